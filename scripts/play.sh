@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the game and plays it: the desktop window when a display is
+# there, otherwise the headless demo with a readable summary.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/deps.sh
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$(nproc)"
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x build/release/app/desktop/campaign ]; then
+  exec build/release/app/desktop/campaign --content content "$@"
+fi
+exec build/release/app/campaign-run/campaign-run --content content \
+  --scenario content/demo/demo.scn --summary "$@"

@@ -1,0 +1,71 @@
+#pragma once
+// Colliders: a box, sphere or capsule on an object, solid or a trigger volume. Whether the body
+// moves comes from a Rigidbody on the same object: none is a static body, a kinematic one
+// follows its transform, a dynamic one is moved by the world.
+#include "platform/engine/physics_world.h"
+#include "platform/engine/type_registry.h"
+
+namespace engine {
+
+class Rigidbody : public Component {
+ public:
+  bool isKinematic = true;
+  float mass = 1;
+  void addForce(const Vec3& impulse);
+  Vec3 velocity() const;
+  void setVelocity(const Vec3& v);
+};
+
+class Collider : public Component {
+ public:
+  bool isTrigger = false;
+  Vec3 center;
+
+  virtual ShapeDesc shape() const = 0;
+  Motion motion() const;
+  BodyId body() const { return body_; }
+  bool hasBody() const { return attached_; }
+
+  void onEnable() override;
+  void onDisable() override;
+
+ private:
+  friend class PhysicsBridge;
+  BodyId body_ = 0;
+  bool attached_ = false;
+  int syncedLayer_ = -1;
+  bool syncedTrigger_ = false;
+};
+
+class BoxCollider : public Collider {
+ public:
+  Vec3 size{1, 1, 1};
+  ShapeDesc shape() const override;
+};
+
+class SphereCollider : public Collider {
+ public:
+  float radius = 0.5f;
+  ShapeDesc shape() const override;
+};
+
+class CapsuleCollider : public Collider {
+ public:
+  float radius = 0.5f;
+  float height = 2;
+  ShapeDesc shape() const override;
+};
+
+// A kinematic character body: moves with collide-and-slide against solid bodies and sets off
+// the trigger volumes it passes through. Carries its own capsule.
+class CharacterBody : public Collider {
+ public:
+  float radius = 0.4f;
+  float height = 1.8f;
+  ShapeDesc shape() const override;
+  // Moves by `displacement` (world space), sliding along what it hits; returns the new position.
+  Vec3 move(const Vec3& displacement);
+  bool grounded() const;
+};
+
+}  // namespace engine

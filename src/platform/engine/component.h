@@ -1,0 +1,128 @@
+#pragma once
+// The component base. Hooks, in the order they run for one component:
+//   awake        once, when its object is first active in the hierarchy (even if the component
+//                is disabled). All awakes of a loaded scene run before any start.
+//   onEnable     each time it becomes active and enabled.
+//   start        once, before its first fixed step and first per-frame step; runs in the
+//                start pass of the frame after it was first enabled (or of the first frame of
+//                a loaded scene). Every sibling exists and is awake by then.
+//   fixedUpdate  at each fixed step (none while the time scale is 0).
+//   onTriggerEnter/Exit, onCollisionEnter  after the physics step that began or ended contact.
+//   update       once per frame, also while the time scale is 0.
+//   lateUpdate   once per frame, after routines and timed calls.
+//   onDisable    each time it stops being active and enabled.
+//   onDestroy    once, at the end of the frame in which it (or its object) was destroyed.
+// No hook but awake/onEnable/onDisable/onDestroy runs on an inactive object or a disabled
+// component. A component pays only for the hooks it overrides.
+#include <cstdint>
+#include <string_view>
+#include <type_traits>
+#include <typeinfo>
+
+#include "platform/engine/ref.h"
+#include "platform/engine/routine.h"
+
+namespace engine {
+
+class Object;
+class Engine;
+class Collider;
+struct Transform;
+struct TypeInfo;
+
+// The registered type of a component class, or null for an unregistered one (test fixtures).
+const TypeInfo* findTypeInfo(const std::type_info& type);
+template <class T>
+const TypeInfo* typeInfoOf() {
+  return findTypeInfo(typeid(T));
+}
+
+struct Collision {
+  Collider* collider = nullptr;  // the other collider
+  Object* object = nullptr;      // the other object
+  float relativeSpeed = 0;
+};
+
+enum HookBits : std::uint32_t {
+  kHookUpdate = 1u << 0,
+  kHookFixedUpdate = 1u << 1,
+  kHookLateUpdate = 1u << 2,
+  kHookTriggerEnter = 1u << 3,
+  kHookTriggerExit = 1u << 4,
+  kHookCollisionEnter = 1u << 5,
+};
+
+class Component : public Referable {
+ public:
+  ~Component() override = default;
+
+  Object& object() const { return *object_; }
+  Engine& engine() const;
+  Transform& transform() const;
+  const TypeInfo* type() const { return type_; }
+  std::uint32_t hooks() const { return hooks_; }
+
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool on);
+  bool isActiveAndEnabled() const;
+
+  template <class T>
+  T* getComponent() const;
+
+  // Routines belong to this component: deactivating its object or destroying it ends them.
+  // Starting one on an inactive object logs an error and returns 0.
+  RoutineId startRoutine(Routine r);
+  void stopRoutine(RoutineId id);
+  void stopAllRoutines();
+  bool isRoutineRunning(RoutineId id) const;
+
+  // Timed calls of a registered operation, after `delay` seconds of game time.
+  void invoke(std::string_view operation, float delay);
+  void cancelInvoke(std::string_view operation = {});
+  bool isInvoking(std::string_view operation = {}) const;
+
+  virtual void awake() {}
+  virtual void onEnable() {}
+  virtual void start() {}
+  virtual void fixedUpdate() {}
+  virtual void update() {}
+  virtual void lateUpdate() {}
+  virtual void onDisable() {}
+  virtual void onDestroy() {}
+  virtual void onTriggerEnter(Collider& /*other*/) {}
+  virtual void onTriggerExit(Collider& /*other*/) {}
+  virtual void onCollisionEnter(const Collision& /*collision*/) {}
+
+ private:
+  friend class Object;
+  friend class Engine;
+
+  Object* object_ = nullptr;
+  const TypeInfo* type_ = nullptr;
+  std::uint32_t hooks_ = 0;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool live_ = false;  // onEnable delivered, onDisable not yet
+  bool started_ = false;
+  bool startPending_ = false;
+  bool destroyed_ = false;
+  int slots_[3] = {-1, -1, -1};  // places in the engine's update, fixed and late lists
+};
+
+// Which hooks T overrides, worked out at compile time.
+template <class T>
+constexpr std::uint32_t hookMaskOf() {
+  std::uint32_t m = 0;
+  if constexpr (!std::is_same_v<decltype(&T::update), void (Component::*)()>) m |= kHookUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>) m |= kHookFixedUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>) m |= kHookLateUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::onTriggerEnter), void (Component::*)(Collider&)>)
+    m |= kHookTriggerEnter;
+  if constexpr (!std::is_same_v<decltype(&T::onTriggerExit), void (Component::*)(Collider&)>)
+    m |= kHookTriggerExit;
+  if constexpr (!std::is_same_v<decltype(&T::onCollisionEnter), void (Component::*)(const Collision&)>)
+    m |= kHookCollisionEnter;
+  return m;
+}
+
+}  // namespace engine

@@ -1,0 +1,258 @@
+#pragma once
+// The engine: owns the objects of the running scene and of the persistent set, steps frames in a
+// fixed order, keeps the clocks, runs routines and timed calls, loads scenes, and holds the
+// services components reach (preferences, physics, input, audio, resources, log, trace).
+// The frame order and time rules are written down in docs/engine.md.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/asset.h"
+#include "platform/engine/object.h"
+#include "platform/engine/routine.h"
+#include "platform/engine/trace.h"
+#include "platform/engine/type_registry.h"
+
+namespace engine {
+
+class Prefs;
+struct PrefsObserver;
+class PhysicsWorld;
+class Scheduler;
+class PhysicsBridge;
+
+struct Time {
+  double time = 0;       // game clock: scaled, stands still at time scale 0
+  double realTime = 0;   // real clock since start
+  double fixedTime = 0;  // game time of the last fixed step
+  float deltaTime = 0;   // scaled frame time (the fixed step inside fixed steps)
+  float unscaledDeltaTime = 0;
+  float smoothDeltaTime = 0;
+  float fixedDeltaTime = 0.02f;
+  float maximumDeltaTime = 1.0f / 3.0f;
+  float timeScale = 1;
+  std::int64_t frameCount = 0;
+  bool inFixedStep = false;
+};
+
+enum class RuntimePlatform { Desktop, Android };
+
+enum class Key { Escape, Delete, Space, Return, Tab, W, A, S, D, E, F, Q, R, Z, X, C, M, P, B,
+                 LeftShift, LeftControl, Alpha1, Alpha2, Alpha3, Alpha4, Count };
+std::optional<Key> keyFromName(std::string_view name);
+std::string_view keyName(Key k);
+
+class Input {
+ public:
+  bool getKeyDown(Key k) const { return down_[idx(k)]; }
+  bool getKey(Key k) const { return held_[idx(k)]; }
+  bool getKeyUp(Key k) const { return up_[idx(k)]; }
+  // Front-ends and the runner press and release keys between frames.
+  void press(Key k);
+  void release(Key k);
+  void endFrame();  // edges last one frame
+
+ private:
+  static std::size_t idx(Key k) { return static_cast<std::size_t>(k); }
+  bool down_[static_cast<int>(Key::Count)] = {};
+  bool held_[static_cast<int>(Key::Count)] = {};
+  bool up_[static_cast<int>(Key::Count)] = {};
+};
+
+struct AudioState {
+  bool listenerPaused = false;
+  float volume = 1;
+};
+
+// A background scene load. While activation is held back it stops at 0.9; releasing the switch
+// lets it complete, and the new scene replaces the old at the end of that frame.
+class SceneLoad {
+ public:
+  float progress() const { return progress_; }
+  bool isDone() const { return done_; }
+  bool failed() const { return failed_; }
+  bool allowSceneActivation = true;
+  const std::string& sceneName() const { return scene_; }
+
+ private:
+  friend class Engine;
+  std::string scene_;
+  int index_ = -1;
+  float progress_ = 0;
+  double elapsed_ = 0;
+  bool done_ = false;
+  bool failed_ = false;
+};
+
+using SceneFactory = std::function<void(Engine&)>;  // creates the scene's root objects; may throw
+
+struct EngineSettings {
+  RuntimePlatform platform = RuntimePlatform::Desktop;
+  std::string contentRoot = "content";
+  std::string prefsPath = ":memory:";
+  std::uint64_t seed = 1;
+  float sceneLoadRate = 2.0f;  // background-load progress per second of real time
+  int screenWidth = 1280;
+  int screenHeight = 720;
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineSettings settings = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  const EngineSettings& settings() const { return settings_; }
+
+  // ---- frames ----
+  void step(float frameTime);
+  const Time& time() const { return time_; }
+  float now() const { return static_cast<float>(time_.inFixedStep ? time_.fixedTime : time_.time); }
+  float deltaTime() const { return time_.deltaTime; }
+  float timeScale() const { return time_.timeScale; }
+  void setTimeScale(float s);
+  void setFixedDeltaTime(float dt) { time_.fixedDeltaTime = dt; }
+  std::int64_t frame() const { return time_.frameCount; }
+
+  // ---- objects ----
+  Object& createObject(std::string name, Object* parent = nullptr);
+  Object* instantiate(const Template& t, const Vec3& position, const Quat& rotation, Object* parent = nullptr);
+  Object* instantiate(const Template& t) { return instantiate(t, {}, {}); }
+  void destroy(Object* o);
+  void destroy(Component* c);
+  void dontDestroyOnLoad(Object* o);
+  // First active object in hierarchy order (scene roots first, then the persistent ones).
+  Object* find(std::string_view name) const;
+  Object* findWithTag(std::string_view tag) const;
+  std::vector<Object*> findAllWithTag(std::string_view tag) const;
+  Object* findByPath(std::string_view path) const;  // "Root/Child/Grandchild", active or not
+  std::vector<Object*> roots() const;
+  template <class T>
+  T* findComponent() const;  // first active one
+
+  // ---- scenes ----
+  void addScene(std::string name, SceneFactory factory);
+  int sceneCount() const { return static_cast<int>(scenes_.size()); }
+  const std::string& sceneName(int index) const { return scenes_.at(static_cast<std::size_t>(index)).name; }
+  int sceneIndex(std::string_view name) const;
+  // Replaces the running scene at the end of this frame.
+  void loadScene(std::string_view name);
+  void loadScene(int buildIndex);
+  std::shared_ptr<SceneLoad> loadSceneAsync(std::string_view name);
+  const std::string& activeSceneName() const { return activeScene_; }
+  int activeSceneIndex() const { return activeIndex_; }
+  // Builds and activates a scene right now (start-up and tests). Returns false, logged, on error.
+  bool loadSceneNow(std::string_view name);
+
+  // ---- host messages: queued, delivered at the start of the next frame ----
+  void postMessage(std::string objectName, std::string operation, std::string argument = {});
+
+  // ---- services ----
+  Prefs& prefs() { return *prefs_; }
+  void openPrefs(const std::string& path);
+  PhysicsWorld& physics();
+  PhysicsBridge& physicsBridge();
+  Input& input() { return input_; }
+  AudioState& audio() { return audio_; }
+  Trace& trace() { return trace_; }
+  std::mt19937_64& random() { return random_; }
+  float randomRange(float lo, float hi);
+  RuntimePlatform platform() const { return settings_.platform; }
+  void setPlatform(RuntimePlatform p) { settings_.platform = p; }
+  int screenWidth() const { return settings_.screenWidth; }
+  int screenHeight() const { return settings_.screenHeight; }
+  void setScreenSize(int w, int h);
+  void setSceneLoadRate(float perSecond) { settings_.sceneLoadRate = perSecond; }
+
+  // Resources by path under the content folder's "resources" directory, extension optional.
+  std::optional<std::string> loadText(std::string_view path) const;
+  bool hasResource(std::string_view path) const;
+
+  void log(std::string_view line);
+  void logWarning(std::string_view line);
+  void logError(std::string_view line);
+  const std::vector<std::string>& logLines() const { return logLines_; }
+
+  void quit();
+  bool quitRequested() const { return quit_; }
+  void openUrl(std::string_view url);
+
+  // ---- used by Object and Component ----
+  Scheduler& scheduler() { return *scheduler_; }
+  void componentBecameLive(Component& c);
+  void componentStoppedLive(Component& c);
+  void afterAddComponent(Object& o, Component& c);
+
+ private:
+  friend class Object;
+  struct SceneEntry {
+    std::string name;
+    SceneFactory factory;
+  };
+  struct PendingMessage {
+    std::string object, operation, argument;
+  };
+
+  void deliverMessages();
+  void runPendingStarts();
+  void runFixedSteps();
+  template <class Fn>
+  void runList(int list, Fn&& fn);
+  void advanceLoads();
+  void endOfFrame();
+  void destroyNow(Object* o);
+  void destroyComponentNow(Component* c);
+  void unlink(Object* o);
+  bool buildScene(int index, std::vector<Object*>& built);
+  void replaceScene(int index);
+  void activateTree(Object* root);
+  void compactLists();
+  std::string resourcePath(std::string_view path) const;
+
+  EngineSettings settings_;
+  Time time_;
+  std::unique_ptr<PrefsObserver> prefsTracer_;
+  std::unique_ptr<Prefs> prefs_;
+  std::unique_ptr<Scheduler> scheduler_;
+  std::unique_ptr<PhysicsBridge> physics_;
+  Input input_;
+  AudioState audio_;
+  Trace trace_;
+  std::mt19937_64 random_;
+
+  std::vector<std::unique_ptr<Object>> objects_;  // every object, in creation order
+  std::vector<Object*> sceneRoots_;
+  std::vector<Object*> persistentRoots_;
+  std::vector<Component*> lists_[3];  // update, fixed, late; nulls are removed entries
+  bool listsDirty_ = false;
+  std::vector<Component*> pendingStarts_;
+  std::vector<Object*> destroyQueue_;
+  std::vector<Component*> componentDestroyQueue_;
+
+  std::vector<SceneEntry> scenes_;
+  std::string activeScene_;
+  int activeIndex_ = -1;
+  int pendingScene_ = -1;
+  std::vector<std::shared_ptr<SceneLoad>> loads_;
+  std::deque<PendingMessage> messages_;
+
+  std::vector<std::string> logLines_;
+  bool quit_ = false;
+  bool staging_ = false;
+};
+
+template <class T>
+T* Engine::findComponent() const {
+  for (Object* r : roots())
+    if (T* t = r->getComponentInChildren<T>()) return t;
+  return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,124 @@
+#include "platform/engine/physics_bridge.h"
+
+#include <algorithm>
+
+#include "platform/engine/collider.h"
+#include "platform/engine/engine.h"
+
+namespace engine {
+
+Object* RaycastHit::object() const { return collider ? &collider->object() : nullptr; }
+
+PhysicsBridge::PhysicsBridge(Engine& engine) : engine_(engine), world_(std::make_unique<PhysicsWorld>()) {}
+
+PhysicsBridge::~PhysicsBridge() {
+  for (Collider* c : colliders_) c->attached_ = false;
+}
+
+void PhysicsBridge::attach(Collider& c) {
+  if (c.attached_) return;
+  Transform& t = c.transform();
+  if (auto* ch = dynamic_cast<CharacterBody*>(&c)) {
+    c.body_ = world_->addCharacter(ch->radius, ch->height, c.object().layer(), &c, t.position());
+  } else {
+    BodyDesc d;
+    d.shape = c.shape();
+    d.motion = c.motion();
+    d.trigger = c.isTrigger;
+    d.layer = c.object().layer();
+    d.user = &c;
+    if (auto* rb = c.getComponent<Rigidbody>()) d.mass = rb->mass;
+    c.body_ = world_->add(d, t.position(), t.rotation());
+  }
+  c.attached_ = true;
+  c.syncedLayer_ = c.object().layer();
+  c.syncedTrigger_ = c.isTrigger;
+  colliders_.push_back(&c);
+}
+
+void PhysicsBridge::detach(Collider& c) {
+  if (!c.attached_) return;
+  world_->remove(c.body_);
+  c.attached_ = false;
+  std::erase(colliders_, &c);
+}
+
+// Static and kinematic bodies follow their transforms; dynamic bodies lead them.
+void PhysicsBridge::sync() {
+  for (Collider* c : colliders_) {
+    if (c->syncedLayer_ != c->object().layer()) {
+      world_->setLayer(c->body_, c->object().layer());
+      c->syncedLayer_ = c->object().layer();
+    }
+    if (c->syncedTrigger_ != c->isTrigger) {
+      world_->setTrigger(c->body_, c->isTrigger);
+      c->syncedTrigger_ = c->isTrigger;
+    }
+    if (c->motion() != Motion::Dynamic) world_->setPose(c->body_, c->transform().position(), c->transform().rotation());
+  }
+}
+
+void PhysicsBridge::fixedStep(float dt) {
+  if (colliders_.empty()) return;
+  sync();
+  world_->step(dt);
+  for (Collider* c : colliders_)
+    if (c->motion() == Motion::Dynamic) {
+      c->transform().setPosition(world_->position(c->body_));
+      c->transform().setRotation(world_->rotation(c->body_));
+    }
+  dispatch();
+}
+
+namespace {
+template <class Fn>
+void toComponents(Collider* self, std::uint32_t hook, Fn fn) {
+  if (!self->object().activeInHierarchy()) return;
+  const auto& comps = self->object().components();
+  for (std::size_t i = 0; i < comps.size(); ++i) {
+    Component* c = comps[i].get();
+    if (c->isActiveAndEnabled() && (c->hooks() & hook)) fn(*c);
+  }
+}
+}  // namespace
+
+void PhysicsBridge::dispatch() {
+  // Copy: hooks may add or remove bodies.
+  std::vector<ContactEvent> events = world_->events();
+  for (const ContactEvent& e : events) {
+    auto* a = static_cast<Collider*>(e.userA);
+    auto* b = static_cast<Collider*>(e.userB);
+    if (!a || !b) continue;
+    Ref<Collider> ra = a, rb = b;
+    auto deliver = [&](Collider* self, Collider* other) {
+      switch (e.kind) {
+        case ContactEvent::TriggerEnter:
+          toComponents(self, kHookTriggerEnter, [&](Component& c) { c.onTriggerEnter(*other); });
+          break;
+        case ContactEvent::TriggerExit:
+          toComponents(self, kHookTriggerExit, [&](Component& c) { c.onTriggerExit(*other); });
+          break;
+        case ContactEvent::CollisionEnter: {
+          Collision col{other, &other->object(), e.relativeVelocity.length()};
+          toComponents(self, kHookCollisionEnter, [&](Component& c) { c.onCollisionEnter(col); });
+          break;
+        }
+      }
+    };
+    deliver(a, b);
+    if (ra && rb) deliver(b, a);
+  }
+}
+
+std::optional<RaycastHit> PhysicsBridge::raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                                 std::uint32_t layerMask, bool hitTriggers) {
+  sync();
+  auto h = world_->raycast(origin, direction, maxDistance, layerMask, hitTriggers);
+  if (!h) return std::nullopt;
+  return RaycastHit{h->point, h->normal, h->distance, static_cast<Collider*>(h->user)};
+}
+
+void PhysicsBridge::ignoreLayerCollision(int a, int b, bool ignore) { world_->setLayerCollision(a, b, !ignore); }
+bool PhysicsBridge::layersCollide(int a, int b) const { return world_->layersCollide(a, b); }
+
+}  // namespace engine

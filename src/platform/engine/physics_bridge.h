@@ -1,0 +1,51 @@
+#pragma once
+// Joins scene objects to the physics world: collider components own bodies, transforms are
+// pushed to the world before each physics step, and contacts come back as trigger and
+// collision hooks on the components of both objects.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/engine/physics_world.h"
+#include "platform/engine/type_registry.h"
+
+namespace engine {
+
+class Collider;
+
+struct RaycastHit {
+  Vec3 point;
+  Vec3 normal;
+  float distance = 0;
+  Collider* collider = nullptr;
+  Object* object() const;
+};
+
+class PhysicsBridge {
+ public:
+  explicit PhysicsBridge(Engine& engine);
+  ~PhysicsBridge();
+
+  PhysicsWorld& world() { return *world_; }
+  void fixedStep(float dt);
+
+  std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                    std::uint32_t layerMask, bool hitTriggers = false);
+  // The global layer-pair switch.
+  void ignoreLayerCollision(int a, int b, bool ignore = true);
+  bool layersCollide(int a, int b) const;
+
+  // Used by colliders.
+  void attach(Collider& c);
+  void detach(Collider& c);
+
+ private:
+  void sync();
+  void dispatch();
+  Engine& engine_;
+  std::unique_ptr<PhysicsWorld> world_;
+  std::vector<Collider*> colliders_;
+};
+
+}  // namespace engine

@@ -1,0 +1,683 @@
+#include "platform/engine/physics_world.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+#include <tuple>
+#include <unordered_map>
+
+namespace engine {
+namespace {
+
+// Boxes are rounded by their collision margin in distance queries; keep that rounding small so
+// edge and corner contacts stay close to the true shape.
+constexpr float kBoxMargin = 0.004f;
+constexpr float kSkin = 0.005f;  // gap the character keeps from whatever blocks it
+constexpr float kGroundProbe = 2 * kSkin;
+constexpr float kWalkableCos = 0.6427876f;  // cos 50 degrees
+constexpr float kMinMove = 1e-5f;
+constexpr int kSlideIterations = 4;
+constexpr int kRecoverIterations = 4;
+constexpr int kLayerCount = 32;
+
+btVector3 toBt(const Vec3& v) { return {v.x, v.y, v.z}; }
+Vec3 toVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btQuaternion toBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+Quat toQuat(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+Vec3 absolute(const Vec3& v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+
+int checkedLayer(int layer) {
+  if (layer < 0 || layer >= kLayerCount) throw std::invalid_argument("physics layer out of 0..31");
+  return layer;
+}
+
+class LayerMatrix {
+ public:
+  LayerMatrix() { rows_.fill(kAllLayers); }
+  void set(int a, int b, bool collide) {
+    setBit(rows_[checkedLayer(a)], checkedLayer(b), collide);
+    setBit(rows_[b], a, collide);
+  }
+  bool collide(int a, int b) const { return (rows_[a] >> b) & 1u; }
+
+ private:
+  static void setBit(std::uint32_t& row, int bit, bool on) {
+    row = on ? row | (1u << bit) : row & ~(1u << bit);
+  }
+  std::array<std::uint32_t, kLayerCount> rows_;
+};
+
+struct Body {
+  BodyId id = 0;
+  Motion motion = Motion::Static;
+  bool trigger = false;
+  bool enabled = true;
+  bool character = false;
+  bool grounded = false;
+  int layer = 0;
+  void* user = nullptr;
+  btVector3 center{0, 0, 0};       // shape offset in body space, already scaled
+  Quat requestedRotation;          // characters stay upright; this is what was asked for
+  btVector3 eventVelocity{0, 0, 0};  // approach velocity over the last step
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btRigidBody> rigid;
+};
+
+Body& bodyOf(const btCollisionObject* object) {
+  return *static_cast<Body*>(object->getUserPointer());
+}
+Body& bodyOf(const btBroadphaseProxy* proxy) {
+  return bodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+}
+
+// Pairs that take part in anything: contacts reported or resolved.
+bool interacts(const Body& a, const Body& b, const LayerMatrix& layers) {
+  if (a.motion == Motion::Static && b.motion == Motion::Static) return false;
+  if (a.trigger && b.trigger) return false;
+  return layers.collide(a.layer, b.layer);
+}
+
+// Pairs the solver pushes apart; everything else only gets measured for events.
+bool resolves(const Body& a, const Body& b, const LayerMatrix& layers) {
+  bool anyDynamic = a.motion == Motion::Dynamic || b.motion == Motion::Dynamic;
+  return anyDynamic && !a.trigger && !b.trigger && interacts(a, b, layers);
+}
+
+bool blocksCharacter(const Body& character, const Body& other, const LayerMatrix& layers) {
+  return &other != &character && !other.trigger && other.motion != Motion::Dynamic &&
+         layers.collide(character.layer, other.layer);
+}
+
+// Applies the layer matrix at the moment of dispatch, so switching a pair takes effect on the
+// very next step without rebuilding broadphase pairs.
+class FilteringDispatcher final : public btCollisionDispatcher {
+ public:
+  FilteringDispatcher(btCollisionConfiguration* config, const LayerMatrix& layers)
+      : btCollisionDispatcher(config), layers_(layers) {}
+  bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+    return resolves(bodyOf(a), bodyOf(b), layers_) && btCollisionDispatcher::needsCollision(a, b);
+  }
+  bool needsResponse(const btCollisionObject* a, const btCollisionObject* b) override {
+    return resolves(bodyOf(a), bodyOf(b), layers_) && btCollisionDispatcher::needsResponse(a, b);
+  }
+
+ private:
+  const LayerMatrix& layers_;
+};
+
+// The library's default filter drops kinematic-static pairs, which triggers need.
+struct StaticPairFilter final : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    return bodyOf(p0).motion != Motion::Static || bodyOf(p1).motion != Motion::Static;
+  }
+};
+
+struct ClosestPoint final : btCollisionWorld::ContactResultCallback {
+  btScalar distance = BT_LARGE_FLOAT;
+  btVector3 point{0, 0, 0};
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    if (cp.getDistance() < distance) {
+      distance = cp.getDistance();
+      point = (cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * btScalar(0.5);
+    }
+    return 0;
+  }
+};
+
+// Deepest penetration of the character into what blocks it, with the way out.
+struct Penetration final : btCollisionWorld::ContactResultCallback {
+  Penetration(const Body& character, const LayerMatrix& layers)
+      : character_(character), layers_(layers) {}
+  btScalar depth = 0;
+  btVector3 outward{0, 0, 0};
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return blocksCharacter(character_, bodyOf(proxy), layers_);
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* first, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    if (cp.getDistance() < depth) {
+      depth = cp.getDistance();
+      bool characterFirst = first->getCollisionObject() == character_.rigid.get();
+      outward = characterFirst ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+    }
+    return 0;
+  }
+
+ private:
+  const Body& character_;
+  const LayerMatrix& layers_;
+};
+
+struct SweepHit {
+  btScalar fraction = 1;
+  btVector3 normal{0, 0, 0};
+  bool hit() const { return fraction < 1; }
+};
+
+// Nearest surface in the way of a character sweep. Surfaces the sweep leaves or runs along are
+// not in the way, which keeps a character that touches a wall free to move off it.
+struct CharacterSweep final : btCollisionWorld::ConvexResultCallback {
+  CharacterSweep(const Body& character, const LayerMatrix& layers, const btVector3& delta)
+      : character_(character), layers_(layers), delta_(delta) {}
+  SweepHit result;
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return blocksCharacter(character_, bodyOf(proxy), layers_);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool worldNormal) override {
+    btVector3 n = worldNormal ? r.m_hitNormalLocal
+                              : r.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                    r.m_hitNormalLocal;
+    if (n.dot(delta_) >= 0) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    result = {r.m_hitFraction, n.normalized()};
+    return r.m_hitFraction;
+  }
+
+ private:
+  const Body& character_;
+  const LayerMatrix& layers_;
+  btVector3 delta_;
+};
+
+struct RayFilter {
+  std::uint32_t layerMask;
+  bool hitTriggers;
+  bool accepts(const btBroadphaseProxy* proxy) const {
+    const Body& body = bodyOf(proxy);
+    return ((layerMask >> body.layer) & 1u) && (hitTriggers || !body.trigger);
+  }
+};
+
+struct Ray {
+  btVector3 from, to;
+  float length;
+};
+
+RayHit makeHit(const Ray& ray, btScalar fraction, const btVector3& normal,
+               const btCollisionObject* object) {
+  const Body& body = bodyOf(object);
+  return {toVec(ray.from.lerp(ray.to, fraction)), toVec(normal.normalized()), fraction * ray.length,
+          body.id, body.user};
+}
+
+btVector3 worldNormal(const btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) {
+  if (normalInWorldSpace) return r.m_hitNormalLocal;
+  return r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+}
+
+struct NearestRay final : btCollisionWorld::RayResultCallback {
+  NearestRay(const Ray& ray, RayFilter filter) : ray_(ray), filter_(filter) {}
+  std::optional<RayHit> hit;
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter_.accepts(proxy); }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool inWorld) override {
+    m_closestHitFraction = r.m_hitFraction;
+    m_collisionObject = r.m_collisionObject;
+    hit = makeHit(ray_, r.m_hitFraction, worldNormal(r, inWorld), r.m_collisionObject);
+    return r.m_hitFraction;
+  }
+
+ private:
+  Ray ray_;
+  RayFilter filter_;
+};
+
+struct EveryRay final : btCollisionWorld::RayResultCallback {
+  EveryRay(const Ray& ray, RayFilter filter, std::vector<RayHit>& out)
+      : ray_(ray), filter_(filter), out_(out) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter_.accepts(proxy); }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool inWorld) override {
+    m_collisionObject = r.m_collisionObject;
+    out_.push_back(makeHit(ray_, r.m_hitFraction, worldNormal(r, inWorld), r.m_collisionObject));
+    return m_closestHitFraction;
+  }
+
+ private:
+  Ray ray_;
+  RayFilter filter_;
+  std::vector<RayHit>& out_;
+};
+
+std::optional<Ray> makeRay(const Vec3& origin, const Vec3& dir, float maxDistance) {
+  Vec3 unit = dir.normalized();
+  if (unit == Vec3{} || !(maxDistance > 0)) return std::nullopt;
+  return Ray{toBt(origin), toBt(origin + unit * maxDistance), maxDistance};
+}
+
+std::unique_ptr<btCollisionShape> makeBox(const Vec3& halfExtents) {
+  float smallest = std::min({halfExtents.x, halfExtents.y, halfExtents.z});
+  auto box = std::make_unique<btBoxShape>(toBt(halfExtents));
+  box->setMargin(std::min(kBoxMargin, smallest * 0.5f));
+  return box;
+}
+
+std::unique_ptr<btCollisionShape> makeShape(const ShapeDesc& shape, const Vec3& scale) {
+  Vec3 k = absolute(scale);
+  switch (shape.kind) {
+    case ShapeKind::Box:
+      return makeBox({shape.halfExtents.x * k.x, shape.halfExtents.y * k.y,
+                      shape.halfExtents.z * k.z});
+    case ShapeKind::Sphere:
+      return std::make_unique<btSphereShape>(shape.radius * std::max({k.x, k.y, k.z}));
+    case ShapeKind::Capsule: {
+      float radius = shape.radius * std::max(k.x, k.z);
+      float cylinder = std::max(0.0f, shape.height * k.y - 2 * radius);
+      return std::make_unique<btCapsuleShape>(radius, cylinder);
+    }
+  }
+  throw std::invalid_argument("unknown shape kind");
+}
+
+void validate(const BodyDesc& desc, const Vec3& scale) {
+  const ShapeDesc& s = desc.shape;
+  bool sized = s.kind == ShapeKind::Box ? s.halfExtents.x > 0 && s.halfExtents.y > 0 &&
+                                              s.halfExtents.z > 0
+                                        : s.radius > 0 && (s.kind != ShapeKind::Capsule ||
+                                                           s.height > 0);
+  bool scaled = scale.x != 0 && scale.y != 0 && scale.z != 0;
+  if (!sized || !scaled) throw std::invalid_argument("physics shape needs a positive size");
+  if (desc.motion == Motion::Dynamic && !(desc.mass > 0)) {
+    throw std::invalid_argument("dynamic body needs a positive mass");
+  }
+  checkedLayer(desc.layer);
+}
+
+void applyFlags(Body& body) {
+  btRigidBody& rigid = *body.rigid;
+  int flags = rigid.getCollisionFlags() &
+              ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  if (body.motion == Motion::Kinematic) {
+    flags = (flags & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT;
+  }
+  if (body.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  rigid.setCollisionFlags(flags);
+  // Sleeping would need waking rules for every engine-side change; the worlds stay small.
+  if (body.motion != Motion::Static) rigid.setActivationState(DISABLE_DEACTIVATION);
+}
+
+std::unique_ptr<btRigidBody> makeRigid(const BodyDesc& desc, btCollisionShape& shape) {
+  bool dynamic = desc.motion == Motion::Dynamic;
+  btScalar mass = dynamic ? desc.mass : 0;
+  btVector3 inertia(0, 0, 0);
+  if (dynamic) shape.calculateLocalInertia(mass, inertia);
+  btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &shape, inertia);
+  return std::make_unique<btRigidBody>(info);
+}
+
+struct Touch {
+  Body* a;  // lower id
+  Body* b;
+  bool trigger;
+  btVector3 point;
+};
+
+bool byIds(const Touch& l, const Touch& r) {
+  return std::tie(l.a->id, l.b->id) < std::tie(r.a->id, r.b->id);
+}
+
+bool byKindThenIds(const ContactEvent& l, const ContactEvent& r) {
+  return std::tie(l.kind, l.a, l.b) < std::tie(r.kind, r.a, r.b);
+}
+
+ContactEvent makeEvent(ContactEvent::Kind kind, const Touch& t) {
+  return {kind,       t.a->id,        t.b->id,
+          t.a->user,  t.b->user,      toVec(t.point),
+          toVec(t.a->eventVelocity - t.b->eventVelocity)};
+}
+
+bool aabbsOverlap(const btBroadphasePair& pair) {
+  const btBroadphaseProxy& p = *pair.m_pProxy0;
+  const btBroadphaseProxy& q = *pair.m_pProxy1;
+  return TestAabbAgainstAabb2(p.m_aabbMin, p.m_aabbMax, q.m_aabbMin, q.m_aabbMax);
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+  LayerMatrix layers;
+  StaticPairFilter pairFilter;
+  btDefaultCollisionConfiguration config;
+  FilteringDispatcher dispatcher{&config, layers};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  std::unordered_map<BodyId, std::unique_ptr<Body>> bodies;
+  BodyId nextId = 1;
+  std::vector<Touch> touching;  // sorted by ids, as of the end of the last step
+  std::vector<Touch> measured;
+  std::vector<ContactEvent> events;
+  std::vector<ContactEvent> pending;  // exits caused between steps
+
+  Impl() {
+    world.getPairCache()->setOverlapFilterCallback(&pairFilter);
+    // Bodies moved from outside update their bounds in setPose; the rest are active bodies.
+    world.setForceUpdateAllAabbs(false);
+    world.setGravity(btVector3(0, -9.81f, 0));
+  }
+
+  ~Impl() {
+    for (auto& [id, body] : bodies) {
+      if (body->enabled) world.removeRigidBody(body->rigid.get());
+    }
+  }
+
+  Body& get(BodyId id) const {
+    auto it = bodies.find(id);
+    if (it == bodies.end()) throw std::out_of_range("unknown physics body");
+    return *it->second;
+  }
+
+  btTransform transformFor(const Body& body, const Vec3& pos, const Quat& rot) const {
+    btQuaternion q = body.character ? btQuaternion::getIdentity() : toBt(rot.normalized());
+    btTransform t(q, toBt(pos));
+    t.setOrigin(t * body.center);
+    return t;
+  }
+
+  void place(Body& body, const btTransform& t) {
+    body.rigid->setWorldTransform(t);
+    // A kinematic body keeps its previous transform so the step can derive its velocity.
+    if (body.motion != Motion::Kinematic) body.rigid->setInterpolationWorldTransform(t);
+    if (body.enabled) world.updateSingleAabb(body.rigid.get());
+  }
+
+  BodyId add(const BodyDesc& desc, const Vec3& pos, const Quat& rot, const Vec3& scale,
+             bool character) {
+    validate(desc, scale);
+    auto body = std::make_unique<Body>();
+    body->id = nextId++;
+    body->motion = desc.motion;
+    body->trigger = desc.trigger;
+    body->layer = desc.layer;
+    body->user = desc.user;
+    body->character = character;
+    body->requestedRotation = rot;
+    Vec3 k = absolute(scale);
+    const Vec3& c = desc.shape.center;
+    body->center = btVector3(c.x * k.x, c.y * k.y, c.z * k.z);
+    body->shape = makeShape(desc.shape, scale);
+    body->rigid = makeRigid(desc, *body->shape);
+    body->rigid->setUserPointer(body.get());
+    applyFlags(*body);
+    btTransform start = transformFor(*body, pos, rot);
+    body->rigid->setWorldTransform(start);
+    body->rigid->setInterpolationWorldTransform(start);
+    world.addRigidBody(body->rigid.get());
+    BodyId id = body->id;
+    bodies.emplace(id, std::move(body));
+    return id;
+  }
+
+  // Drops every contact of the body; trigger overlaps end with an exit on the next step.
+  void endContacts(const Body& body) {
+    auto involves = [&](const Touch& t) { return t.a == &body || t.b == &body; };
+    for (const Touch& t : touching) {
+      if (involves(t) && t.trigger) pending.push_back(makeEvent(ContactEvent::TriggerExit, t));
+    }
+    std::erase_if(touching, involves);
+  }
+
+  void setEnabled(Body& body, bool on) {
+    if (body.enabled == on) return;
+    body.enabled = on;
+    if (!on) {
+      endContacts(body);
+      world.removeRigidBody(body.rigid.get());
+      return;
+    }
+    body.rigid->setInterpolationWorldTransform(body.rigid->getWorldTransform());
+    world.addRigidBody(body.rigid.get());
+  }
+
+  void remove(BodyId id) {
+    auto it = bodies.find(id);
+    if (it == bodies.end()) return;
+    setEnabled(*it->second, false);
+    bodies.erase(it);
+  }
+
+  void captureVelocities(bool beforeStep) {
+    btCollisionObjectArray& objects = world.getCollisionObjectArray();
+    Motion captured = beforeStep ? Motion::Dynamic : Motion::Kinematic;
+    for (int i = 0; i < objects.size(); ++i) {
+      Body& body = bodyOf(objects[i]);
+      if (body.motion == captured) body.eventVelocity = body.rigid->getLinearVelocity();
+    }
+  }
+
+  // Measures every candidate pair afresh on the current poses.
+  void measureContacts() {
+    measured.clear();
+    btBroadphasePairArray& pairs = world.getPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+      if (!aabbsOverlap(pairs[i])) continue;
+      Body* a = &bodyOf(pairs[i].m_pProxy0);
+      Body* b = &bodyOf(pairs[i].m_pProxy1);
+      if (!interacts(*a, *b, layers)) continue;
+      ClosestPoint probe;
+      world.contactPairTest(a->rigid.get(), b->rigid.get(), probe);
+      if (probe.distance > kContactTolerance) continue;
+      if (b->id < a->id) std::swap(a, b);
+      measured.push_back({a, b, a->trigger || b->trigger, probe.point});
+    }
+    std::sort(measured.begin(), measured.end(), byIds);
+  }
+
+  void ended(const Touch& t) {
+    if (t.trigger) events.push_back(makeEvent(ContactEvent::TriggerExit, t));
+  }
+  void began(const Touch& t) {
+    events.push_back(
+        makeEvent(t.trigger ? ContactEvent::TriggerEnter : ContactEvent::CollisionEnter, t));
+  }
+
+  // Walks the old and new contact lists (both sorted) and reports the differences.
+  void reportChanges() {
+    std::size_t i = 0, j = 0;
+    while (i < touching.size() || j < measured.size()) {
+      bool oldOnly = j == measured.size() || (i < touching.size() && byIds(touching[i], measured[j]));
+      bool newOnly = !oldOnly && (i == touching.size() || byIds(measured[j], touching[i]));
+      if (oldOnly) {
+        ended(touching[i++]);
+      } else if (newOnly) {
+        began(measured[j++]);
+      } else {
+        if (touching[i].trigger != measured[j].trigger) {
+          ended(touching[i]);
+          began(measured[j]);
+        }
+        ++i, ++j;
+      }
+    }
+    touching.swap(measured);
+  }
+
+  void step(float dt) {
+    events.assign(pending.begin(), pending.end());
+    pending.clear();
+    captureVelocities(true);
+    if (dt > 0) world.stepSimulation(dt, 0, dt);
+    captureVelocities(false);
+    world.updateAabbs();
+    world.computeOverlappingPairs();
+    measureContacts();
+    auto ownStart = static_cast<std::ptrdiff_t>(events.size());
+    reportChanges();
+    std::sort(events.begin() + ownStart, events.end(), byKindThenIds);
+  }
+
+  SweepHit sweep(const Body& character, const btVector3& from, const btVector3& delta) const {
+    CharacterSweep probe(character, layers, delta);
+    btTransform start(btQuaternion::getIdentity(), from);
+    btTransform end(btQuaternion::getIdentity(), from + delta);
+    world.convexSweepTest(static_cast<const btConvexShape*>(character.shape.get()), start, end,
+                          probe);
+    return probe.result;
+  }
+
+  void placeCharacter(Body& character, const btVector3& pos) {
+    place(character, btTransform(btQuaternion::getIdentity(), pos));
+  }
+
+  // Pushes the character out of anything it was left inside (moved walls, spawn points).
+  btVector3 recover(Body& character, btVector3 pos) {
+    for (int i = 0; i < kRecoverIterations; ++i) {
+      placeCharacter(character, pos);
+      Penetration deepest(character, layers);
+      world.contactTest(character.rigid.get(), deepest);
+      if (deepest.depth >= -kContactTolerance) break;
+      pos += deepest.outward * (kSkin - deepest.depth);
+    }
+    return pos;
+  }
+
+  btVector3 slide(const Body& character, btVector3 pos, btVector3 remaining) const {
+    for (int i = 0; i < kSlideIterations && remaining.length() > kMinMove; ++i) {
+      SweepHit hit = sweep(character, pos, remaining);
+      if (!hit.hit()) return pos + remaining;
+      pos += remaining * hit.fraction + hit.normal * kSkin;
+      remaining *= 1 - hit.fraction;
+      remaining -= hit.normal * remaining.dot(hit.normal);
+    }
+    return pos;
+  }
+
+  bool onGround(const Body& character, const btVector3& pos) const {
+    SweepHit hit = sweep(character, pos, btVector3(0, -kGroundProbe, 0));
+    return hit.hit() && hit.normal.y() >= kWalkableCos;
+  }
+
+  Vec3 moveCharacter(Body& character, const Vec3& displacement) {
+    btVector3 pos = character.rigid->getWorldTransform().getOrigin();
+    if (!character.enabled) {
+      placeCharacter(character, pos + toBt(displacement));
+      character.grounded = false;
+      return toVec(pos + toBt(displacement));
+    }
+    pos = slide(character, recover(character, pos), toBt(displacement));
+    character.grounded = onGround(character, pos);
+    placeCharacter(character, pos);
+    return toVec(pos);
+  }
+};
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+BodyId PhysicsWorld::add(const BodyDesc& desc, const Vec3& pos, const Quat& rot,
+                         const Vec3& scale) {
+  return impl_->add(desc, pos, rot, scale, false);
+}
+
+void PhysicsWorld::remove(BodyId id) { impl_->remove(id); }
+bool PhysicsWorld::contains(BodyId id) const { return impl_->bodies.contains(id); }
+
+void PhysicsWorld::setPose(BodyId id, const Vec3& pos, const Quat& rot) {
+  Body& body = impl_->get(id);
+  body.requestedRotation = rot;
+  impl_->place(body, impl_->transformFor(body, pos, rot));
+}
+
+Vec3 PhysicsWorld::position(BodyId id) const {
+  const Body& body = impl_->get(id);
+  const btTransform& t = body.rigid->getWorldTransform();
+  return toVec(t.getOrigin() - t.getBasis() * body.center);
+}
+
+Quat PhysicsWorld::rotation(BodyId id) const {
+  const Body& body = impl_->get(id);
+  if (body.character) return body.requestedRotation;
+  return toQuat(body.rigid->getWorldTransform().getRotation());
+}
+
+Vec3 PhysicsWorld::velocity(BodyId id) const {
+  const Body& body = impl_->get(id);
+  return body.motion == Motion::Static ? Vec3{} : toVec(body.rigid->getLinearVelocity());
+}
+
+void PhysicsWorld::setEnabled(BodyId id, bool on) { impl_->setEnabled(impl_->get(id), on); }
+bool PhysicsWorld::enabled(BodyId id) const { return impl_->get(id).enabled; }
+
+void PhysicsWorld::setLayer(BodyId id, int layer) {
+  impl_->get(id).layer = checkedLayer(layer);
+}
+
+void PhysicsWorld::setTrigger(BodyId id, bool trigger) {
+  Body& body = impl_->get(id);
+  body.trigger = trigger;
+  applyFlags(body);
+}
+
+void PhysicsWorld::setVelocity(BodyId id, const Vec3& v) {
+  Body& body = impl_->get(id);
+  if (body.motion == Motion::Dynamic) body.rigid->setLinearVelocity(toBt(v));
+}
+
+void PhysicsWorld::addForce(BodyId id, const Vec3& force) {
+  Body& body = impl_->get(id);
+  if (body.motion == Motion::Dynamic) body.rigid->applyCentralForce(toBt(force));
+}
+
+void PhysicsWorld::applyImpulse(BodyId id, const Vec3& impulse) {
+  Body& body = impl_->get(id);
+  if (body.motion == Motion::Dynamic) body.rigid->applyCentralImpulse(toBt(impulse));
+}
+
+void PhysicsWorld::setGravity(const Vec3& g) { impl_->world.setGravity(toBt(g)); }
+
+void PhysicsWorld::setLayerCollision(int a, int b, bool collide) {
+  impl_->layers.set(a, b, collide);
+}
+
+bool PhysicsWorld::layersCollide(int a, int b) const {
+  return impl_->layers.collide(checkedLayer(a), checkedLayer(b));
+}
+
+void PhysicsWorld::step(float dt) { impl_->step(dt); }
+const std::vector<ContactEvent>& PhysicsWorld::events() const { return impl_->events; }
+
+std::optional<RayHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& dir,
+                                            float maxDistance, std::uint32_t layerMask,
+                                            bool hitTriggers) const {
+  std::optional<Ray> ray = makeRay(origin, dir, maxDistance);
+  if (!ray) return std::nullopt;
+  NearestRay probe(*ray, {layerMask, hitTriggers});
+  impl_->world.rayTest(ray->from, ray->to, probe);
+  return probe.hit;
+}
+
+void PhysicsWorld::raycastAll(const Vec3& origin, const Vec3& dir, float maxDistance,
+                              std::uint32_t layerMask, std::vector<RayHit>& out,
+                              bool hitTriggers) const {
+  out.clear();
+  std::optional<Ray> ray = makeRay(origin, dir, maxDistance);
+  if (!ray) return;
+  EveryRay probe(*ray, {layerMask, hitTriggers}, out);
+  impl_->world.rayTest(ray->from, ray->to, probe);
+  std::sort(out.begin(), out.end(),
+            [](const RayHit& l, const RayHit& r) { return l.distance < r.distance; });
+}
+
+BodyId PhysicsWorld::addCharacter(float radius, float height, int layer, void* user,
+                                  const Vec3& pos) {
+  BodyDesc desc;
+  desc.shape.kind = ShapeKind::Capsule;
+  desc.shape.radius = radius;
+  desc.shape.height = height;
+  desc.motion = Motion::Kinematic;
+  desc.layer = layer;
+  desc.user = user;
+  return impl_->add(desc, pos, Quat::identity(), {1, 1, 1}, true);
+}
+
+Vec3 PhysicsWorld::moveCharacter(BodyId id, const Vec3& displacement) {
+  Body& body = impl_->get(id);
+  if (!body.character) throw std::invalid_argument("moveCharacter needs a character body");
+  return impl_->moveCharacter(body, displacement);
+}
+
+bool PhysicsWorld::grounded(BodyId id) const { return impl_->get(id).grounded; }
+
+}  // namespace engine

@@ -1,0 +1,248 @@
+#include "platform/engine/prefs.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+namespace engine {
+namespace {
+
+// A locked file (another instance of the game, a backup tool) must not stall a frame for long;
+// the commit fails, the changes stay pending and the next frame tries again.
+constexpr int kBusyTimeoutMs = 50;
+
+// WAL with synchronous=FULL: a commit is one sequential append plus one fsync of the log, which
+// is cheap enough to do on every frame that writes, and a commit that returned is on disk even
+// across a power cut (NORMAL would only survive a process crash).
+constexpr const char* kSetup =
+    "PRAGMA journal_mode=WAL;"
+    "PRAGMA synchronous=FULL;"
+    "CREATE TABLE IF NOT EXISTS prefs("
+    "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, ivalue INTEGER, svalue TEXT);";
+
+enum Kind : int { kIntKind = 0, kStringKind = 1 };
+
+struct SqlError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct StmtCloser {
+  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using Stmt = std::unique_ptr<sqlite3_stmt, StmtCloser>;
+
+struct DbCloser {
+  void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+using Db = std::unique_ptr<sqlite3, DbCloser>;
+
+[[noreturn]] void fail(sqlite3* db, std::string_view what) {
+  throw SqlError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
+}
+
+Stmt prepare(sqlite3* db, const char* sql) {
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
+    fail(db, sql);
+  return Stmt(s);
+}
+
+// Steps a statement that returns no rows and readies it for the next use.
+void run(sqlite3* db, sqlite3_stmt* s, std::string_view what) {
+  int rc = sqlite3_step(s);
+  std::string error = rc == SQLITE_DONE ? "" : sqlite3_errmsg(db);
+  sqlite3_reset(s);
+  sqlite3_clear_bindings(s);
+  if (rc != SQLITE_DONE) throw SqlError(std::string(what) + ": " + error);
+}
+
+void bindText(sqlite3_stmt* s, int index, std::string_view text) {
+  sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
+std::string columnText(sqlite3_stmt* s, int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+  return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(s, column))) : "";
+}
+
+void createParentDirectories(const std::string& path) {
+  if (path.empty() || path == ":memory:") return;
+  auto parent = std::filesystem::path(path).parent_path();
+  std::error_code ec;
+  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  if (ec) throw SqlError("cannot create directory " + parent.string() + ": " + ec.message());
+}
+
+}  // namespace
+
+struct Prefs::Store {
+  Db db;  // declared first so the statements are finalized before it closes
+  Stmt begin, commit, rollback, clear, upsert, erase;
+
+  explicit Store(const std::string& path) {
+    createParentDirectories(path);
+    sqlite3* raw = nullptr;
+    int rc =
+        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    db.reset(raw);
+    if (rc != SQLITE_OK) fail(raw, "open");
+    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    if (sqlite3_exec(raw, kSetup, nullptr, nullptr, nullptr) != SQLITE_OK) fail(raw, "setup");
+    begin = prepare(raw, "BEGIN IMMEDIATE");
+    commit = prepare(raw, "COMMIT");
+    rollback = prepare(raw, "ROLLBACK");
+    clear = prepare(raw, "DELETE FROM prefs");
+    upsert = prepare(raw,
+                     "INSERT OR REPLACE INTO prefs(key, kind, ivalue, svalue) "
+                     "VALUES(?1, ?2, ?3, ?4)");
+    erase = prepare(raw, "DELETE FROM prefs WHERE key = ?1");
+  }
+
+  void load(ValueMap& values) const {
+    Stmt select = prepare(db.get(), "SELECT key, kind, ivalue, svalue FROM prefs");
+    int rc;
+    while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
+      std::string key = columnText(select.get(), 0);
+      int kind = sqlite3_column_int(select.get(), 1);
+      // Rows of a kind this build does not know are skipped.
+      if (kind == kIntKind)
+        values.emplace(std::move(key), sqlite3_column_int(select.get(), 2));
+      else if (kind == kStringKind)
+        values.emplace(std::move(key), columnText(select.get(), 3));
+    }
+    if (rc != SQLITE_DONE) fail(db.get(), "load");
+  }
+
+  void write(const std::string& key, const std::optional<PrefValue>& value) {
+    if (!value) {
+      bindText(erase.get(), 1, key);
+      run(db.get(), erase.get(), "delete");
+      return;
+    }
+    sqlite3_stmt* s = upsert.get();
+    bindText(s, 1, key);
+    if (const int* i = std::get_if<int>(&*value)) {
+      sqlite3_bind_int(s, 2, kIntKind);
+      sqlite3_bind_int(s, 3, *i);
+    } else {
+      sqlite3_bind_int(s, 2, kStringKind);
+      bindText(s, 4, std::get<std::string>(*value));
+    }
+    run(db.get(), s, "write");
+  }
+
+  // Applies everything in one transaction. Re-applying after a commit whose outcome is unknown
+  // is harmless: the pending changes are a full delta from the last known committed state.
+  void apply(bool clearFirst, const PendingMap& pending) {
+    run(db.get(), begin.get(), "begin");
+    try {
+      if (clearFirst) run(db.get(), clear.get(), "clear");
+      for (const auto& [key, value] : pending) write(key, value);
+      run(db.get(), commit.get(), "commit");
+    } catch (const SqlError&) {
+      if (!sqlite3_get_autocommit(db.get())) {
+        sqlite3_step(rollback.get());
+        sqlite3_reset(rollback.get());
+      }
+      throw;
+    }
+  }
+};
+
+Prefs::Prefs(std::string path) : path_(std::move(path)) {
+  try {
+    store_ = std::make_unique<Store>(path_);
+    store_->load(values_);
+  } catch (const SqlError& e) {
+    store_.reset();
+    values_.clear();
+    openError_ = "cannot open preferences at " + path_ + ": " + e.what();
+    lastError_ = openError_;
+  }
+}
+
+Prefs::~Prefs() {
+  if (hasPendingChanges()) commitPending();
+}
+
+int Prefs::getInt(std::string_view key, int def) const {
+  auto it = values_.find(key);
+  const int* value = it == values_.end() ? nullptr : std::get_if<int>(&it->second);
+  return value ? *value : def;
+}
+
+std::string Prefs::getString(std::string_view key, std::string_view def) const {
+  auto it = values_.find(key);
+  const std::string* value = it == values_.end() ? nullptr : std::get_if<std::string>(&it->second);
+  return value ? *value : std::string(def);
+}
+
+bool Prefs::hasKey(std::string_view key) const {
+  return values_.find(key) != values_.end();
+}
+
+std::vector<std::pair<std::string, PrefValue>> Prefs::entries() const {
+  return {values_.begin(), values_.end()};
+}
+
+void Prefs::setInt(std::string_view key, int value) {
+  write(key, value);
+}
+
+void Prefs::setString(std::string_view key, std::string_view value) {
+  write(key, std::string(value));
+}
+
+void Prefs::write(std::string_view key, PrefValue value) {
+  auto it = values_.insert_or_assign(std::string(key), std::move(value)).first;
+  pending_.insert_or_assign(it->first, it->second);
+  if (observer_) observer_->onPrefWrite(it->first, it->second);
+}
+
+void Prefs::deleteKey(std::string_view key) {
+  auto it = values_.find(key);
+  if (it == values_.end()) return;
+  pending_.insert_or_assign(it->first, std::nullopt);
+  values_.erase(it);
+  if (observer_) observer_->onPrefDelete(key);
+}
+
+void Prefs::deleteAll() {
+  if (values_.empty()) return;
+  values_.clear();
+  pending_.clear();
+  pendingClear_ = true;
+  if (observer_) observer_->onPrefErase();
+}
+
+bool Prefs::commitPending() {
+  if (!store_) {
+    lastError_ = "preferences not saved: " + openError_;
+    return false;
+  }
+  try {
+    store_->apply(pendingClear_, pending_);
+  } catch (const SqlError& e) {
+    lastError_ = std::string("preferences not saved: ") + e.what();
+    return false;
+  }
+  pending_.clear();
+  pendingClear_ = false;
+  lastError_.clear();
+  return true;
+}
+
+bool Prefs::flush() {
+  if (store_ && !hasPendingChanges()) return true;
+  bool ok = commitPending();
+  if (observer_) observer_->onPrefCommit(ok, lastError_);
+  return ok;
+}
+
+bool Prefs::endOfFrame() {
+  return hasPendingChanges() && flush();
+}
+
+}  // namespace engine

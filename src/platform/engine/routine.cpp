@@ -1,0 +1,247 @@
+#include "platform/engine/routine.h"
+
+#include <array>
+#include <exception>
+#include <new>
+#include <string>
+
+#include "platform/engine/component.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/object.h"
+#include "platform/engine/scheduler.h"
+
+namespace engine {
+namespace {
+
+// Size classes for coroutine frames: 64 bytes up to 4 KiB in powers of two.
+constexpr std::size_t kClasses = 7;
+constexpr std::size_t kSmallest = 64;
+
+struct FreeNode {
+  FreeNode* next;
+};
+
+struct FramePool {
+  std::array<FreeNode*, kClasses> heads{};
+  ~FramePool() {
+    for (FreeNode* h : heads)
+      while (h) {
+        FreeNode* n = h->next;
+        ::operator delete(h);
+        h = n;
+      }
+  }
+};
+
+thread_local FramePool pool;
+thread_local RoutineTask* current = nullptr;
+
+int classOf(std::size_t size) {
+  std::size_t cap = kSmallest;
+  for (std::size_t i = 0; i < kClasses; ++i, cap *= 2)
+    if (size <= cap) return static_cast<int>(i);
+  return -1;
+}
+
+}  // namespace
+
+void* allocateFrame(std::size_t size) {
+  int c = classOf(size);
+  if (c < 0) return ::operator new(size);
+  FreeNode*& head = pool.heads[static_cast<std::size_t>(c)];
+  if (head) {
+    FreeNode* n = head;
+    head = n->next;
+    return n;
+  }
+  return ::operator new(kSmallest << c);
+}
+
+void releaseFrame(void* p, std::size_t size) {
+  int c = classOf(size);
+  if (c < 0) {
+    ::operator delete(p);
+    return;
+  }
+  auto* n = static_cast<FreeNode*>(p);
+  n->next = pool.heads[static_cast<std::size_t>(c)];
+  pool.heads[static_cast<std::size_t>(c)] = n;
+}
+
+RoutineTask* currentTask() { return current; }
+
+void Routine::promise_type::unhandled_exception() {
+  std::string what = "unknown exception";
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    what = e.what();
+  } catch (...) {
+  }
+  if (current && current->engine) current->engine->logError("routine ended by an exception: " + what);
+}
+
+void WaitAwaiter::await_suspend(std::coroutine_handle<> h) noexcept {
+  RoutineTask* t = current;
+  if (!t) return;
+  t->leaf = h;
+  t->wait = request;
+  t->suspendFrame = t->engine->frame();
+}
+
+WaitAwaiter nextFrame() { return {{WaitKind::NextFrame}}; }
+
+// Deadlines are turned into clock values when the wait begins: a routine's waits always start
+// on the clock of the frame it runs in.
+WaitAwaiter waitSeconds(float seconds) {
+  double base = current ? current->engine->time().time : 0;
+  return {{WaitKind::GameSeconds, base + static_cast<double>(seconds)}};
+}
+
+WaitAwaiter waitRealSeconds(float seconds) {
+  double base = current ? current->engine->time().realTime : 0;
+  return {{WaitKind::RealSeconds, base + static_cast<double>(seconds)}};
+}
+
+// ---- scheduler ----
+
+Scheduler::~Scheduler() {
+  for (auto& t : tasks_)
+    if (t && t->id && t->root) t->root.destroy();
+}
+
+RoutineTask* Scheduler::lookup(RoutineId id) const {
+  std::size_t slot = id & 0xFFFFFFu;
+  if (id == 0 || slot >= tasks_.size()) return nullptr;
+  RoutineTask* t = tasks_[slot].get();
+  return t->id == id ? t : nullptr;
+}
+
+RoutineId Scheduler::start(Component& owner, Routine r) {
+  if (!r.valid()) return 0;
+  std::size_t slot;
+  if (!free_.empty()) {
+    slot = free_.back();
+    free_.pop_back();
+  } else {
+    slot = tasks_.size();
+    tasks_.push_back(std::make_unique<RoutineTask>());
+  }
+  RoutineTask& t = *tasks_[slot];
+  t.id = (++serial_ << 24) | slot;
+  t.owner = &owner;
+  t.engine = &engine_;
+  t.root = r.release();
+  t.leaf = t.root;
+  t.cancelled = false;
+  ++active_;
+  RoutineId id = t.id;
+  resume(t);
+  return id;
+}
+
+void Scheduler::resume(RoutineTask& t) {
+  RoutineTask* prev = current;
+  current = &t;
+  t.running = true;
+  t.wait = {};
+  t.leaf.resume();
+  t.running = false;
+  current = prev;
+  if (t.cancelled || t.root.done()) finish(t);
+}
+
+void Scheduler::finish(RoutineTask& t) {
+  if (t.running) {  // stopped from inside itself: ends when it next suspends
+    t.cancelled = true;
+    return;
+  }
+  auto root = t.root;
+  std::size_t slot = t.id & 0xFFFFFFu;
+  t.id = 0;
+  t.owner = nullptr;
+  t.root = {};
+  t.leaf = {};
+  --active_;
+  free_.push_back(slot);
+  if (root) root.destroy();
+}
+
+void Scheduler::stop(RoutineId id) {
+  if (RoutineTask* t = lookup(id)) finish(*t);
+}
+
+void Scheduler::stopAll(const Component& owner) {
+  for (auto& t : tasks_)
+    if (t->id && t->owner == &owner) finish(*t);
+}
+
+bool Scheduler::running(RoutineId id) const {
+  const RoutineTask* t = lookup(id);
+  return t && !t->cancelled;
+}
+
+bool Scheduler::due(const RoutineTask& t) const {
+  switch (t.wait.kind) {
+    case WaitKind::None:
+    case WaitKind::NextFrame:
+      return true;
+    case WaitKind::GameSeconds:
+      return engine_.time().time >= t.wait.until;
+    case WaitKind::RealSeconds:
+      return engine_.time().realTime >= t.wait.until;
+    case WaitKind::Condition:
+      return t.wait.test(t.wait.self);
+  }
+  return true;
+}
+
+void Scheduler::resumeDue() {
+  const std::int64_t frame = engine_.frame();
+  const std::size_t n = tasks_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    RoutineTask& t = *tasks_[i];
+    if (!t.id || t.running || t.suspendFrame >= frame) continue;
+    if (due(t)) resume(t);
+  }
+}
+
+void Scheduler::invoke(Component& owner, std::string op, double dueAt) {
+  calls_.push_back({&owner, owner.lifeToken(), std::move(op), dueAt});
+}
+
+void Scheduler::cancelInvoke(const Component& owner, std::string_view op) {
+  std::erase_if(calls_, [&](const TimedCall& c) {
+    return c.owner == &owner && (op.empty() || c.op == op);
+  });
+}
+
+bool Scheduler::isInvoking(const Component& owner, std::string_view op) const {
+  for (const auto& c : calls_)
+    if (c.owner == &owner && !c.life.expired() && (op.empty() || c.op == op)) return true;
+  return false;
+}
+
+void Scheduler::runDueInvokes() {
+  if (calls_.empty()) return;
+  const double now = engine_.time().time;
+  // Calls made by the called operations wait for a later pass.
+  std::vector<TimedCall> due;
+  for (auto it = calls_.begin(); it != calls_.end();) {
+    if (it->life.expired()) {
+      it = calls_.erase(it);
+    } else if (it->due <= now) {
+      due.push_back(std::move(*it));
+      it = calls_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto& c : due) {
+    if (c.life.expired()) continue;
+    if (!callOperation(*c.owner, c.op, OpArg{}))
+      engine_.logError("timed call: " + c.owner->object().name() + " has no operation " + c.op);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#include "platform/engine/widgets/particle_system.h"
+
+#include <algorithm>
+
+#include "platform/engine/engine.h"
+
+namespace engine {
+
+void ParticleSystem::onEnable() {
+  if (playOnAwake) play();
+}
+
+void ParticleSystem::play() {
+  playing_ = true;
+  playStart_ = engine().time().time;
+}
+
+void ParticleSystem::stop() { playing_ = false; }
+
+void ParticleSystem::emit(int count) {
+  if (count > 0) lastParticleEnd_ = std::max(lastParticleEnd_, engine().time().time + lifetime);
+}
+
+bool ParticleSystem::isPlaying() const {
+  return playing_ && (loop || engine().time().time < playStart_ + duration);
+}
+
+bool ParticleSystem::aliveSelf() const {
+  const double now = engine().time().time;
+  if (isPlaying()) return true;
+  if (playing_ && now < playStart_ + duration + lifetime) return true;  // last particles fading
+  return now < lastParticleEnd_;
+}
+
+bool ParticleSystem::isAlive(bool withChildren) const {
+  if (aliveSelf()) return true;
+  if (!withChildren) return false;
+  for (ParticleSystem* p : object().getComponentsInChildren<ParticleSystem>(true))
+    if (p != this && p->aliveSelf()) return true;
+  return false;
+}
+
+namespace {
+const Registration<ParticleSystem> reg("ParticleSystem", [](auto& t) {
+  t.field("duration", &ParticleSystem::duration);
+  t.field("lifetime", &ParticleSystem::lifetime);
+  t.field("loop", &ParticleSystem::loop);
+  t.field("playOnAwake", &ParticleSystem::playOnAwake);
+  t.op("Play", &ParticleSystem::play);
+  t.op("Stop", &ParticleSystem::stop);
+  t.op("Emit", &ParticleSystem::emit);
+});
+}
+
+}  // namespace engine
