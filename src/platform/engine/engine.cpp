@@ -191,7 +191,7 @@ void Engine::runFixedSteps() {
   const double fixed = time_.fixedDeltaTime;
   if (fixed <= 0) return;
   const float frameDelta = time_.deltaTime;
-  for (int n = 0; n < kMaxFixedStepsPerFrame && time_.fixedTime + fixed <= time_.time + 1e-9; ++n) {
+  for (int n = 0; n < kMaxFixedStepsPerFrame && time_.fixedTime + fixed <= time_.time + kTimeEpsilon; ++n) {
     time_.fixedTime += fixed;
     time_.inFixedStep = true;
     time_.deltaTime = time_.fixedDeltaTime;

@@ -11,6 +11,8 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/asset.h"
@@ -184,6 +186,18 @@ class Engine {
   bool quitRequested() const { return quit_; }
   void openUrl(std::string_view url);
 
+  // Platform services (host activity, ad service, analytics logger …) by type; the runner or
+  // front-end installs them, components look them up. Null when none is installed.
+  template <class T>
+  T* service() const {
+    auto it = services_.find(std::type_index(typeid(T)));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
+  template <class T>
+  void setService(std::shared_ptr<T> s) {
+    services_[std::type_index(typeid(T))] = std::shared_ptr<void>(std::move(s));
+  }
+
   // ---- used by Object and Component ----
   Scheduler& scheduler() { return *scheduler_; }
   void componentBecameLive(Component& c);
@@ -243,6 +257,7 @@ class Engine {
   std::vector<std::shared_ptr<SceneLoad>> loads_;
   std::deque<PendingMessage> messages_;
 
+  std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
   std::vector<std::string> logLines_;
   bool quit_ = false;
   bool staging_ = false;

@@ -13,7 +13,7 @@ namespace {
 
 // Boxes are rounded by their collision margin in distance queries; keep that rounding small so
 // edge and corner contacts stay close to the true shape.
-constexpr float kBoxMargin = 0.004f;
+constexpr float kBoxMargin = 0.0001f;
 constexpr float kSkin = 0.005f;  // gap the character keeps from whatever blocks it
 constexpr float kGroundProbe = 2 * kSkin;
 constexpr float kWalkableCos = 0.6427876f;  // cos 50 degrees

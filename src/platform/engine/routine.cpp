@@ -187,9 +187,9 @@ bool Scheduler::due(const RoutineTask& t) const {
     case WaitKind::NextFrame:
       return true;
     case WaitKind::GameSeconds:
-      return engine_.time().time >= t.wait.until;
+      return engine_.time().time + kTimeEpsilon >= t.wait.until;
     case WaitKind::RealSeconds:
-      return engine_.time().realTime >= t.wait.until;
+      return engine_.time().realTime + kTimeEpsilon >= t.wait.until;
     case WaitKind::Condition:
       return t.wait.test(t.wait.self);
   }
@@ -230,7 +230,7 @@ void Scheduler::runDueInvokes() {
   for (auto it = calls_.begin(); it != calls_.end();) {
     if (it->life.expired()) {
       it = calls_.erase(it);
-    } else if (it->due <= now) {
+    } else if (it->due <= now + kTimeEpsilon) {
       due.push_back(std::move(*it));
       it = calls_.erase(it);
     } else {

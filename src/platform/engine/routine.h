@@ -132,4 +132,8 @@ ConditionAwaiter<Pred> waitUntil(Pred pred) {
 
 using RoutineId = std::uint64_t;
 
+// Deadlines count as reached this close: frame times given as floats add up with rounding, and a
+// wait of 0.1 s over five frames of 0.02 s must end on the fifth.
+inline constexpr double kTimeEpsilon = 1e-5;
+
 }  // namespace engine

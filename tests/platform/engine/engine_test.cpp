@@ -96,6 +96,7 @@ TEST_F(EngineTest, ComponentAddedMidFrameStartsBeforeItsFirstStepNextFrame) {
 }
 
 TEST_F(EngineTest, DisabledComponentWakesButNeverStartsUntilEnabled) {
+  e.setFixedDeltaTime(10);  // keep fixed steps out of this one
   Object& o = e.createObject("A");
   o.setActive(false);
   auto& r = o.addComponent<Recorder>();
