@@ -83,9 +83,8 @@ void toComponents(Collider* self, std::uint32_t hook, Fn fn) {
 }  // namespace
 
 void PhysicsBridge::dispatch() {
-  // Copy: hooks may add or remove bodies.
-  std::vector<ContactEvent> events = world_->events();
-  for (const ContactEvent& e : events) {
+  // The world's events change only in step(), so hooks that add or remove bodies are safe here.
+  for (const ContactEvent& e : world_->events()) {
     auto* a = static_cast<Collider*>(e.userA);
     auto* b = static_cast<Collider*>(e.userB);
     if (!a || !b) continue;

@@ -14,6 +14,9 @@ namespace {
 // Boxes are rounded by their collision margin in distance queries; keep that rounding small so
 // edge and corner contacts stay close to the true shape.
 constexpr float kBoxMargin = 0.0001f;
+// A solid contact ends only past this gap, so bodies that rest, roll or topple and lift off by
+// a hair do not report CollisionEnter again. Trigger overlaps have no such slack.
+constexpr float kSolidRelease = 0.005f;
 constexpr float kSkin = 0.005f;  // gap the character keeps from whatever blocks it
 constexpr float kGroundProbe = 2 * kSkin;
 constexpr float kWalkableCos = 0.6427876f;  // cos 50 degrees
@@ -22,11 +25,21 @@ constexpr int kSlideIterations = 4;
 constexpr int kRecoverIterations = 4;
 constexpr int kLayerCount = 32;
 
-btVector3 toBt(const Vec3& v) { return {v.x, v.y, v.z}; }
-Vec3 toVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-btQuaternion toBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
-Quat toQuat(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
-Vec3 absolute(const Vec3& v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+btVector3 toBt(const Vec3& v) {
+  return {v.x, v.y, v.z};
+}
+Vec3 toVec(const btVector3& v) {
+  return {v.x(), v.y(), v.z()};
+}
+btQuaternion toBt(const Quat& q) {
+  return {q.x, q.y, q.z, q.w};
+}
+Quat toQuat(const btQuaternion& q) {
+  return {q.x(), q.y(), q.z(), q.w()};
+}
+Vec3 absolute(const Vec3& v) {
+  return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
 
 int checkedLayer(int layer) {
   if (layer < 0 || layer >= kLayerCount) throw std::invalid_argument("physics layer out of 0..31");
@@ -58,8 +71,8 @@ struct Body {
   bool grounded = false;
   int layer = 0;
   void* user = nullptr;
-  btVector3 center{0, 0, 0};       // shape offset in body space, already scaled
-  Quat requestedRotation;          // characters stay upright; this is what was asked for
+  btVector3 center{0, 0, 0};         // shape offset in body space, already scaled
+  Quat requestedRotation;            // characters stay upright; this is what was asked for
   btVector3 eventVelocity{0, 0, 0};  // approach velocity over the last step
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btRigidBody> rigid;
@@ -157,20 +170,19 @@ struct SweepHit {
   bool hit() const { return fraction < 1; }
 };
 
-// Nearest surface in the way of a character sweep. Surfaces the sweep leaves or runs along are
-// not in the way, which keeps a character that touches a wall free to move off it.
+// Nearest surface in the way of a character sweep. The cast already passes surfaces it leaves
+// or runs along, so a character touching a wall stays free to move off it.
 struct CharacterSweep final : btCollisionWorld::ConvexResultCallback {
-  CharacterSweep(const Body& character, const LayerMatrix& layers, const btVector3& delta)
-      : character_(character), layers_(layers), delta_(delta) {}
+  CharacterSweep(const Body& character, const LayerMatrix& layers)
+      : character_(character), layers_(layers) {}
   SweepHit result;
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     return blocksCharacter(character_, bodyOf(proxy), layers_);
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool worldNormal) override {
-    btVector3 n = worldNormal ? r.m_hitNormalLocal
-                              : r.m_hitCollisionObject->getWorldTransform().getBasis() *
-                                    r.m_hitNormalLocal;
-    if (n.dot(delta_) >= 0) return m_closestHitFraction;
+    btVector3 n = worldNormal
+                      ? r.m_hitNormalLocal
+                      : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     m_closestHitFraction = r.m_hitFraction;
     result = {r.m_hitFraction, n.normalized()};
     return r.m_hitFraction;
@@ -179,7 +191,6 @@ struct CharacterSweep final : btCollisionWorld::ConvexResultCallback {
  private:
   const Body& character_;
   const LayerMatrix& layers_;
-  btVector3 delta_;
 };
 
 struct RayFilter {
@@ -257,8 +268,8 @@ std::unique_ptr<btCollisionShape> makeShape(const ShapeDesc& shape, const Vec3& 
   Vec3 k = absolute(scale);
   switch (shape.kind) {
     case ShapeKind::Box:
-      return makeBox({shape.halfExtents.x * k.x, shape.halfExtents.y * k.y,
-                      shape.halfExtents.z * k.z});
+      return makeBox(
+          {shape.halfExtents.x * k.x, shape.halfExtents.y * k.y, shape.halfExtents.z * k.z});
     case ShapeKind::Sphere:
       return std::make_unique<btSphereShape>(shape.radius * std::max({k.x, k.y, k.z}));
     case ShapeKind::Capsule: {
@@ -272,10 +283,9 @@ std::unique_ptr<btCollisionShape> makeShape(const ShapeDesc& shape, const Vec3& 
 
 void validate(const BodyDesc& desc, const Vec3& scale) {
   const ShapeDesc& s = desc.shape;
-  bool sized = s.kind == ShapeKind::Box ? s.halfExtents.x > 0 && s.halfExtents.y > 0 &&
-                                              s.halfExtents.z > 0
-                                        : s.radius > 0 && (s.kind != ShapeKind::Capsule ||
-                                                           s.height > 0);
+  bool sized = s.kind == ShapeKind::Box
+                   ? s.halfExtents.x > 0 && s.halfExtents.y > 0 && s.halfExtents.z > 0
+                   : s.radius > 0 && (s.kind != ShapeKind::Capsule || s.height > 0);
   bool scaled = scale.x != 0 && scale.y != 0 && scale.z != 0;
   if (!sized || !scaled) throw std::invalid_argument("physics shape needs a positive size");
   if (desc.motion == Motion::Dynamic && !(desc.mass > 0)) {
@@ -322,8 +332,12 @@ bool byKindThenIds(const ContactEvent& l, const ContactEvent& r) {
 }
 
 ContactEvent makeEvent(ContactEvent::Kind kind, const Touch& t) {
-  return {kind,       t.a->id,        t.b->id,
-          t.a->user,  t.b->user,      toVec(t.point),
+  return {kind,
+          t.a->id,
+          t.b->id,
+          t.a->user,
+          t.b->user,
+          toVec(t.point),
           toVec(t.a->eventVelocity - t.b->eventVelocity)};
 }
 
@@ -377,6 +391,8 @@ struct PhysicsWorld::Impl {
   }
 
   void place(Body& body, const btTransform& t) {
+    // Engines push every pose each step; unchanged ones cost no bounds update.
+    if (t == body.rigid->getWorldTransform()) return;
     body.rigid->setWorldTransform(t);
     // A kinematic body keeps its previous transform so the step can derive its velocity.
     if (body.motion != Motion::Kinematic) body.rigid->setInterpolationWorldTransform(t);
@@ -447,6 +463,17 @@ struct PhysicsWorld::Impl {
     }
   }
 
+  bool wasTouchingSolid(Body* a, Body* b) const {
+    Touch key{a, b, false, {}};
+    auto it = std::lower_bound(touching.begin(), touching.end(), key, byIds);
+    return it != touching.end() && it->a == a && it->b == b && !it->trigger;
+  }
+
+  btScalar contactGap(Body* a, Body* b) const {
+    bool solid = !a->trigger && !b->trigger;
+    return solid && wasTouchingSolid(a, b) ? kSolidRelease : kContactTolerance;
+  }
+
   // Measures every candidate pair afresh on the current poses.
   void measureContacts() {
     measured.clear();
@@ -456,10 +483,10 @@ struct PhysicsWorld::Impl {
       Body* a = &bodyOf(pairs[i].m_pProxy0);
       Body* b = &bodyOf(pairs[i].m_pProxy1);
       if (!interacts(*a, *b, layers)) continue;
+      if (b->id < a->id) std::swap(a, b);
       ClosestPoint probe;
       world.contactPairTest(a->rigid.get(), b->rigid.get(), probe);
-      if (probe.distance > kContactTolerance) continue;
-      if (b->id < a->id) std::swap(a, b);
+      if (probe.distance > contactGap(a, b)) continue;
       measured.push_back({a, b, a->trigger || b->trigger, probe.point});
     }
     std::sort(measured.begin(), measured.end(), byIds);
@@ -477,7 +504,8 @@ struct PhysicsWorld::Impl {
   void reportChanges() {
     std::size_t i = 0, j = 0;
     while (i < touching.size() || j < measured.size()) {
-      bool oldOnly = j == measured.size() || (i < touching.size() && byIds(touching[i], measured[j]));
+      bool oldOnly =
+          j == measured.size() || (i < touching.size() && byIds(touching[i], measured[j]));
       bool newOnly = !oldOnly && (i == touching.size() || byIds(measured[j], touching[i]));
       if (oldOnly) {
         ended(touching[i++]);
@@ -509,7 +537,7 @@ struct PhysicsWorld::Impl {
   }
 
   SweepHit sweep(const Body& character, const btVector3& from, const btVector3& delta) const {
-    CharacterSweep probe(character, layers, delta);
+    CharacterSweep probe(character, layers);
     btTransform start(btQuaternion::getIdentity(), from);
     btTransform end(btQuaternion::getIdentity(), from + delta);
     world.convexSweepTest(static_cast<const btConvexShape*>(character.shape.get()), start, end,
@@ -565,14 +593,20 @@ struct PhysicsWorld::Impl {
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
+PhysicsWorld::PhysicsWorld(PhysicsWorld&&) noexcept = default;
+PhysicsWorld& PhysicsWorld::operator=(PhysicsWorld&&) noexcept = default;
 
 BodyId PhysicsWorld::add(const BodyDesc& desc, const Vec3& pos, const Quat& rot,
                          const Vec3& scale) {
   return impl_->add(desc, pos, rot, scale, false);
 }
 
-void PhysicsWorld::remove(BodyId id) { impl_->remove(id); }
-bool PhysicsWorld::contains(BodyId id) const { return impl_->bodies.contains(id); }
+void PhysicsWorld::remove(BodyId id) {
+  impl_->remove(id);
+}
+bool PhysicsWorld::contains(BodyId id) const {
+  return impl_->bodies.contains(id);
+}
 
 void PhysicsWorld::setPose(BodyId id, const Vec3& pos, const Quat& rot) {
   Body& body = impl_->get(id);
@@ -597,8 +631,12 @@ Vec3 PhysicsWorld::velocity(BodyId id) const {
   return body.motion == Motion::Static ? Vec3{} : toVec(body.rigid->getLinearVelocity());
 }
 
-void PhysicsWorld::setEnabled(BodyId id, bool on) { impl_->setEnabled(impl_->get(id), on); }
-bool PhysicsWorld::enabled(BodyId id) const { return impl_->get(id).enabled; }
+void PhysicsWorld::setEnabled(BodyId id, bool on) {
+  impl_->setEnabled(impl_->get(id), on);
+}
+bool PhysicsWorld::enabled(BodyId id) const {
+  return impl_->get(id).enabled;
+}
 
 void PhysicsWorld::setLayer(BodyId id, int layer) {
   impl_->get(id).layer = checkedLayer(layer);
@@ -625,7 +663,9 @@ void PhysicsWorld::applyImpulse(BodyId id, const Vec3& impulse) {
   if (body.motion == Motion::Dynamic) body.rigid->applyCentralImpulse(toBt(impulse));
 }
 
-void PhysicsWorld::setGravity(const Vec3& g) { impl_->world.setGravity(toBt(g)); }
+void PhysicsWorld::setGravity(const Vec3& g) {
+  impl_->world.setGravity(toBt(g));
+}
 
 void PhysicsWorld::setLayerCollision(int a, int b, bool collide) {
   impl_->layers.set(a, b, collide);
@@ -635,12 +675,15 @@ bool PhysicsWorld::layersCollide(int a, int b) const {
   return impl_->layers.collide(checkedLayer(a), checkedLayer(b));
 }
 
-void PhysicsWorld::step(float dt) { impl_->step(dt); }
-const std::vector<ContactEvent>& PhysicsWorld::events() const { return impl_->events; }
+void PhysicsWorld::step(float dt) {
+  impl_->step(dt);
+}
+const std::vector<ContactEvent>& PhysicsWorld::events() const {
+  return impl_->events;
+}
 
-std::optional<RayHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& dir,
-                                            float maxDistance, std::uint32_t layerMask,
-                                            bool hitTriggers) const {
+std::optional<RayHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& dir, float maxDistance,
+                                            std::uint32_t layerMask, bool hitTriggers) const {
   std::optional<Ray> ray = makeRay(origin, dir, maxDistance);
   if (!ray) return std::nullopt;
   NearestRay probe(*ray, {layerMask, hitTriggers});
@@ -678,6 +721,8 @@ Vec3 PhysicsWorld::moveCharacter(BodyId id, const Vec3& displacement) {
   return impl_->moveCharacter(body, displacement);
 }
 
-bool PhysicsWorld::grounded(BodyId id) const { return impl_->get(id).grounded; }
+bool PhysicsWorld::grounded(BodyId id) const {
+  return impl_->get(id).grounded;
+}
 
 }  // namespace engine

@@ -3,9 +3,12 @@
 // library. This layer knows nothing of scene objects: the engine maps bodies to its own objects
 // through BodyDesc::user, which every event and hit hands back.
 //
-// Contact rule used everywhere: two shapes are in contact when their separation is at most
-// kContactTolerance, so touching faces count. Contacts are measured afresh on the final poses
-// of every step, so an event is never late and never stale. See docs/physics.md.
+// Contact rule: two shapes begin to touch when their separation is at most kContactTolerance,
+// so touching faces count. Contacts are measured afresh on the final poses of every step, so
+// an event is never a step late and never stale. A trigger overlap ends as soon as the gap
+// exceeds the tolerance; a solid contact only past 5 mm, so resting bodies that lift off by a
+// hair do not enter again. Two triggers never report each other, nor do two static bodies.
+// Layers outside 0..31 throw std::invalid_argument. See docs/physics.md.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -64,8 +67,8 @@ class PhysicsWorld {
  public:
   PhysicsWorld();
   ~PhysicsWorld();
-  PhysicsWorld(const PhysicsWorld&) = delete;
-  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+  PhysicsWorld(PhysicsWorld&&) noexcept;  // a moved-from world may only be destroyed
+  PhysicsWorld& operator=(PhysicsWorld&&) noexcept;
 
   // Scale multiplies the shape (absolute values; spheres take the largest axis, capsules the
   // largest of x and z for the radius). Throws std::invalid_argument on a bad description.
@@ -119,11 +122,11 @@ class PhysicsWorld {
   // like any kinematic body; rotation() returns what setPose gave, the capsule stays upright.
   BodyId addCharacter(float radius, float height, int layer, void* user, const Vec3& pos);
   // Collide-and-slide against enabled solid static and kinematic bodies whose layers collide
-  // with the character's; returns the new position. Throws std::invalid_argument for a body
-  // that is not a character.
+  // with the character's, keeping a 5 mm skin; returns the new position. A disabled character
+  // moves freely. Throws std::invalid_argument for a body that is not a character.
   Vec3 moveCharacter(BodyId id, const Vec3& displacement);
   // Whether walkable ground (up to 50 degrees of slope) is right under the character after
-  // its last move.
+  // its last move; false for bodies that are not characters.
   bool grounded(BodyId id) const;
 
  private:

@@ -117,10 +117,10 @@ TEST_P(TriggerCrossing, EntersAndExitsOnTheStepsTheGeometryGives) {
   PhysicsWorld world;
   world.setGravity({});
   int triggerTag = 0, moverTag = 0;
-  BodyId trigger = world.add(boxDesc({0.5f, 0.5f, 0.5f}, Motion::Static, true, 0, &triggerTag),
-                             {}, {});
-  BodyId mover = world.add(boxDesc({c.half, c.half, c.half}, Motion::Kinematic, false, 0, &moverTag),
-                           {-2, 0, 0}, {});
+  BodyId trigger =
+      world.add(boxDesc({0.5f, 0.5f, 0.5f}, Motion::Static, true, 0, &triggerTag), {}, {});
+  BodyId mover = world.add(
+      boxDesc({c.half, c.half, c.half}, Motion::Kinematic, false, 0, &moverTag), {-2, 0, 0}, {});
   std::vector<std::pair<int, ContactEvent>> seen;
   for (int k = 1; k <= 40; ++k) {
     world.setPose(mover, {-2.0f + c.stride * static_cast<float>(k), 0, 0}, {});
@@ -157,7 +157,9 @@ struct Probe {
   float reach;  // how far the shape extends towards the trigger from its origin
 };
 
-ShapeDesc shapeOf(const BodyDesc& d) { return d.shape; }
+ShapeDesc shapeOf(const BodyDesc& d) {
+  return d.shape;
+}
 
 // Touching counts as contact, within kContactTolerance; any real gap does not.
 TEST_F(PhysicsWorldTest, ContactBeginsAtTouchingForEveryShape) {
@@ -171,8 +173,11 @@ TEST_F(PhysicsWorldTest, ContactBeginsAtTouchingForEveryShape) {
        0.25f * std::sqrt(2.0f)},
   };
   const std::pair<float, bool> gaps[] = {
-      {1e-3f, false}, {2 * kContactTolerance, false}, {0.5f * kContactTolerance, true},
-      {0.0f, true},   {-1e-3f, true},
+      {1e-3f, false},
+      {2 * kContactTolerance, false},
+      {0.5f * kContactTolerance, true},
+      {0.0f, true},
+      {-1e-3f, true},
   };
   for (const Probe& p : probes) {
     for (const auto& [gap, contact] : gaps) {
@@ -181,12 +186,38 @@ TEST_F(PhysicsWorldTest, ContactBeginsAtTouchingForEveryShape) {
       d.shape = p.shape;
       d.motion = Motion::Kinematic;
       BodyId body = world.add(d, {-0.5f - p.reach - gap, 0, 0}, p.rotation);
-      EXPECT_EQ(kindsOf(step()), contact ? std::vector<Kind>{Kind::TriggerEnter}
-                                         : std::vector<Kind>{});
+      EXPECT_EQ(kindsOf(step()),
+                contact ? std::vector<Kind>{Kind::TriggerEnter} : std::vector<Kind>{});
       world.remove(body);
       step();
     }
   }
+}
+
+// A resting box shoved by a fast kinematic pusher ends the step inside a trigger it was not
+// near at the start of the step: the enter must come with that very step.
+TEST(PhysicsWorldExactness, BodyShovedIntoATriggerEntersOnTheStepItArrives) {
+  PhysicsWorld world;
+  world.setGravity({});
+  world.add(boxDesc({0.5f, 0.5f, 0.5f}, Motion::Static, true), {0.8f, 0, 0}, {});
+  BodyId box = world.add(boxDesc({0.25f, 0.25f, 0.25f}, Motion::Dynamic), {}, {});
+  BodyId pusher = world.add(boxDesc({0.25f, 0.25f, 0.25f}, Motion::Kinematic), {-0.6f, 0, 0}, {});
+  bool inside = false;
+  int enters = 0;
+  for (int k = 1; k <= 20; ++k) {
+    world.setPose(pusher, {-0.6f + 0.15f * static_cast<float>(k), 0, 0}, {});
+    world.step(kDt);
+    for (const ContactEvent& e : world.events()) {
+      if (e.b != box && e.a != box) continue;
+      if (e.kind == Kind::TriggerEnter) inside = true, ++enters;
+      if (e.kind == Kind::TriggerExit) inside = false;
+    }
+    SCOPED_TRACE(k);
+    float x = world.position(box).x;  // the trigger spans [0.3, 1.3]
+    EXPECT_EQ(inside, x + 0.25f >= 0.3f && x - 0.25f <= 1.3f);
+  }
+  EXPECT_EQ(enters, 1);
+  EXPECT_FALSE(inside);
 }
 
 TEST_F(PhysicsWorldTest, StaticBodyMovedBySetPoseIsSeenAtItsNewPoseOnTheNextStep) {
@@ -222,8 +253,7 @@ TEST(PhysicsWorldPairs, OverlapReportsWhatThePairKindCallsFor) {
       {"TwoTriggers", Motion::Kinematic, true, Motion::Dynamic, true, std::nullopt},
       {"KinematicSolidStaticSolid", Motion::Kinematic, false, Motion::Static, false,
        Kind::CollisionEnter},
-      {"KinematicSolids", Motion::Kinematic, false, Motion::Kinematic, false,
-       Kind::CollisionEnter},
+      {"KinematicSolids", Motion::Kinematic, false, Motion::Kinematic, false, Kind::CollisionEnter},
       {"DynamicSolidStaticSolid", Motion::Dynamic, false, Motion::Static, false,
        Kind::CollisionEnter},
   };
@@ -364,8 +394,8 @@ TEST(PhysicsWorldLayers, SwitchedOffPairLetsADynamicBodyFallThrough) {
 TEST(PhysicsWorldDynamics, FallingSphereEntersOnceOnTheStepItTouches) {
   PhysicsWorld world;
   int floorTag = 0, ballTag = 0;
-  BodyId floor = world.add(boxDesc({2, 0.5f, 2}, Motion::Static, false, 0, &floorTag),
-                           {0, -0.5f, 0}, {});
+  BodyId floor =
+      world.add(boxDesc({2, 0.5f, 2}, Motion::Static, false, 0, &floorTag), {0, -0.5f, 0}, {});
   BodyId ball = world.add(sphereDesc(0.5f, Motion::Dynamic, &ballTag), {0, 2, 0}, {});
   std::vector<int> enterSteps;
   float previousBottom = 1.5f;
@@ -390,6 +420,51 @@ TEST(PhysicsWorldDynamics, FallingSphereEntersOnceOnTheStepItTouches) {
   }
   EXPECT_EQ(enterSteps.size(), 1u);
   expectNear(world.position(ball), {0, 0.5f, 0}, 0.02f);
+}
+
+TEST(PhysicsWorldDynamics, SettlingBodiesEnterOnce) {
+  struct Case {
+    const char* name;
+    BodyDesc desc;
+    Quat rotation;
+  };
+  const Case cases[] = {
+      {"Sphere", sphereDesc(0.5f, Motion::Dynamic), {}},
+      {"TiltedBox", boxDesc({0.5f, 0.5f, 0.5f}, Motion::Dynamic), Quat::euler(20, 30, 10)},
+      {"CapsuleToppling", capsuleDesc(0.3f, 1.5f, Motion::Dynamic), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PhysicsWorld world;
+    world.add(boxDesc({5, 0.5f, 5}), {0, -0.5f, 0}, {});
+    BodyId body = world.add(c.desc, {0, 2, 0}, c.rotation);
+    int enters = 0;
+    for (int i = 0; i < 1200; ++i) {
+      world.step(kDt);
+      enters += static_cast<int>(world.events().size());
+    }
+    EXPECT_EQ(enters, 1);
+    EXPECT_LT(world.position(body).y, 0.6f);  // came to rest on the floor
+  }
+}
+
+// A solid contact, once made, lasts until the gap passes 5 mm; only a real separation makes
+// the next touch a new CollisionEnter.
+TEST(PhysicsWorldDynamics, SolidContactEndsOnlyPastAFewMillimetres) {
+  for (const auto& [lift, reEnters] : {std::pair{0.002f, false}, std::pair{0.02f, true}}) {
+    SCOPED_TRACE(lift);
+    PhysicsWorld world;
+    world.add(boxDesc({1, 0.5f, 1}), {0, -0.5f, 0}, {});
+    BodyId block = world.add(boxDesc({0.25f, 0.25f, 0.25f}, Motion::Kinematic), {0, 0.25f, 0}, {});
+    world.step(kDt);
+    EXPECT_EQ(kindsOf(world.events()), std::vector<Kind>{Kind::CollisionEnter});
+    world.setPose(block, {0, 0.25f + lift, 0}, {});
+    world.step(kDt);
+    EXPECT_TRUE(world.events().empty());
+    world.setPose(block, {0, 0.25f, 0}, {});
+    world.step(kDt);
+    EXPECT_EQ(world.events().size(), reEnters ? 1u : 0u);
+  }
 }
 
 TEST(PhysicsWorldDynamics, VelocityImpulseAndForceMoveOnlyDynamicBodies) {
@@ -596,9 +671,17 @@ TEST_F(CharacterTest, SlidesAlongAWallItRunsInto) {
   EXPECT_LT(p.x, 2.0f);
   EXPECT_NEAR(p.z, 4.0f, 0.01f);
   EXPECT_NEAR(p.y, 1.0f, 0.01f);
-  // Moving away from the wall it is touching is not blocked.
   p = world.moveCharacter(character, {-1, 0, 0});
   EXPECT_NEAR(p.x, 1.0f, 0.01f);
+}
+
+TEST_F(CharacterTest, MovesFreelyOffAWallItTouches) {
+  world.setPose(character, {2.0f, 1.01f, 0}, {});  // capsule side exactly on the wall face
+  EXPECT_NEAR(world.moveCharacter(character, {-1, 0, 0}).x, 1.0f, 1e-4f);
+  world.setPose(character, {2.0f, 1.01f, 0}, {});
+  Vec3 p = world.moveCharacter(character, {0, 0, 1});
+  EXPECT_NEAR(p.z, 1.0f, 1e-4f);
+  EXPECT_LE(p.x, 2.0f);
 }
 
 TEST_F(CharacterTest, WhatBlocksIt) {
@@ -666,8 +749,8 @@ std::vector<ContactEvent> runScene() {
   static int tags[8];
   PhysicsWorld world;
   world.add(boxDesc({5, 0.5f, 5}, Motion::Static, false, 0, &tags[0]), {0, -0.5f, 0}, {});
-  BodyId sweeper = world.add(boxDesc({0.5f, 1, 3}, Motion::Kinematic, true, 0, &tags[1]),
-                             {-4, 1, 0}, {});
+  BodyId sweeper =
+      world.add(boxDesc({0.5f, 1, 3}, Motion::Kinematic, true, 0, &tags[1]), {-4, 1, 0}, {});
   for (int i = 0; i < 5; ++i) {
     BodyDesc d = i % 2 ? sphereDesc(0.3f, Motion::Dynamic, &tags[2 + i])
                        : boxDesc({0.3f, 0.3f, 0.3f}, Motion::Dynamic, false, 0, &tags[2 + i]);
