@@ -1,0 +1,103 @@
+// Colliders on scene objects: trigger hooks on both objects at the exact fixed step, the layer
+// switch, ray casts that name the object hit, and disabling a collider ending its contacts.
+#include "platform/engine/physics_bridge.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/engine/collider.h"
+#include "platform/engine/engine.h"
+
+using namespace engine;
+
+namespace {
+
+class TriggerLog : public Component {
+ public:
+  std::vector<std::string> seen;
+  void onTriggerEnter(Collider& other) override { note("enter", other); }
+  void onTriggerExit(Collider& other) override { note("exit", other); }
+
+ private:
+  void note(const char* what, Collider& other) {
+    seen.push_back(std::string(what) + " " + other.object().name() + " @" +
+                   std::to_string(static_cast<long>(engine().time().fixedTime * 100 + 0.5)));
+  }
+};
+
+// Walks +x by `speed` metres per fixed step through the physics world.
+class Walker : public Component {
+ public:
+  float speed = 0.1f;
+  void fixedUpdate() override { getComponent<CharacterBody>()->move({speed, 0, 0}); }
+};
+
+class PhysicsBridgeTest : public ::testing::Test {
+ protected:
+  PhysicsBridgeTest() {
+    e.setFixedDeltaTime(0.01f);
+    Object& zone = e.createObject("Zone");
+    zone.addComponent<BoxCollider>().isTrigger = true;  // x in [-0.5, 0.5]
+    zoneLog = &zone.addComponent<TriggerLog>();
+    Object& p = e.createObject("Player");
+    p.setActive(false);  // bodies take their shape when enabled, as scene data is applied first
+    p.setTag("Player");
+    p.transform().localPosition = {-2, 0, 0};
+    auto& body = p.addComponent<CharacterBody>();
+    body.radius = 0.2f;
+    body.height = 0.8f;
+    walker = &p.addComponent<Walker>();
+    playerLog = &p.addComponent<TriggerLog>();
+    p.setActive(true);
+  }
+  Engine e;
+  TriggerLog* zoneLog;
+  TriggerLog* playerLog;
+  Walker* walker;
+};
+
+TEST_F(PhysicsBridgeTest, BodyWalkingThroughAVolumeEntersAndLeavesAtTheExactSteps) {
+  // Front edge at -2 + 0.2 + 0.1 k reaches -0.5 at step 13; the back edge leaves 0.5 after step 27.
+  for (int i = 0; i < 40; ++i) e.step(0.01f);
+  EXPECT_EQ(zoneLog->seen, (std::vector<std::string>{"enter Player @13", "exit Player @28"}));
+  EXPECT_EQ(playerLog->seen, (std::vector<std::string>{"enter Zone @13", "exit Zone @28"}));
+}
+
+TEST_F(PhysicsBridgeTest, IgnoredLayerPairSetsOffNothing) {
+  e.find("Zone")->setLayer(8);
+  e.find("Player")->setLayer(12);
+  e.physicsBridge().ignoreLayerCollision(8, 12);
+  for (int i = 0; i < 40; ++i) e.step(0.01f);
+  EXPECT_TRUE(zoneLog->seen.empty());
+  EXPECT_FALSE(e.physicsBridge().layersCollide(12, 8));
+}
+
+TEST_F(PhysicsBridgeTest, DisablingTheVolumeEndsTheContactAndNoHookRunsWhileDisabled) {
+  for (int i = 0; i < 15; ++i) e.step(0.01f);
+  ASSERT_EQ(zoneLog->seen.size(), 1u);
+  e.find("Zone")->getComponent<BoxCollider>()->setEnabled(false);
+  for (int i = 0; i < 25; ++i) e.step(0.01f);
+  EXPECT_EQ(playerLog->seen.size(), 2u);
+  EXPECT_EQ(playerLog->seen.back().substr(0, 9), "exit Zone");
+}
+
+TEST_F(PhysicsBridgeTest, RayCastNamesTheObjectItHitsAndHonoursTheMask) {
+  Object& wall = e.createObject("Wall");
+  wall.transform().localPosition = {0, 0, 5};
+  wall.setLayer(3);
+  wall.addComponent<BoxCollider>();
+  auto hit = e.physicsBridge().raycast({0, 0, 0}, {0, 0, 1}, 100, 1u << 3);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object(), &wall);
+  EXPECT_NEAR(hit->distance, 4.5f, 1e-3);
+  EXPECT_FALSE(e.physicsBridge().raycast({0, 0, 0}, {0, 0, 1}, 100, 1u << 4));
+  EXPECT_FALSE(e.physicsBridge().raycast({0, 0, 0}, {0, 0, 1}, 4, 1u << 3)) << "out of reach";
+}
+
+TEST_F(PhysicsBridgeTest, NoFixedStepsAndNoContactsWhileTimeStandsStill) {
+  e.setTimeScale(0);
+  for (int i = 0; i < 40; ++i) e.step(0.01f);
+  EXPECT_TRUE(zoneLog->seen.empty());
+  EXPECT_NEAR(e.find("Player")->transform().position().x, -2, 1e-5);
+}
+
+}  // namespace
