@@ -443,3 +443,31 @@ TEST_F(ScenesTest, ButtonRunsBindingsThenListenersOnlyWhenInteractable) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EngineTest, TemplateIsCreatedAtAPoseAndWakesAsOneTree) {
+  Template t{"Flash", [](Engine& en) {
+               Object& root = en.createObject("Flash");
+               root.addComponent<Recorder>();
+               en.createObject("Child", &root).addComponent<Recorder>();
+               return &root;
+             }};
+  Object* a = e.instantiate(t, {1, 2, 3}, Quat::euler(0, 90, 0));
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(log, (std::vector<std::string>{"Flash.awake", "Flash.enable", "Child.awake", "Child.enable"}));
+  EXPECT_EQ(a->transform().position(), (Vec3{1, 2, 3}));
+  EXPECT_NEAR(a->transform().eulerAngles().y, 90, 1e-3);
+  Object* b = e.instantiate(t);
+  EXPECT_NE(a, b) << "each creation is a new tree";
+  Template broken{"Broken", [](Engine& en) -> Object* {
+                    en.createObject("Part").addComponent<Recorder>();
+                    throw std::runtime_error("no");
+                  }};
+  log.clear();
+  EXPECT_EQ(e.instantiate(broken), nullptr);
+  EXPECT_TRUE(log.empty()) << "a failed creation leaves nothing behind";
+  EXPECT_EQ(e.find("Part"), nullptr);
+}
+
+}  // namespace
