@@ -14,6 +14,9 @@ namespace {
 std::atomic<long> gAllocations{0};
 }
 
+// The replaced allocator pairs malloc with free on purpose; the compiler cannot see that.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t n) {
   gAllocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(n ? n : 1)) return p;
@@ -33,12 +36,6 @@ class Accumulator : public Component {
   void update() override { total += 0.016f; }
 };
 
-struct PlainAccumulator {
-  virtual ~PlainAccumulator() = default;
-  virtual void update() { total += 0.016f; }
-  float total = 0;
-};
-
 constexpr int kComponents = 10000;
 
 void BM_EngineDispatch(benchmark::State& state) {
@@ -51,11 +48,13 @@ void BM_EngineDispatch(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineDispatch)->Unit(benchmark::kMicrosecond);
 
+// The same components, called by a plain loop: what the frame costs beyond the work itself.
 void BM_HandLoop(benchmark::State& state) {
-  std::vector<std::unique_ptr<PlainAccumulator>> v;
-  for (int i = 0; i < kComponents; ++i) v.push_back(std::make_unique<PlainAccumulator>());
+  Engine e;
+  std::vector<Component*> v;
+  for (int i = 0; i < kComponents; ++i) v.push_back(&e.createObject("o").addComponent<Accumulator>());
   for (auto _ : state) {
-    for (auto& p : v) p->update();
+    for (Component* p : v) p->update();
     benchmark::ClobberMemory();
   }
   state.counters["ns_per_component"] = benchmark::Counter(
