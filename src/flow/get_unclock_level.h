@@ -1,0 +1,46 @@
+#pragma once
+// The level-select screen's lock images and unlock operations: mirrors the unlock keys of
+// levels 2 to 10 and hides the locks of the unlocked levels among 2 to 5.
+#include <string>
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/widgets/button.h"
+
+class GetUnclockLevel : public engine::Component {
+ public:
+  static constexpr int kFirstKeyedLevel = 2;
+  static constexpr int kLastKeyedLevel = 10;
+  static constexpr int kLastLockedLevel = 5;    // locks shown for levels 2 to 5 only
+  static constexpr int kLastRewardedLevel = 7;  // RewardComplete and UnlockedAllLevels reach 7
+  static constexpr const char* kLevelsUnlockedKey = "LevelsUnlocked";
+
+  // The component of the level-select scene now loaded; the video callbacks reach it here.
+  static engine::Ref<GetUnclockLevel> Instance;
+
+  engine::Ref<engine::Button> Button_Level_2, Button_Level_3, Button_Level_4, Button_Level_5,
+      Button_Level_6, Button_Level_7, Button_Level_8, Button_Level_9, Button_Level_10;
+  std::vector<engine::Ref<engine::Object>> LevelLocks;  // element k - 1 covers level k
+  std::string level_name2 = "level2", level_name3 = "level3", level_name4 = "level4",
+              level_name5 = "level5", level_name6 = "level6", level_name7 = "level7",
+              level_name8 = "level8", level_name9 = "level9", level_name10 = "level10";
+  int level2 = 0, level3 = 0, level4 = 0, level5 = 0, level6 = 0, level7 = 0, level8 = 0,
+      level9 = 0, level10 = 0;
+  int LevelsUnlocked = 1;
+
+  void awake() override;
+  void start() override;
+
+  void CheckLevels();
+  void UnlockLevels(const std::string& key, int value);
+  void RewardComplete();
+  void UnlockedAllLevels();
+
+  // Level k's button, key name and value field (k in 2..10).
+  engine::Ref<engine::Button>& buttonOf(int level);
+  std::string& keyOf(int level);
+  int& valueOf(int level);
+
+ private:
+  void hideLock(int level);
+};

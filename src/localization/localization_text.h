@@ -1,0 +1,19 @@
+#pragma once
+// Keeps the text label of its object on the live language's text for `key`.
+#include <string>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/widgets/text.h"
+
+class LocalizationText : public engine::Component {
+ public:
+  std::string key = " ";
+
+  void start() override;
+  void update() override;
+
+ private:
+  void applyIfChanged();
+
+  engine::Ref<engine::Text> label_;
+};

@@ -1,0 +1,109 @@
+// The shipped table "My/lang": its byte format, and that every key the shipped scenes ask for
+// is in it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "localization/localization_manager.h"
+#include "platform/engine/prefs.h"
+
+namespace {
+
+const std::filesystem::path kContent = std::filesystem::path(CAMPAIGN_SOURCE_DIR) / "content";
+
+std::string readFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> split(const std::string& text, char sep) {
+  std::vector<std::string> out;
+  std::string piece;
+  std::istringstream in(text);
+  while (std::getline(in, piece, sep)) out.push_back(piece);
+  if (!text.empty() && text.back() == sep) out.emplace_back();
+  return out;
+}
+
+bool hasOuterBlank(const std::string& s) {
+  return !s.empty() && (std::isspace(static_cast<unsigned char>(s.front())) ||
+                        std::isspace(static_cast<unsigned char>(s.back())));
+}
+
+std::string table() {
+  return readFile(kContent / "resources" / "My" / "lang.txt");
+}
+
+TEST(ShippedLangTable, HasTheLineFormatTheManagerReads) {
+  std::string text = table();
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.find('\r'), std::string::npos)
+      << "carriage returns would stay in the English texts";
+  EXPECT_NE(text.back(), '\n') << "a final line feed makes an empty last entry";
+
+  std::set<std::string> keys;
+  std::vector<std::string> lines = split(text, '\n');
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE("line " + std::to_string(i + 1) + ": " + lines[i]);
+    std::vector<std::string> fields = split(lines[i], '=');
+    ASSERT_EQ(fields.size(), 3u);
+    for (const std::string& f : fields) {
+      EXPECT_FALSE(f.empty());
+      EXPECT_FALSE(hasOuterBlank(f)) << "blanks are not trimmed and would show";
+    }
+    EXPECT_TRUE(keys.insert(fields[0]).second) << "repeated key";
+  }
+}
+
+TEST(ShippedLangTable, LoadsWithoutReports) {
+  engine::EngineSettings s;
+  s.contentRoot = kContent.string();
+  engine::Engine e(s);
+  e.prefs().setString("lang", "zh");
+  LocalizationManager& m = LocalizationManager::GetInstance(e);
+  EXPECT_TRUE(e.logLines().empty()) << e.logLines().front();
+  m.setLang("zh");
+  ASSERT_NE(m.GetValue("play"), nullptr);
+  EXPECT_EQ(*m.GetValue("play"), "开始游戏");
+  m.setLang("en");
+  EXPECT_EQ(*m.GetValue("play"), "Play");
+}
+
+// Every LocalizationText in a shipped scene or template names a key of the table.
+void collectKeys(const nlohmann::json& j, std::vector<std::string>& out) {
+  if (j.is_object()) {
+    if (j.value("type", "") == "LocalizationText") {
+      const auto fields = j.value("fields", nlohmann::json::object());
+      out.push_back(fields.value("key", " "));
+    }
+    for (const auto& [name, child] : j.items()) collectKeys(child, out);
+  } else if (j.is_array()) {
+    for (const auto& child : j) collectKeys(child, out);
+  }
+}
+
+TEST(ShippedLangTable, CoversEveryKeyTheScenesUse) {
+  std::set<std::string> keys;
+  for (const std::string& line : split(table(), '\n')) keys.insert(line.substr(0, line.find('=')));
+  for (const char* dir : {"scenes", "templates"}) {
+    if (!std::filesystem::is_directory(kContent / dir)) continue;
+    for (const auto& entry : std::filesystem::directory_iterator(kContent / dir)) {
+      if (entry.path().extension() != ".json") continue;
+      std::vector<std::string> used;
+      collectKeys(nlohmann::json::parse(readFile(entry.path())), used);
+      for (const std::string& key : used)
+        EXPECT_TRUE(keys.count(key))
+            << entry.path().filename() << " uses missing key \"" << key << "\"";
+    }
+  }
+}
+
+}  // namespace
