@@ -9,7 +9,7 @@ namespace engine {
 
 Object* RaycastHit::object() const { return collider ? &collider->object() : nullptr; }
 
-PhysicsBridge::PhysicsBridge(Engine& engine) : engine_(engine), world_(std::make_unique<PhysicsWorld>()) {}
+PhysicsBridge::PhysicsBridge(Engine&) : world_(std::make_unique<PhysicsWorld>()) {}
 
 PhysicsBridge::~PhysicsBridge() {
   for (Collider* c : colliders_) c->attached_ = false;
@@ -39,6 +39,7 @@ void PhysicsBridge::attach(Collider& c) {
 void PhysicsBridge::detach(Collider& c) {
   if (!c.attached_) return;
   world_->remove(c.body_);
+  detached_.emplace_back(c.body_, &c);
   c.attached_ = false;
   std::erase(colliders_, &c);
 }
@@ -61,13 +62,15 @@ void PhysicsBridge::sync() {
 void PhysicsBridge::fixedStep(float dt) {
   if (colliders_.empty()) return;
   sync();
+  Removed removed;
+  removed.swap(detached_);  // bodies removed by this step's hooks report on the next step
   world_->step(dt);
   for (Collider* c : colliders_)
     if (c->motion() == Motion::Dynamic) {
       c->transform().setPosition(world_->position(c->body_));
       c->transform().setRotation(world_->rotation(c->body_));
     }
-  dispatch();
+  dispatch(removed);
 }
 
 namespace {
@@ -80,13 +83,21 @@ void toComponents(Collider* self, std::uint32_t hook, Fn fn) {
     if (c->isActiveAndEnabled() && (c->hooks() & hook)) fn(*c);
   }
 }
+
+// The collider behind an event's body, or null once a removed body's collider is destroyed.
+Collider* colliderOf(const std::vector<std::pair<BodyId, Ref<Collider>>>& removed, BodyId body,
+                     void* user) {
+  for (const auto& [id, ref] : removed)
+    if (id == body) return ref.get();
+  return static_cast<Collider*>(user);
+}
 }  // namespace
 
-void PhysicsBridge::dispatch() {
+void PhysicsBridge::dispatch(const Removed& removed) {
   // The world's events change only in step(), so hooks that add or remove bodies are safe here.
   for (const ContactEvent& e : world_->events()) {
-    auto* a = static_cast<Collider*>(e.userA);
-    auto* b = static_cast<Collider*>(e.userB);
+    Collider* a = colliderOf(removed, e.a, e.userA);
+    Collider* b = colliderOf(removed, e.b, e.userB);
     if (!a || !b) continue;
     Ref<Collider> ra = a, rb = b;
     auto deliver = [&](Collider* self, Collider* other) {

@@ -42,10 +42,13 @@ class PhysicsBridge {
 
  private:
   void sync();
-  void dispatch();
-  Engine& engine_;
+  using Removed = std::vector<std::pair<BodyId, Ref<Collider>>>;
+  void dispatch(const Removed& removed);
   std::unique_ptr<PhysicsWorld> world_;
   std::vector<Collider*> colliders_;
+  // Bodies removed since the last step: their exits come with the next one, by which time
+  // their colliders may have been destroyed.
+  Removed detached_;
 };
 
 }  // namespace engine

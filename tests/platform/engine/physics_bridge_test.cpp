@@ -101,3 +101,13 @@ TEST_F(PhysicsBridgeTest, NoFixedStepsAndNoContactsWhileTimeStandsStill) {
 }
 
 }  // namespace
+
+// The world reports a removed body's exits on the next step; by then the collider behind it
+// may be gone with its object, and nobody may be told about it.
+TEST_F(PhysicsBridgeTest, DestroyingABodyInsideAVolumeReportsNoExitOfTheDeadCollider) {
+  for (int i = 0; i < 15; ++i) e.step(0.01f);
+  ASSERT_EQ(zoneLog->seen.size(), 1u);
+  e.destroy(e.find("Player"));
+  for (int i = 0; i < 5; ++i) e.step(0.01f);
+  EXPECT_EQ(zoneLog->seen.size(), 1u);
+}

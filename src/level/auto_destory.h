@@ -1,0 +1,16 @@
+#pragma once
+// Sits on a particle effect and switches the effect's object off once it has finished
+// playing, so whatever shows it can show it again later.
+#include "platform/engine/engine.h"
+
+class AutoDestory : public engine::Component {
+ public:
+  float delaytime = 0.5f;  // seconds of game time between two checks
+
+  void onEnable() override;
+
+  static void reflect(engine::TypeBuilder<AutoDestory>& t);
+
+ private:
+  engine::Routine CheckIfAlive();
+};

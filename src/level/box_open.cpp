@@ -1,0 +1,25 @@
+#include "level/box_open.h"
+
+#include "level/level_outcome.h"
+#include "platform/engine/collider.h"
+
+namespace {
+const engine::Registration<BOXOPEN> reg("BOXOPEN", [](auto& t) {
+  t.field("enimies", &BOXOPEN::enimies, "enemy group: the enemies are its children");
+  t.field("box", &BOXOPEN::box, "shown when the group is empty");
+  t.field("player", &BOXOPEN::player, "object whose box collider is switched on then");
+});
+}  // namespace
+
+// A switched-off group still has no children, so the reveal repeats every later frame.
+void BOXOPEN::update() {
+  if (!enimies) return;
+  if (enimies->childCount() > 0) {
+    engine().log("enimies group still has members");
+    return;
+  }
+  engine().log("NO CHILD FOUND!");
+  level::setActive(box, true);
+  level::setComponentEnabled<engine::BoxCollider>(player, true);
+  level::setActive(enimies, false);
+}

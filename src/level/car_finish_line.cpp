@@ -1,0 +1,37 @@
+#include "level/car_finish_line.h"
+
+#include "level/level_outcome.h"
+#include "platform/ads/ad_service.h"
+#include "platform/engine/collider.h"
+
+namespace {
+const engine::Registration<carfinishline> reg("carfinishline", [](auto& t) {
+  t.field("onscreen", &carfinishline::onscreen, "on-screen HUD");
+  t.field("cleared", &carfinishline::cleared, "level-cleared panel");
+  t.field("car", &carfinishline::car, "the car, switched off at the finish");
+  t.field("scripts", &carfinishline::scripts, "gameplay object");
+  t.field("addshow", &carfinishline::addshow, "the advert step has been scheduled");
+  t.routine("DoCheck", &carfinishline::DoCheck);
+});
+}  // namespace
+
+// Every crossing is a new arrival and is logged as one; only the first schedules the advert.
+void carfinishline::onTriggerEnter(engine::Collider& other) {
+  if (!other.object().compareTag("Player")) return;
+  level::setActive(cleared, true);
+  level::setActive(onscreen, false);
+  level::setActive(car, false);
+  if (!addshow) {
+    startRoutine(DoCheck());
+    addshow = true;
+  }
+  engine().setTimeScale(0);
+  level::logProgression(engine(), "Completed");
+}
+
+engine::Routine carfinishline::DoCheck() {
+  co_await engine::waitSeconds(1);
+  level::setActive(scripts, false);
+  ads::requestInterstitial(engine(), 4);
+  engine().setTimeScale(0);
+}

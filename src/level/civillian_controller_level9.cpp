@@ -1,0 +1,23 @@
+#include "level/civillian_controller_level9.h"
+
+#include "level/freeze_after_second.h"
+
+void civilliancontrollerlevel9::reflect(engine::TypeBuilder<civilliancontrollerlevel9>& t) {
+  t.field("playermain", &civilliancontrollerlevel9::playermain, "the player");
+  t.field("scripts", &civilliancontrollerlevel9::scripts,
+          "gameplay object, switched off by DoCheck");
+  t.field("levelfailed", &civilliancontrollerlevel9::levelfailed, "level-failed panel");
+  t.field("onscreen", &civilliancontrollerlevel9::onscreen, "on-screen HUD");
+  t.field("levelCleared", &civilliancontrollerlevel9::levelCleared, "level-cleared panel");
+  t.routine("DoCheck", &civilliancontrollerlevel9::DoCheck);
+}
+
+namespace {
+const engine::Registration<civilliancontrollerlevel9> reg("civilliancontrollerlevel9", [](auto& t) {
+  civilliancontrollerlevel9::reflect(t);
+});
+}
+
+engine::Routine civilliancontrollerlevel9::DoCheck() {
+  return level::freezeAfterSecond(engine(), scripts);
+}

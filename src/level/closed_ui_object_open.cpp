@@ -1,0 +1,16 @@
+#include "level/closed_ui_object_open.h"
+
+#include "level/level_outcome.h"
+#include "platform/engine/collider.h"
+
+namespace {
+const engine::Registration<closeduiobjectopen> reg("closeduiobjectopen", [](auto& t) {
+  t.field("uibutton", &closeduiobjectopen::uibutton, "UI button to hide");
+});
+}  // namespace
+
+void closeduiobjectopen::onTriggerEnter(engine::Collider& other) {
+  if (!other.object().compareTag("Player")) return;
+  level::setActive(uibutton, false);
+  object().setActive(false);
+}

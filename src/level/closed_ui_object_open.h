@@ -1,0 +1,10 @@
+#pragma once
+// One-shot zone: the player passing hides a UI button; the zone switches itself off.
+#include "platform/engine/engine.h"
+
+class closeduiobjectopen : public engine::Component {
+ public:
+  engine::Ref<engine::Object> uibutton;  // the button to hide
+
+  void onTriggerEnter(engine::Collider& other) override;
+};

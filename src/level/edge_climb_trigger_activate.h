@@ -1,0 +1,11 @@
+#pragma once
+// Switches on another trigger volume when anything at all enters this one.
+#include "platform/engine/collider.h"
+#include "platform/engine/engine.h"
+
+class EdgeClimbTriggerActivate : public engine::Component {
+ public:
+  engine::Ref<engine::BoxCollider> triggerToActivate;
+
+  void onTriggerEnter(engine::Collider& other) override;
+};

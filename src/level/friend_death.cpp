@@ -1,0 +1,42 @@
+#include "level/friend_death.h"
+
+#include "level/level_outcome.h"
+#include "platform/ads/ad_service.h"
+
+namespace {
+const engine::Registration<frienddeath> reg("frienddeath", [](auto& t) {
+  t.field("friend", &frienddeath::friend_, "friend group: the friends are its children");
+  t.field("levelfailed", &frienddeath::levelfailed, "level-failed panel");
+  t.field("onscreen", &frienddeath::onscreen, "on-screen HUD");
+  t.field("textdeath", &frienddeath::textdeath, "message that the friend died");
+  t.field("addshow", &frienddeath::addshow, "the advert step has been scheduled");
+  t.routine("DoCheck", &frienddeath::DoCheck);
+});
+}  // namespace
+
+void frienddeath::update() {
+  if (!friend_) return;
+  if (friend_->childCount() > 0) {
+    engine().log("friend group still has members");
+    return;
+  }
+  engine().log("NO CHILD FOUND!");
+  level::setActive(levelfailed, true);
+  level::setActive(onscreen, false);
+  level::setActive(textdeath, true);
+  if (!addshow) {
+    startRoutine(DoCheck());
+    addshow = true;
+  }
+  if (!outcomeLogged_) {
+    outcomeLogged_ = true;
+    level::logProgression(engine(), "Failed");
+  }
+}
+
+engine::Routine frienddeath::DoCheck() {
+  co_await engine::waitSeconds(1);
+  level::setActive(friend_, false);
+  ads::requestInterstitial(engine(), 5);
+  engine().setTimeScale(0);
+}

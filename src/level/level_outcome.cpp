@@ -1,0 +1,19 @@
+#include "level/level_outcome.h"
+
+#include "platform/analytics/analytics.h"
+
+namespace level {
+
+std::string levelTag(const engine::Engine& e) {
+  return "Level" + std::to_string(e.activeSceneIndex());
+}
+
+void logProgression(engine::Engine& e, std::string_view result) {
+  analytics::logEvent(e, "LevelProgression", result, levelTag(e));
+}
+
+void setActive(const engine::Ref<engine::Object>& o, bool active) {
+  if (o) o->setActive(active);
+}
+
+}  // namespace level

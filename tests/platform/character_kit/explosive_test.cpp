@@ -1,0 +1,85 @@
+// The explosive: weapons wear its hit points down; at 0 it blows up once, hurting what is in
+// reach by distance and setting off neighbouring explosives without coming back to itself.
+#include "platform/character_kit/explosive.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using kit::Explosive;
+
+// Records the blows it takes.
+class Target : public engine::Component, public kit::Damageable {
+ public:
+  float taken = 0;
+  int blows = 0;
+  void takeDamage(float amount, engine::Transform*, bool) override {
+    taken += amount;
+    ++blows;
+  }
+};
+
+class ExplosiveTest : public ::testing::Test {
+ protected:
+  Explosive& bomb(const std::string& name, engine::Vec3 at) {
+    auto& o = e.createObject(name);
+    o.transform().setPosition(at);
+    auto& x = o.addComponent<Explosive>();
+    x.blastRadius = 4;
+    x.blastDamage = 100;
+    return x;
+  }
+  Target& target(engine::Vec3 at) {
+    auto& o = e.createObject("Target");
+    o.transform().setPosition(at);
+    return o.addComponent<Target>();
+  }
+  engine::Engine e;
+};
+
+TEST_F(ExplosiveTest, BlowsUpOnceWhenItsHitPointsRunOut) {
+  auto& x = bomb("Barrel", {0, 0, 0});
+  auto& near = target({1, 0, 0});
+  auto& far = target({5, 0, 0});
+  x.takeDamage(60, nullptr, false);
+  EXPECT_FLOAT_EQ(x.hitPoints, 40);
+  EXPECT_FALSE(x.detonated());
+  EXPECT_EQ(near.blows, 0);
+
+  x.ApplyDamage(40);
+  EXPECT_TRUE(x.detonated());
+  EXPECT_FLOAT_EQ(near.taken, 75);  // a quarter of the radius out: three quarters of the damage
+  EXPECT_EQ(far.blows, 0);
+
+  x.takeDamage(50, nullptr, false);
+  EXPECT_EQ(near.blows, 1);
+}
+
+TEST_F(ExplosiveTest, SetsOffNeighboursInReachWithoutLoopingBack) {
+  auto& first = bomb("First", {0, 0, 0});
+  auto& second = bomb("Second", {2, 0, 0});
+  second.hitPoints = 40;  // the first's blast deals it 50
+  auto& third = bomb("Third", {3.9f, 0, 0});
+  third.hitPoints = 1000;
+  auto& witness = target({2, 0, 1});
+  first.ApplyDamage(first.hitPoints);
+  EXPECT_TRUE(second.detonated());
+  EXPECT_FALSE(third.detonated());
+  EXPECT_EQ(witness.blows, 2);  // one blow from each blast
+}
+
+TEST_F(ExplosiveTest, CreatesItsEffectWhereItBlowsUp) {
+  auto effect = std::make_shared<engine::Template>();
+  effect->name = "Fireball";
+  effect->build = [](engine::Engine& en) -> engine::Object* {
+    return &en.createObject("Fireball");
+  };
+  auto& x = bomb("Barrel", {3, 1, 2});
+  x.explosionEffect = effect;
+  x.ApplyDamage(1000);
+  engine::Object* fire = e.find("Fireball");
+  ASSERT_NE(fire, nullptr);
+  EXPECT_EQ(fire->transform().position(), (engine::Vec3{3, 1, 2}));
+}
+
+}  // namespace
