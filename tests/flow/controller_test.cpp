@@ -58,7 +58,8 @@ class ControllerTest : public RewardFixture {
     });
     std::string error;
     e.setService(std::make_shared<settings::BuildSettings>(settings::BuildSettings::parse(
-        R"({"storePage": "store://game", "developerPage": "store://dev", "privacyPage": "https://p"})", error)));
+        R"({"storePage": "store://game", "developerPage": "store://dev", "privacyPage": "https://p"})",
+        error)));
   }
 
   // Starts the run at "start" and walks to `scene` (its starts have run).
@@ -89,13 +90,15 @@ class ControllerTest : public RewardFixture {
 };
 
 TEST(ControllerLabel, TruncatesTheProgressTowardZero) {
-  const std::pair<float, const char*> cases[] = {
-      {0.0f, "0%"}, {0.899f, "89%"}, {0.9f, "90%"}, {0.999f, "99%"}, {1.0f, "100%"}, {0.5f, "50%"}};
-  for (const auto& [progress, label] : cases) EXPECT_EQ(controller::ProgressLabel(progress), label) << progress;
+  const std::pair<float, const char*> cases[] = {{0.0f, "0%"},    {0.899f, "89%"}, {0.9f, "90%"},
+                                                 {0.999f, "99%"}, {1.0f, "100%"},  {0.5f, "50%"}};
+  for (const auto& [progress, label] : cases)
+    EXPECT_EQ(controller::ProgressLabel(progress), label) << progress;
 }
 
 TEST_F(ControllerTest, EveryStartResetsTheGlobalStateAndReportsTheMenus) {
-  const std::pair<const char*, std::vector<int>> cases[] = {{"start", {1}}, {"levelselect", {3}}, {"level1", {}}};
+  const std::pair<const char*, std::vector<int>> cases[] = {
+      {"start", {1}}, {"levelselect", {3}}, {"level1", {}}};
   ASSERT_TRUE(e.loadSceneNow("start"));
   setMode(Constant::Mode::Android);
   for (const auto& [scene, states] : cases) {
@@ -203,8 +206,8 @@ TEST_F(ControllerTest, RestartReloadsTheLevelAndSoundReadsOnAgain) {
 }
 
 TEST_F(ControllerTest, HomeAndNextLeaveAFrozenLevelAtOnce) {
-  const std::pair<void (controller::*)(), const char*> cases[] = {{&controller::home, "start"},
-                                                                 {&controller::next, "levelselect"}};
+  const std::pair<void (controller::*)(), const char*> cases[] = {
+      {&controller::home, "start"}, {&controller::next, "levelselect"}};
   for (const auto& [op, target] : cases) {
     SCOPED_TRACE(target);
     enter("level1");
@@ -232,7 +235,8 @@ std::vector<std::string> pagesAndEvents(const engine::Trace& t) {
     if (r.kind == "open_url") out.push_back("open " + std::get<std::string>(*r.find("url")));
     if (r.kind == "analytics")
       out.push_back("event " + std::get<std::string>(*r.find("event")) + " " +
-                    std::get<std::string>(*r.find("param")) + std::get<std::string>(*r.find("value")));
+                    std::get<std::string>(*r.find("param")) +
+                    std::get<std::string>(*r.find("value")));
   }
   return out;
 }
@@ -242,17 +246,17 @@ TEST_F(ControllerTest, RateUsOpensThePageFirstAndMoreGamesLogsFirst) {
   ctl().rateus();
   ctl().moregames();
   ctl().Policy_Btn();
-  EXPECT_EQ(pagesAndEvents(e.trace()), (std::vector<std::string>{
-                                           "open store://game",
-                                           "event MainMenuDesignEvents Level0: RateUsClicked",
-                                           "event MainMenuDesignEvents Level0: MoreAppsClicked",
-                                           "open store://dev",
-                                           "open https://p"}));
+  EXPECT_EQ(pagesAndEvents(e.trace()),
+            (std::vector<std::string>{"open store://game",
+                                      "event MainMenuDesignEvents Level0: RateUsClicked",
+                                      "event MainMenuDesignEvents Level0: MoreAppsClicked",
+                                      "open store://dev", "open https://p"}));
 }
 
 TEST_F(ControllerTest, APageWithoutAnAddressIsLoggedNotOpened) {
   std::string error;
-  e.setService(std::make_shared<settings::BuildSettings>(settings::BuildSettings::parse("{}", error)));
+  e.setService(
+      std::make_shared<settings::BuildSettings>(settings::BuildSettings::parse("{}", error)));
   enter("start");
   ctl().Policy_Btn();
   EXPECT_EQ(e.trace().count("open_url"), 0u);

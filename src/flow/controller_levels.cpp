@@ -1,0 +1,166 @@
+// The level entry operations of controller: which levels can always be entered, which need
+// their unlock key, when a locked level offers a rewarded video instead, and the two video
+// rewards offered inside a level.
+#include <string>
+
+#include "flow/controller.h"
+#include "flow/get_unclock_level.h"
+#include "host/constant.h"
+#include "host/reward_controller.h"
+#include "platform/engine/prefs.h"
+
+std::array<std::function<void()>, 4> controller::levelUnlockCallbacks;
+
+namespace {
+
+constexpr int kFirstGatedLevel = 2;
+constexpr int kStateLevelChosen = 4;
+constexpr const char* kLockedTip = "该关卡还未解锁";
+
+// Levels 2 to 5: the store key, which is also the scene name.
+constexpr std::array<const char*, 4> kGatedLevels{"level2", "level3", "level4", "level5"};
+
+// The skip reward unlocks the level after the active one, for the first five levels only.
+struct SkipUnlock {
+  const char* activeScene;
+  const char* key;
+  int value;
+};
+constexpr SkipUnlock kSkipUnlocks[] = {{"level1", "level2", 2},
+                                       {"level2", "level3", 3},
+                                       {"level3", "level4", 4},
+                                       {"level4", "level5", 5},
+                                       {"level5", "level6", 6}};
+
+constexpr int kFirstUnlockedAll = 2;
+constexpr int kLastUnlockedAll = 7;
+
+Constant* bridge(engine::Engine& e) {
+  Constant* c = Constant::instance.get();
+  if (!c) e.logError("controller: no Constant bridge is registered");
+  return c;
+}
+
+bool rewardedVideosOn() {
+  RewardController* rewards = RewardController::Instance.get();
+  return rewards && rewards->isReward;
+}
+
+std::size_t gatedSlot(int level) {
+  return static_cast<std::size_t>(level - kFirstGatedLevel);
+}
+
+// Captures only a key and a number, so copies handed to the bridge stay small. With no
+// level-select screen up there is nothing to unlock through.
+const std::function<void()>& unlockCallbackFor(int level) {
+  std::function<void()>& callback = controller::levelUnlockCallbacks[gatedSlot(level)];
+  if (!callback) {
+    callback = [key = kGatedLevels[gatedSlot(level)], level] {
+      GetUnclockLevel* screen = GetUnclockLevel::Instance.get();
+      if (!screen) return;
+      screen->engine().log("解锁新关卡");
+      screen->UnlockLevels(key, level);
+    };
+  }
+  return callback;
+}
+
+void unlockLevelAfter(engine::Engine& e, const std::string& activeScene) {
+  for (const SkipUnlock& s : kSkipUnlocks) {
+    if (activeScene != s.activeScene) continue;
+    e.prefs().setInt(s.key, s.value);
+    return;
+  }
+}
+
+}  // namespace
+
+void controller::level1() {
+  RewardController::Report(engine(), kStateLevelChosen);
+  ShowHintPanel("level1");
+}
+
+void controller::level2() {
+  enterGatedLevel(2);
+}
+void controller::level3() {
+  enterGatedLevel(3);
+}
+void controller::level4() {
+  enterGatedLevel(4);
+}
+void controller::level5() {
+  enterGatedLevel(5);
+}
+
+// Unlocked: the hint panel. Locked: a video that only unlocks (the player taps again to enter),
+// or the tip when this channel offers no videos.
+void controller::enterGatedLevel(int level) {
+  const char* name = kGatedLevels[gatedSlot(level)];
+  if (engine().prefs().getInt(name, 0) == level) {
+    RewardController::Report(engine(), kStateLevelChosen);
+    ShowHintPanel(name);
+    return;
+  }
+  Constant* c = bridge(engine());
+  if (!c) return;
+  if (!rewardedVideosOn())
+    c->showTip(kLockedTip);
+  else
+    c->openVideo(unlockCallbackFor(level));
+}
+
+void controller::level6() {
+  loadLevelAtOnce("level6", true);
+}
+void controller::level7() {
+  loadLevelAtOnce("level7", true);
+}
+void controller::level8() {
+  loadLevelAtOnce("level8", true);
+}
+void controller::level9() {
+  loadLevelAtOnce("level9", true);
+}
+// The last level leaves the level-select panel up under the loading panel.
+void controller::level10() {
+  loadLevelAtOnce("level10", false);
+}
+
+void controller::loadLevelAtOnce(const char* sceneName, bool hideLevelSelect) {
+  show(loading, "loading", true);
+  bartrue = true;
+  startRoutine(LoadLevelName(sceneName, true));
+  if (hideLevelSelect) show(levelselect, "levelselect", false);
+}
+
+void controller::GetSkipReward() {
+  Constant* c = bridge(engine());
+  if (!c) return;
+  engine::Ref<controller> self = this;
+  c->openVideo([self] {
+    controller* me = self.get();
+    if (!me) return;
+    me->engine().log("跳过本关卡");
+    unlockLevelAfter(me->engine(), me->engine().activeSceneName());
+    me->next();
+  });
+}
+
+void controller::GetNextReward() {
+  Constant* c = bridge(engine());
+  if (!c) return;
+  engine::Ref<controller> self = this;
+  c->openVideo([self] {
+    controller* me = self.get();
+    if (!me) return;
+    me->engine().log("下一关_激励");
+    me->next();
+  });
+}
+
+// Writes the keys only: the lock images stay until the level-select screen starts again.
+void controller::UnlockedAllLevels() {
+  for (int n = kFirstUnlockedAll; n <= kLastUnlockedAll; ++n)
+    engine().prefs().setInt("level" + std::to_string(n), n);
+}

@@ -1,0 +1,29 @@
+#include "host/reward_node.h"
+
+#include "host/constant.h"
+#include "platform/engine/prefs.h"
+
+void RewardNode::start() {
+  engine().dontDestroyOnLoad(&object());
+}
+
+void RewardNode::update() {
+  if (allowDeveloperReset && engine().input().getKeyDown(engine::Key::Delete))
+    engine().prefs().deleteAll();
+}
+
+void RewardNode::RewardSuccess(const std::string& /*ignored*/) {
+  engine().log("RewardSuccess");
+  if (Constant* c = Constant::instance.get())
+    c->rewardEvent.invoke();
+  else
+    engine().logError("RewardNode: no Constant bridge is registered");
+}
+
+namespace {
+const engine::Registration<RewardNode> reg("RewardNode", [](auto& t) {
+  t.field("allowDeveloperReset", &RewardNode::allowDeveloperReset,
+          "the Delete key erases every stored preference (developer builds only)");
+  t.op("RewardSuccess", &RewardNode::RewardSuccess);
+});
+}  // namespace

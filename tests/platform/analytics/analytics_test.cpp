@@ -1,0 +1,137 @@
+// The analytics logger: one JSON line and one trace record per event, a file that cannot be
+// written reported once, and a disk that does not answer never holding up the caller.
+#include "platform/analytics/analytics.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/engine.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class AnalyticsTest : public ::testing::Test {
+ protected:
+  AnalyticsTest() {
+    dir = fs::temp_directory_path() /
+          ("campaign-analytics-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+  }
+  ~AnalyticsTest() override { fs::remove_all(dir); }
+
+  std::vector<nlohmann::json> fileLines(const fs::path& file) const {
+    std::vector<nlohmann::json> out;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
+    return out;
+  }
+  long errorCount() {
+    long n = 0;
+    for (const auto& r : e.trace().records())
+      if (r.kind == "log" && std::get<std::string>(*r.find("level")) == "error") ++n;
+    return n;
+  }
+
+  engine::Engine e;
+  fs::path dir;
+};
+
+TEST_F(AnalyticsTest, EventsGoToTheTraceAtOnceAndToTheFileAsJsonLines) {
+  analytics::Logger log(e, dir / "nested" / "analytics.jsonl");
+  log.logEvent("MainMenuDesignEvents", "Level1", ": RateUsClicked");
+  log.logEvent("LevelProgression", "Level3", "关卡\"完成\"");
+  EXPECT_EQ(e.trace().count("analytics"), 2u);
+  log.flush();
+  auto lines = fileLines(dir / "nested" / "analytics.jsonl");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0]["event"], "MainMenuDesignEvents");
+  EXPECT_EQ(lines[0]["param"], "Level1");
+  EXPECT_EQ(lines[0]["value"], ": RateUsClicked");
+  EXPECT_EQ(lines[1]["value"], "关卡\"完成\"");
+  EXPECT_EQ(errorCount(), 0);
+}
+
+TEST_F(AnalyticsTest, AppendsToWhatAnEarlierRunWrote) {
+  const fs::path file = dir / "analytics.jsonl";
+  {
+    analytics::Logger first(e, file);
+    first.logEvent("A", "p", "1");
+  }  // the destructor writes what is queued
+  analytics::Logger second(e, file);
+  second.logEvent("B", "p", "2");
+  second.flush();
+  auto lines = fileLines(file);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1]["event"], "B");
+}
+
+TEST_F(AnalyticsTest, AnUnwritableFileIsReportedOnceAndEventsStillReachTheTrace) {
+  fs::create_directories(dir);
+  std::ofstream(dir / "not-a-folder") << "x";
+  analytics::Logger log(e, dir / "not-a-folder" / "analytics.jsonl");
+  for (int i = 0; i < 5; ++i) {
+    log.logEvent("E", "p", std::to_string(i));
+    log.flush();
+  }
+  EXPECT_EQ(errorCount(), 1);
+  EXPECT_EQ(e.trace().count("analytics"), 5u);
+}
+
+TEST_F(AnalyticsTest, ADiskThatDoesNotAnswerNeverBlocksTheCaller) {
+  fs::create_directories(dir);
+  const fs::path fifo = dir / "stuck";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);  // opening it for writing waits for a reader
+  analytics::Logger log(e, fifo);
+  auto events = std::async(std::launch::async, [&] {
+    for (int i = 0; i < 200; ++i) log.logEvent("E", "p", std::to_string(i));
+  });
+  EXPECT_EQ(events.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  events.wait();
+  // Each batch opens the file anew, so the lines come through one reader after another.
+  std::size_t lines = 0;
+  while (lines < 200) {
+    std::ifstream reader(fifo);  // lets the writer through
+    for (std::string line; std::getline(reader, line);) ++lines;
+  }
+  EXPECT_EQ(lines, 200u);
+}
+
+TEST_F(AnalyticsTest, WithoutALoggerTheEventStillReachesTheTrace) {
+  analytics::logEvent(e, "E", "p", "v");
+  ASSERT_EQ(e.trace().count("analytics"), 1u);
+  const auto& r = e.trace().records().back();
+  EXPECT_EQ(std::get<std::string>(*r.find("event")), "E");
+  EXPECT_EQ(std::get<std::string>(*r.find("param")), "p");
+  EXPECT_EQ(std::get<std::string>(*r.find("value")), "v");
+}
+
+TEST(AnalyticsDefaultFile, FollowsTheUsersDataDirectory) {
+  const char* oldXdg = std::getenv("XDG_DATA_HOME");
+  const char* oldHome = std::getenv("HOME");
+  const std::string savedXdg = oldXdg ? oldXdg : "", savedHome = oldHome ? oldHome : "";
+  ::setenv("XDG_DATA_HOME", "/data", 1);
+  ::setenv("HOME", "/home/p", 1);
+  EXPECT_EQ(analytics::Logger::defaultFile("campaign"), fs::path("/data/campaign/analytics.jsonl"));
+  ::setenv("XDG_DATA_HOME", "", 1);
+  EXPECT_EQ(analytics::Logger::defaultFile("campaign"),
+            fs::path("/home/p/.local/share/campaign/analytics.jsonl"));
+  if (oldXdg)
+    ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+  else
+    ::unsetenv("XDG_DATA_HOME");
+  if (oldHome)
+    ::setenv("HOME", savedHome.c_str(), 1);
+  else
+    ::unsetenv("HOME");
+}
+
+}  // namespace
