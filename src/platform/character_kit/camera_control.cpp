@@ -1,0 +1,47 @@
+#include "platform/character_kit/camera_control.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/character_kit/kit_math.h"
+
+namespace kit {
+
+void CameraControl::start() {
+  basePosition_ = transform().localPosition;
+}
+
+void CameraControl::lateUpdate() {
+  const float dt = engine().deltaTime();
+  shownDistance_ = lerp(shownDistance_, viewDistance(), std::min(1.0f, distanceSpeed * dt));
+  transform().localPosition = basePosition_ + engine::Vec3{0, 0, -shownDistance_};
+  transform().localRotation =
+      slerp(transform().localRotation, {}, std::min(1.0f, kickRecovery * dt));
+}
+
+engine::Vec3 worldToScreenPoint(const engine::Camera& cam, const engine::Vec3& world, int w,
+                                int h) {
+  const engine::Transform& t = cam.transform();
+  engine::Vec3 local = t.rotation().inverse() * (world - t.position());
+  float f = 1.0f / std::tan(cam.fieldOfView * 0.5f * 3.14159265f / 180.0f);
+  float aspect = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.0f;
+  float z = std::fabs(local.z) > 1e-6f ? local.z : 1e-6f;
+  float nx = local.x * f / (aspect * z);
+  float ny = local.y * f / z;
+  return {(nx + 1) * 0.5f * static_cast<float>(w), (ny + 1) * 0.5f * static_cast<float>(h),
+          local.z};
+}
+
+namespace {
+const engine::Registration<CameraControl> reg("CameraControl", [](auto& t) {
+  t.field("thirdPersonActive", &CameraControl::thirdPersonActive);
+  t.field("zoomDistance", &CameraControl::zoomDistance, "metres behind the player in third person");
+  t.field("currentDistance", &CameraControl::currentDistance, "extra metres zoomed out");
+  t.field("weaponObj", &CameraControl::weaponObj, "object carrying the weapon inventory");
+  t.field("distanceSpeed", &CameraControl::distanceSpeed,
+          "share of the distance change per second");
+  t.field("kickRecovery", &CameraControl::kickRecovery, "share of a camera kick undone per second");
+});
+}  // namespace
+
+}  // namespace kit

@@ -1,0 +1,124 @@
+#include "platform/character_kit/character_motor.h"
+
+#include <cmath>
+
+#include "platform/character_kit/input_control.h"
+#include "platform/engine/widgets/audio_source.h"
+
+namespace kit {
+
+void CharacterMotor::start() {
+  body_ = getComponent<engine::CharacterBody>();
+  input_ = getComponent<InputControl>();
+  player_.find(engine());
+}
+
+float CharacterMotor::currentSpeed() const {
+  float base = prone ? proneSpeed : crouched ? crouchSpeed : sprintActive ? sprintSpeed : walkSpeed;
+  return base * speedMultiplier;
+}
+
+void CharacterMotor::update() {
+  bool acting = player_ && player_->isAlive() && !player_->isRestarting() && input_;
+  if (!acting) {
+    inputX = inputY = 0;
+    updateSprint(false);
+    return;
+  }
+  readInput();
+}
+
+void CharacterMotor::readInput() {
+  inputX = input_->moveAxisX();
+  inputY = input_->moveAxisY();
+  if (input_->pressed(Button::Crouch)) {
+    crouched = !crouched;
+    prone = false;
+  }
+  if (input_->pressed(Button::Prone)) {
+    prone = !prone;
+    crouched = false;
+  }
+  if (input_->pressed(Button::Jump) && body_ && body_->grounded() && !prone) {
+    jumpRequested_ = true;
+    crouched = false;
+    if (auto* src = getComponent<engine::AudioSource>(); src && player_->jumpSound())
+      src->playOneShot(player_->jumpSound());
+  }
+  proneMove = prone && (inputX != 0 || inputY != 0);
+  updateSprint(input_->held(Button::Sprint));
+}
+
+void CharacterMotor::updateSprint(bool sprintHeld) {
+  if (!sprintHeld) cancelSprint = false;
+  bool want = sprintHeld && !cancelSprint && canRun && inputY > 0 && !crouched && !prone;
+  if (want && !sprintActive && player_ && player_->isZoomed()) player_->cancelZoom();
+  if (sprintActive && !want) sprintStopTime = engine().now();
+  sprintActive = want;
+  hideWeapon = sprintActive;
+}
+
+// The body's place belongs to the physics world; when something else moved the transform (a
+// teleport, the world recentring) the body must follow before it moves on from there.
+void CharacterMotor::followTransform() {
+  if (!body_->hasBody()) return;
+  engine::PhysicsWorld& world = engine().physics();
+  if (!(world.position(body_->body()) == transform().position()))
+    world.setPose(body_->body(), transform().position(), transform().rotation());
+}
+
+void CharacterMotor::fixedUpdate() {
+  if (!body_) return;
+  followTransform();
+  const float dt = engine().deltaTime();
+  engine::Vec3 forward = transform().forward();
+  engine::Vec3 right = transform().right();
+  forward.y = right.y = 0;
+  engine::Vec3 wish = right.normalized() * inputX + forward.normalized() * inputY;
+  if (wish.length() > 1) wish = wish.normalized();
+  if (jumpRequested_) {
+    verticalSpeed = jumpSpeed;
+    jumpRequested_ = false;
+  }
+  verticalSpeed -= gravity * dt;
+  float falling = -verticalSpeed;
+  body_->move(wish * (currentSpeed() * dt) + engine::Vec3{0, verticalSpeed * dt, 0});
+  if (body_->grounded() && verticalSpeed < 0) land(falling);
+}
+
+void CharacterMotor::land(float impactSpeed) {
+  verticalSpeed = 0;
+  if (impactSpeed > fallDamageSpeed && player_)
+    player_->takeDamage((impactSpeed - fallDamageSpeed) * fallDamagePerSpeed, nullptr, false);
+}
+
+namespace {
+const engine::Registration<CharacterMotor> reg("CharacterMotor", [](auto& t) {
+  t.field("walkSpeed", &CharacterMotor::walkSpeed, "metres per second");
+  t.field("sprintSpeed", &CharacterMotor::sprintSpeed, "metres per second");
+  t.field("crouchSpeed", &CharacterMotor::crouchSpeed, "metres per second");
+  t.field("proneSpeed", &CharacterMotor::proneSpeed, "metres per second");
+  t.field("jumpSpeed", &CharacterMotor::jumpSpeed, "upward speed of a jump, m/s");
+  t.field("gravity", &CharacterMotor::gravity, "m/s^2");
+  t.field("fallDamageSpeed", &CharacterMotor::fallDamageSpeed, "landing speed that starts to hurt");
+  t.field("fallDamagePerSpeed", &CharacterMotor::fallDamagePerSpeed, "hit points per m/s above it");
+  t.field("speedMultiplier", &CharacterMotor::speedMultiplier, "set by bullet time");
+  t.field("inputX", &CharacterMotor::inputX);
+  t.field("inputY", &CharacterMotor::inputY);
+  t.field("canRun", &CharacterMotor::canRun);
+  t.field("sprintActive", &CharacterMotor::sprintActive);
+  t.field("sprintStopTime", &CharacterMotor::sprintStopTime, "game time the last sprint ended");
+  t.field("cancelSprint", &CharacterMotor::cancelSprint);
+  t.field("crouched", &CharacterMotor::crouched);
+  t.field("prone", &CharacterMotor::prone);
+  t.field("proneMove", &CharacterMotor::proneMove);
+  t.field("hideWeapon", &CharacterMotor::hideWeapon);
+  t.field("holdingObject", &CharacterMotor::holdingObject);
+  t.field("playerHeightMod", &CharacterMotor::playerHeightMod, "metres added to the use reach");
+  t.field("holdingBreath", &CharacterMotor::holdingBreath);
+  t.field("drowning", &CharacterMotor::drowning);
+  t.field("verticalSpeed", &CharacterMotor::verticalSpeed);
+});
+}  // namespace
+
+}  // namespace kit

@@ -1,0 +1,59 @@
+#pragma once
+// Walking, sprinting, crouching, going prone and jumping on the engine's kinematic character
+// body on the same object. Input comes from the InputControl on the same object each frame; the
+// body moves in fixed steps, so it stands still while the time scale is 0.
+#include "platform/character_kit/player_link.h"
+#include "platform/engine/collider.h"
+#include "platform/engine/engine.h"
+
+namespace kit {
+
+class InputControl;
+
+class CharacterMotor : public engine::Component {
+ public:
+  float walkSpeed = 4;
+  float sprintSpeed = 7;
+  float crouchSpeed = 2;
+  float proneSpeed = 1;
+  float jumpSpeed = 5;
+  float gravity = 20;
+  float fallDamageSpeed = 15;    // landing faster than this (m/s) hurts
+  float fallDamagePerSpeed = 5;  // hit points per m/s above it
+  float speedMultiplier = 1;     // bullet time moves the player faster than the slowed world
+  float inputX = 0;              // this frame's strafe input
+  float inputY = 0;              // this frame's forward input
+  bool canRun = true;            // sprinting is allowed
+  bool sprintActive = false;
+  float sprintStopTime = -10;  // game time at which the last sprint ended
+  bool cancelSprint = false;   // ends the sprint; holds until the sprint input is let go
+  bool crouched = false;
+  bool prone = false;
+  bool proneMove = false;      // prone and moving
+  bool hideWeapon = false;     // the weapon is lowered (while sprinting)
+  bool holdingObject = false;  // an object is being carried or dragged
+  float playerHeightMod = 0;   // extra eye height of this character, metres
+  bool holdingBreath = false;  // head under water
+  bool drowning = false;       // out of breath under water
+  float verticalSpeed = 0;
+
+  void start() override;
+  void update() override;
+  void fixedUpdate() override;
+
+  // Metres per second for the current stance, with the speed multiplier.
+  float currentSpeed() const;
+
+ private:
+  void readInput();
+  void updateSprint(bool sprintHeld);
+  void land(float impactSpeed);
+  void followTransform();
+
+  engine::Ref<engine::CharacterBody> body_;
+  engine::Ref<InputControl> input_;
+  PlayerHandle player_;
+  bool jumpRequested_ = false;
+};
+
+}  // namespace kit

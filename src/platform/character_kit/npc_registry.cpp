@@ -1,0 +1,38 @@
+#include "platform/character_kit/npc_registry.h"
+
+#include <algorithm>
+
+namespace kit {
+
+void NPCRegistry::prune() {
+  std::erase_if(npcs, [](const engine::Ref<engine::Object>& r) { return !r || r->destroyed(); });
+}
+
+void NPCRegistry::Register(engine::Object* npc) {
+  if (!npc) return;
+  prune();
+  if (std::none_of(npcs.begin(), npcs.end(), [npc](const auto& r) { return r == npc; }))
+    npcs.emplace_back(npc);
+}
+
+void NPCRegistry::Unregister(engine::Object* npc) {
+  std::erase_if(npcs, [npc](const auto& r) { return r == npc; });
+}
+
+std::vector<engine::Object*> NPCRegistry::living() {
+  prune();
+  std::vector<engine::Object*> out;
+  out.reserve(npcs.size());
+  for (const auto& r : npcs) out.push_back(r.get());
+  return out;
+}
+
+namespace {
+const engine::Registration<NPCRegistry> reg("NPCRegistry", [](auto& t) {
+  t.field("npcs", &NPCRegistry::npcs, "the level's characters");
+  t.op("Register", &NPCRegistry::Register);
+  t.op("Unregister", &NPCRegistry::Unregister);
+});
+}  // namespace
+
+}  // namespace kit

@@ -1,0 +1,25 @@
+#pragma once
+// The level's list of non-player characters, kept on the "NPC Manager" object. Characters enter
+// it themselves when they wake and leave it when they go; entries of destroyed characters drop
+// out on their own. Ordering the followers around is added with the characters' own AI.
+#include <vector>
+
+#include "platform/engine/engine.h"
+
+namespace kit {
+
+class NPCRegistry : public engine::Component {
+ public:
+  std::vector<engine::Ref<engine::Object>> npcs;  // scene data may list some up front
+
+  void Register(engine::Object* npc);
+  void Unregister(engine::Object* npc);
+  // The characters still alive in the scene, in registration order.
+  std::vector<engine::Object*> living();
+  int count() { return static_cast<int>(living().size()); }
+
+ private:
+  void prune();
+};
+
+}  // namespace kit

@@ -1,0 +1,30 @@
+#include "platform/character_kit/pain_fade.h"
+
+#include <algorithm>
+
+namespace kit {
+
+void PainFade::fadeIn(engine::Color color, engine::Texture texture, float length) {
+  if (auto* g = getComponent<engine::GuiTexture>()) {
+    g->texture = std::move(texture);
+    g->color = color;
+  }
+  startRoutine(run(color, length));
+}
+
+engine::Routine PainFade::run(engine::Color color, float length) {
+  const float start = engine().now();
+  for (;;) {
+    co_await engine::nextFrame();
+    float t = length > 0 ? std::min(1.0f, (engine().now() - start) / length) : 1.0f;
+    if (auto* g = getComponent<engine::GuiTexture>()) g->color.a = color.a * (1 - t);
+    if (t >= 1) break;
+  }
+  engine().destroy(&object());
+}
+
+namespace {
+const engine::Registration<PainFade> reg("PainFade", [](auto&) {});
+}
+
+}  // namespace kit

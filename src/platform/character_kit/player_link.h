@@ -1,0 +1,70 @@
+#pragma once
+// What the kit needs from the player component that drives it. The player component lives in
+// game code, which the platform may not include, so the kit talks to it through this interface;
+// kit components find it with PlayerHandle.
+#include "platform/character_kit/damageable.h"
+#include "platform/engine/asset.h"
+#include "platform/engine/engine.h"
+
+namespace kit {
+
+class WeaponBehavior;
+class WeaponPivot;
+
+class PlayerLink : public Damageable {
+ public:
+  // Hit points 1 or more.
+  virtual bool isAlive() const = 0;
+  // Set once the level restart has begun: movement and input stop acting.
+  virtual bool isRestarting() const = 0;
+  // Aiming down the sights, or blocking with a weapon that blocks when zoomed.
+  virtual bool isZoomed() const = 0;
+  // Sprinting ends the zoom.
+  virtual void cancelZoom() = 0;
+  virtual bool isInvulnerable() const = 0;
+  virtual void setInvulnerable(bool on) = 0;
+  virtual bool usesHunger() const = 0;
+  virtual void setUsesHunger(bool on) = 0;
+  virtual bool usesThirst() const = 0;
+  virtual void setUsesThirst(bool on) = 0;
+  // The weapon inventory names the weapon in hand each time it selects one.
+  virtual void onWeaponSelected(WeaponBehavior* weapon) = 0;
+  // A weapon or projectile hit something that counts as a hit.
+  virtual void onHitConfirmed() = 0;
+  // The weapon pivot makes itself known, then reports each frame whether the aim may leave the
+  // screen centre.
+  virtual void attachWeaponPivot(WeaponPivot* pivot) = 0;
+  virtual void setAimState(bool deadZoneAiming, bool crosshairFollowsAim) = 0;
+  // The in-game menu's restart button.
+  virtual void requestRestart() = 0;
+  // Slow motion for `duration` seconds of game time; the caller starts the routine on itself.
+  virtual engine::Routine startBulletTime(float duration) = 0;
+  virtual bool showsAmmo() const = 0;
+  virtual engine::TemplateRef ammoDisplayTemplate() const = 0;
+  virtual engine::AudioClip jumpSound() const = 0;
+};
+
+// A weak handle on the scene's player: reads null once the player component is gone.
+class PlayerHandle {
+ public:
+  // The first active component in the scene that implements PlayerLink.
+  void find(const engine::Engine& e) {
+    PlayerLink* p = e.findComponent<PlayerLink>();
+    component_ = p ? dynamic_cast<engine::Component*>(p) : nullptr;
+  }
+  PlayerLink* get() const {
+    engine::Component* c = component_.get();
+    return c ? dynamic_cast<PlayerLink*>(c) : nullptr;
+  }
+  PlayerLink* operator->() const { return get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  engine::Object* object() const {
+    engine::Component* c = component_.get();
+    return c ? &c->object() : nullptr;
+  }
+
+ private:
+  engine::Ref<engine::Component> component_;
+};
+
+}  // namespace kit

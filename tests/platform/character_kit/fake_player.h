@@ -1,0 +1,63 @@
+#pragma once
+// A stand-in for the game's player component, so kit components can be tried on their own: it
+// records what the kit tells it and answers with settable state.
+#include <vector>
+
+#include "platform/character_kit/player_link.h"
+#include "platform/engine/engine.h"
+
+namespace kit_test {
+
+class FakePlayer : public engine::Component, public kit::PlayerLink {
+ public:
+  struct Damage {
+    float amount;
+    engine::Transform* attacker;
+    bool melee;
+  };
+  float hitPoints = 100;
+  bool restarting = false;
+  bool zoomed = false;
+  bool invulnerable = false;
+  bool hunger = false;
+  bool thirst = false;
+  bool showAmmo = true;
+  engine::TemplateRef ammoTemplate;
+  engine::AudioClip jump{"player/jump"};
+  std::vector<Damage> damage;
+  int hits = 0;
+  int restarts = 0;
+  kit::WeaponBehavior* weapon = nullptr;
+  kit::WeaponPivot* pivot = nullptr;
+  bool dzAiming = false;
+  bool crosshairFollows = false;
+
+  void takeDamage(float amount, engine::Transform* attacker, bool melee) override {
+    damage.push_back({amount, attacker, melee});
+    hitPoints -= amount;
+  }
+  bool isAlive() const override { return hitPoints >= 1; }
+  bool isRestarting() const override { return restarting; }
+  bool isZoomed() const override { return zoomed; }
+  void cancelZoom() override { zoomed = false; }
+  bool isInvulnerable() const override { return invulnerable; }
+  void setInvulnerable(bool on) override { invulnerable = on; }
+  bool usesHunger() const override { return hunger; }
+  void setUsesHunger(bool on) override { hunger = on; }
+  bool usesThirst() const override { return thirst; }
+  void setUsesThirst(bool on) override { thirst = on; }
+  void onWeaponSelected(kit::WeaponBehavior* w) override { weapon = w; }
+  void onHitConfirmed() override { ++hits; }
+  void attachWeaponPivot(kit::WeaponPivot* p) override { pivot = p; }
+  void setAimState(bool dz, bool follows) override {
+    dzAiming = dz;
+    crosshairFollows = follows;
+  }
+  void requestRestart() override { ++restarts; }
+  engine::Routine startBulletTime(float) override { co_return; }
+  bool showsAmmo() const override { return showAmmo; }
+  engine::TemplateRef ammoDisplayTemplate() const override { return ammoTemplate; }
+  engine::AudioClip jumpSound() const override { return jump; }
+};
+
+}  // namespace kit_test
