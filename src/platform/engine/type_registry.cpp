@@ -1,6 +1,5 @@
 #include "platform/engine/type_registry.h"
 
-#include <optional>
 #include <stdexcept>
 
 namespace engine {
@@ -23,7 +22,8 @@ TypeRegistry& TypeRegistry::instance() {
 }
 
 void TypeRegistry::add(std::unique_ptr<TypeInfo> info) {
-  if (byName_.count(info->name)) throw std::logic_error("component type registered twice: " + info->name);
+  if (byName_.count(info->name))
+    throw std::logic_error("component type registered twice: " + info->name);
   byType_.emplace(info->cppType, info.get());
   std::string name = info->name;
   byName_.emplace(std::move(name), std::move(info));
@@ -45,36 +45,44 @@ std::vector<const TypeInfo*> TypeRegistry::all() const {
   return out;
 }
 
-const TypeInfo* findTypeInfo(const std::type_info& type) { return TypeRegistry::instance().byType(type); }
+const TypeInfo* findTypeInfo(const std::type_info& type) {
+  return TypeRegistry::instance().byType(type);
+}
 
 namespace {
-// Converts a message argument to what the operation takes; nullopt when it does not fit.
-std::optional<OpArg> convert(ArgKind want, const OpArg& have) {
-  if (want == ArgKind::None) return OpArg{};
+// Converts a message argument to what the operation takes into `out`; false when it does not
+// fit. (An out-parameter rather than an optional variant: GCC 12 reports the optional's
+// storage as maybe-uninitialized under the sanitizers.)
+bool convert(ArgKind want, const OpArg& have, OpArg& out) {
+  const bool none = std::holds_alternative<std::monostate>(have);
+  auto put = [&out](OpArg v) {
+    out = std::move(v);
+    return true;
+  };
   switch (want) {
-    case ArgKind::Int:
-      if (auto* i = std::get_if<int>(&have)) return OpArg{*i};
-      break;
-    case ArgKind::Float:
-      if (auto* f = std::get_if<float>(&have)) return OpArg{*f};
-      if (auto* i = std::get_if<int>(&have)) return OpArg{static_cast<float>(*i)};
-      break;
-    case ArgKind::String:
-      if (auto* s = std::get_if<std::string>(&have)) return OpArg{*s};
-      if (std::holds_alternative<std::monostate>(have)) return OpArg{std::string{}};
-      break;
-    case ArgKind::Bool:
-      if (auto* b = std::get_if<bool>(&have)) return OpArg{*b};
-      if (auto* i = std::get_if<int>(&have)) return OpArg{*i != 0};
-      break;
-    case ArgKind::Object:
-      if (auto* o = std::get_if<Object*>(&have)) return OpArg{*o};
-      if (std::holds_alternative<std::monostate>(have)) return OpArg{static_cast<Object*>(nullptr)};
-      break;
     case ArgKind::None:
-      break;
+      return put(std::monostate{});
+    case ArgKind::Int:
+      if (auto* i = std::get_if<int>(&have)) return put(*i);
+      return false;
+    case ArgKind::Float:
+      if (auto* f = std::get_if<float>(&have)) return put(*f);
+      if (auto* i = std::get_if<int>(&have)) return put(static_cast<float>(*i));
+      return false;
+    case ArgKind::String:
+      if (auto* s = std::get_if<std::string>(&have)) return put(*s);
+      if (none) return put(std::string());
+      return false;
+    case ArgKind::Bool:
+      if (auto* b = std::get_if<bool>(&have)) return put(*b);
+      if (auto* i = std::get_if<int>(&have)) return put(*i != 0);
+      return false;
+    case ArgKind::Object:
+      if (auto* o = std::get_if<Object*>(&have)) return put(*o);
+      if (none) return put(static_cast<Object*>(nullptr));
+      return false;
   }
-  return std::nullopt;
+  return false;
 }
 }  // namespace
 
@@ -82,9 +90,9 @@ bool callOperation(Component& c, std::string_view op, const OpArg& arg) {
   const TypeInfo* t = c.type();
   const OpInfo* info = t ? t->op(op) : nullptr;
   if (!info) return false;
-  auto a = convert(info->arg, arg);
-  if (!a) return false;
-  info->call(c, *a);
+  OpArg a;
+  if (!convert(info->arg, arg, a)) return false;
+  info->call(c, a);
   return true;
 }
 

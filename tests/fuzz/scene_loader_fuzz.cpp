@@ -1,0 +1,23 @@
+// Feeds arbitrary bytes to the scene loader as a scene file. Every input must either build or
+// fail with a SceneError; anything else (a crash, another exception, a sanitizer report) is a
+// bug. The objects are built in staging and dropped, so no component ever runs.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/scene_loader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static engine::Engine* const scratch = new engine::Engine();
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  engine::Template probe{"fuzz", [text](engine::Engine& e) -> engine::Object* {
+                           try {
+                             engine::buildSceneFromText(e, text, "fuzz.json", "/nonexistent");
+                           } catch (const engine::SceneError&) {
+                           }
+                           return nullptr;
+                         }};
+  scratch->instantiate(probe);
+  return 0;
+}
