@@ -381,6 +381,11 @@ void registerOperations(T& t) {
   t.op("UpdateHitTime", &P::UpdateHitTime);
   t.op("UpdateHitmarker", &P::UpdateHitmarker);
   t.routine("DoCheck", &P::DoCheck);
+  t.op("UpdateReticle", &P::UpdateReticle);
+  t.op("GetHealthReward", &P::GetHealthReward);
+  t.op("GetDamageReward", &P::GetDamageReward);
+  t.op("GetMissionReward", &P::GetMissionReward);
+  t.op("ShowDamageReward", &P::ShowDamageReward);
 }
 
 const engine::Registration<FPSPlayer> reg("FPSPlayer", [](auto& t) {

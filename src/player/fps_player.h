@@ -1,12 +1,14 @@
 #pragma once
 // The player character's hub: hit points, hunger and thirst, damage, death and restart, the
-// health/hunger/thirst displays, and the per-frame loop (menu, pause, bullet time, zoom,
-// crosshair, hit marker, level end). The character kit's components read its fields and call
-// it through kit::PlayerLink.
+// health/hunger/thirst displays, the per-frame loop (menu, pause, bullet time, zoom, crosshair,
+// hit marker, level end), using and picking up things and commanding friendly characters, and
+// the rewarded-video boosts with the level's "box" and "cuts" volumes. The character kit's
+// components read its fields and call it through kit::PlayerLink.
 //
-// Split over three files: fps_player.cpp (fields, start-up, kit link), fps_player_vitals.cpp
-// (healing, needs, damage, death, restart, display refresh) and fps_player_frame.cpp (per-frame
-// and late steps, hit marker, bullet time, level end).
+// Split over five files: fps_player.cpp (fields, start-up, kit link), fps_player_vitals.cpp
+// (healing, needs, damage, death, restart, display refresh), fps_player_frame.cpp (per-frame
+// and late steps, hit marker, bullet time, level end), fps_player_use.cpp (the use and pick-up
+// step, the reticle) and fps_player_rewards.cpp (rewarded videos, trigger volumes).
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,11 +20,13 @@
 #include "platform/character_kit/input_control.h"
 #include "platform/character_kit/iron_sights.h"
 #include "platform/character_kit/mouse_look.h"
+#include "platform/character_kit/npc_ai.h"
 #include "platform/character_kit/npc_registry.h"
 #include "platform/character_kit/player_link.h"
 #include "platform/character_kit/weapon_behavior.h"
 #include "platform/character_kit/weapon_effects.h"
 #include "platform/character_kit/weapon_inventory.h"
+#include "platform/character_kit/weapon_pickup.h"
 #include "platform/character_kit/weapon_pivot.h"
 #include "platform/character_kit/world_recenter.h"
 #include "platform/engine/collider.h"
@@ -57,7 +61,7 @@ class FPSPlayer : public engine::Component, public kit::PlayerLink {
   engine::Ref<kit::CameraControl> cameraControlComponent;
   engine::Ref<kit::NPCRegistry> npcRegistryComponent;
   engine::Ref<engine::Object> npcManagerObj;
-  engine::Ref<engine::Component> npcUnderCrosshair;  // the NPC AI component under the crosshair
+  engine::Ref<kit::NPCAI> npcUnderCrosshair;  // set by the use and pick-up step
 
   // ---- displays, panels and the HUD ----
   std::vector<engine::Ref<engine::Object>> children;
@@ -226,6 +230,8 @@ class FPSPlayer : public engine::Component, public kit::PlayerLink {
   void start() override;
   void update() override;
   void lateUpdate() override;
+  // "box" wins the level, "cuts" loads the closing scene.
+  void onTriggerEnter(engine::Collider& other) override;
 
   // ---- vitals ----
   void HealPlayer(float healAmt, bool isHungryThirsty);
@@ -246,8 +252,16 @@ class FPSPlayer : public engine::Component, public kit::PlayerLink {
   // Public for the level triggers, which end a won level the same way.
   void EndLevel(engine::Object* outcomePanel);
 
-  // The use and pick-up step with its reticle operation, and the rewarded-video operations,
-  // join the operations here; they register in registerOperations (fps_player.cpp).
+  // ---- use and pick-up ----
+  // Non-zero: the aiming reticle; 0: the pick-up reticle chosen in pickupTex.
+  void UpdateReticle(int reticleType);
+
+  // ---- rewarded videos: each grants its boost once the video counts as watched ----
+  void GetHealthReward();
+  void GetDamageReward();
+  void GetMissionReward();
+  // Shows the damage-reward button again; timed 3 s after a damage reward.
+  void ShowDamageReward();
 
   // ---- kit::PlayerLink ----
   void takeDamage(float amount, engine::Transform* attacker, bool melee) override {
@@ -257,6 +271,11 @@ class FPSPlayer : public engine::Component, public kit::PlayerLink {
   bool isRestarting() const override { return restarting; }
   bool isZoomed() const override { return zoomed; }
   void cancelZoom() override { zoomed = false; }
+  float currentHitPoints() const override { return hitPoints; }
+  float maxHitPoints() const override { return maximumHitPoints; }
+  void heal(float amount, bool isHungryThirsty) override { HealPlayer(amount, isHungryThirsty); }
+  void changeHunger(float amount) override { UpdateHunger(amount); }
+  void changeThirst(float amount) override { UpdateThirst(amount); }
   bool isInvulnerable() const override { return invulnerable; }
   void setInvulnerable(bool on) override { invulnerable = on; }
   bool usesHunger() const override { return usePlayerHunger; }
@@ -318,6 +337,26 @@ class FPSPlayer : public engine::Component, public kit::PlayerLink {
   void useEdgeStep(bool useHeld);
   std::optional<engine::Vec2> aimScreenFraction(const kit::WeaponBehavior& w);
   kit::WeaponBehavior* frameWeapon() const;
+
+  // use and pick-up
+  void useStep(bool useHeld);
+  bool busyForUse(const kit::WeaponBehavior& w) const;
+  engine::Vec3 viewDirection(const kit::WeaponBehavior& w, const engine::Object& cam) const;
+  std::optional<engine::RaycastHit> castUseRay(const kit::WeaponBehavior& w,
+                                               const engine::Object& cam);
+  void backstabTest(const kit::WeaponBehavior& w, engine::Object& target);
+  void aimAtUsable(engine::Collider& target);
+  void aimAtOther(engine::Object& target, bool useHeld);
+  void nothingInReach(const kit::WeaponBehavior& w, const engine::Object& cam, bool useHeld);
+  engine::Texture reticleFor(const engine::Object& target) const;
+  engine::Texture weaponPickupReticle(const kit::WeaponPickup& pickup) const;
+  void cancelSprint();
+
+  // rewarded videos
+  void openRewardVideo(void (FPSPlayer::*grant)());
+  void grantHealth();
+  void grantDamage();
+  void grantMission();
 
   void play(engine::AudioSource* source, const engine::AudioClip& clip);
   void fade(engine::Color color, float length, bool fadeIn);

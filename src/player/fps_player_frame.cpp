@@ -42,8 +42,8 @@ void FPSPlayer::update() {
   }
   const bool useHeld = input && input->held(Button::Use);
   useEdgeStep(useHeld);
-  // The use, pick-up and NPC command step belongs here: after the use edges it reads, before
-  // pickUpBtnState is renewed, which must happen even when that step ends early.
+  useStep(useHeld);
+  // Renewed even when the use step ends early.
   pickUpBtnState = !useHeld;
 }
 

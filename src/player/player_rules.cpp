@@ -79,4 +79,11 @@ float easeTimeScale(float timeScale, bool bulletTimeActive, float bulletTimeSpee
   return 1;
 }
 
+WeaponPickupReticle weaponPickupReticle(const WeaponPickupLook& w) {
+  if (w.ownedOrWouldDuplicate)
+    return w.removedOnUse ? WeaponPickupReticle::Own : WeaponPickupReticle::NoPickup;
+  if (w.inventoryFull && w.addsToTotal && w.useSwapReticle) return WeaponPickupReticle::Swap;
+  return WeaponPickupReticle::Own;
+}
+
 }  // namespace player_rules

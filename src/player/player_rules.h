@@ -1,7 +1,7 @@
 #pragma once
 // The player's arithmetic, free of scene objects so it can be checked on its own: display
 // rounding and colours, the HUD's whole number, the camera-kick numbers, the zoom tap length,
-// the crosshair's alpha and the time-scale easing of bullet time.
+// the crosshair's alpha, the time-scale easing of bullet time and the weapon pickup's reticle.
 #include "platform/engine/math.h"
 
 namespace player_rules {
@@ -45,5 +45,17 @@ float crosshairAlpha(const CrosshairLook& c);
 // One frame of bullet time's easing: toward `bulletTimeSpeed` while active, else back toward 1
 // (snapping to 1 once within 0.05 of it), by at most 3 × frame time.
 float easeTimeScale(float timeScale, bool bulletTimeActive, float bulletTimeSpeed, float frameTime);
+
+// Which reticle a weapon pickup under the crosshair shows: its own, the no-pickup reticle or the
+// swap reticle.
+enum class WeaponPickupReticle { Own, NoPickup, Swap };
+struct WeaponPickupLook {
+  bool ownedOrWouldDuplicate;  // the weapon it gives is owned, or its drop would leave a copy
+  bool removedOnUse;
+  bool inventoryFull;  // total weapons equal the maximum
+  bool addsToTotal;    // the weapon it gives counts toward the maximum
+  bool useSwapReticle;
+};
+WeaponPickupReticle weaponPickupReticle(const WeaponPickupLook& w);
 
 }  // namespace player_rules

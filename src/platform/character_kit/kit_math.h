@@ -2,6 +2,8 @@
 // Small interpolation helpers shared by the character kit and the components that drive it.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "platform/engine/math.h"
 
@@ -11,6 +13,13 @@ namespace kit {
 inline float moveTowards(float current, float target, float maxDelta) {
   if (std::fabs(target - current) <= maxDelta) return target;
   return current + (target > current ? maxDelta : -maxDelta);
+}
+
+// a + b, held at the int range's ends instead of overflowing (damage doubling, ammo counts).
+inline int saturatingAdd(int a, int b) {
+  const std::int64_t sum = std::int64_t{a} + b;
+  return static_cast<int>(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(),
+                                                   std::numeric_limits<int>::max()));
 }
 
 inline float lerp(float a, float b, float t) {

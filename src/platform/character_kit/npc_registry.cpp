@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/character_kit/npc_ai.h"
+
 namespace kit {
 
 void NPCRegistry::prune() {
@@ -25,6 +27,17 @@ std::vector<engine::Object*> NPCRegistry::living() {
   out.reserve(npcs.size());
   for (const auto& r : npcs) out.push_back(r.get());
   return out;
+}
+
+int NPCRegistry::MoveFollowingNPCs(const engine::Vec3& point) {
+  int sent = 0;
+  for (engine::Object* npc : living()) {
+    NPCAI* ai = npc->getComponent<NPCAI>();
+    if (!ai || !ai->followPlayer || ai->dead()) continue;
+    ai->walkTo(point);
+    ++sent;
+  }
+  return sent;
 }
 
 namespace {

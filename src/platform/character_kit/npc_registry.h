@@ -1,7 +1,7 @@
 #pragma once
 // The level's list of non-player characters, kept on the "NPC Manager" object. Characters enter
 // it themselves when they wake and leave it when they go; entries of destroyed characters drop
-// out on their own. Ordering the followers around is added with the characters' own AI.
+// out on their own. The player orders the characters that follow it about through it.
 #include <vector>
 
 #include "platform/engine/engine.h"
@@ -17,6 +17,8 @@ class NPCRegistry : public engine::Component {
   // The characters still alive in the scene, in registration order.
   std::vector<engine::Object*> living();
   int count() { return static_cast<int>(living().size()); }
+  // Sends every living character that follows the player to `point`; returns how many went.
+  int MoveFollowingNPCs(const engine::Vec3& point);
 
  private:
   void prune();

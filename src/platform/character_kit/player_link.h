@@ -21,6 +21,14 @@ class PlayerLink : public Damageable {
   virtual bool isZoomed() const = 0;
   // Sprinting ends the zoom.
   virtual void cancelZoom() = 0;
+  // What the health, food and drink pickups read and give: hit points, their ceiling, healing
+  // (a need's damage passes `isHungryThirsty`), and changes of the needs (food and drink lower
+  // them with a negative amount).
+  virtual float currentHitPoints() const = 0;
+  virtual float maxHitPoints() const = 0;
+  virtual void heal(float amount, bool isHungryThirsty) = 0;
+  virtual void changeHunger(float amount) = 0;
+  virtual void changeThirst(float amount) = 0;
   virtual bool isInvulnerable() const = 0;
   virtual void setInvulnerable(bool on) = 0;
   virtual bool usesHunger() const = 0;

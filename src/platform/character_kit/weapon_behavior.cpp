@@ -4,6 +4,7 @@
 
 #include "platform/character_kit/input_control.h"
 #include "platform/character_kit/iron_sights.h"
+#include "platform/character_kit/kit_math.h"
 #include "platform/character_kit/weapon_effects.h"
 #include "platform/character_kit/weapon_pivot.h"
 #include "platform/engine/widgets/audio_source.h"
@@ -29,6 +30,10 @@ void WeaponBehavior::onDisable() {
 
 bool WeaponBehavior::reloadDone() const {
   return bulletsPerClip == bulletsToReload || lastReloadStartTime + lastReloadTime < engine().now();
+}
+
+void WeaponBehavior::DoubleDamage() {
+  damage = saturatingAdd(damage, damage);
 }
 
 void WeaponBehavior::refreshAim() {
@@ -169,6 +174,7 @@ const engine::Registration<WeaponBehavior> reg("WeaponBehavior", [](auto& t) {
   t.field("fireSound", &WeaponBehavior::fireSound);
   t.field("lookDirection", &WeaponBehavior::lookDirection);
   t.field("aimOrigin", &WeaponBehavior::aimOrigin);
+  t.op("DoubleDamage", &WeaponBehavior::DoubleDamage);
 });
 }  // namespace
 

@@ -54,6 +54,8 @@ class WeaponBehavior : public engine::Component {
   void onDisable() override;
 
   bool reloadDone() const;
+  // Doubles `damage`, held at the int range's ends: repeated rewards must not wrap it around.
+  void DoubleDamage();
   bool isReloading() const { return reloading_; }
   // Fires now if the weapon is ready; returns whether a shot or swing began.
   bool tryAttack();

@@ -15,7 +15,12 @@ class FakePlayer : public engine::Component, public kit::PlayerLink {
     engine::Transform* attacker;
     bool melee;
   };
+  struct Heal {
+    float amount;
+    bool isHungryThirsty;
+  };
   float hitPoints = 100;
+  float maximumHitPoints = 200;
   bool restarting = false;
   bool zoomed = false;
   bool invulnerable = false;
@@ -25,6 +30,9 @@ class FakePlayer : public engine::Component, public kit::PlayerLink {
   engine::TemplateRef ammoTemplate;
   engine::AudioClip jump{"player/jump"};
   std::vector<Damage> damage;
+  std::vector<Heal> heals;
+  std::vector<float> hungerChanges;
+  std::vector<float> thirstChanges;
   int hits = 0;
   int restarts = 0;
   kit::WeaponBehavior* weapon = nullptr;
@@ -40,6 +48,14 @@ class FakePlayer : public engine::Component, public kit::PlayerLink {
   bool isRestarting() const override { return restarting; }
   bool isZoomed() const override { return zoomed; }
   void cancelZoom() override { zoomed = false; }
+  float currentHitPoints() const override { return hitPoints; }
+  float maxHitPoints() const override { return maximumHitPoints; }
+  void heal(float amount, bool isHungryThirsty) override {
+    heals.push_back({amount, isHungryThirsty});
+    hitPoints += amount;
+  }
+  void changeHunger(float amount) override { hungerChanges.push_back(amount); }
+  void changeThirst(float amount) override { thirstChanges.push_back(amount); }
   bool isInvulnerable() const override { return invulnerable; }
   void setInvulnerable(bool on) override { invulnerable = on; }
   bool usesHunger() const override { return hunger; }

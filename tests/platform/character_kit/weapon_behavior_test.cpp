@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "fake_player.h"
 #include "platform/character_kit/damage_receiver.h"
 #include "platform/character_kit/input_control.h"
@@ -158,6 +160,37 @@ TEST_F(WeaponTest, InstanceIsTheLastWeaponToWake) {
   EXPECT_EQ(kit::WeaponBehavior::Instance.get(), weapon) << "not awake while inactive";
   knife.setActive(true);
   EXPECT_EQ(kit::WeaponBehavior::Instance.get(), &second);
+}
+
+// Each damage reward doubles the value; it must stop at the int range's ends, never wrap.
+TEST_F(WeaponTest, DoubleDamageSaturates) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  const struct {
+    int before, after;
+  } cases[] = {{25, 50},
+               {0, 0},
+               {-7, -14},
+               {1 << 29, 1 << 30},
+               {1 << 30, kMax},
+               {kMax, kMax},
+               {kMax / 2, kMax - 1},  // the last doubling that fits
+               {kMin / 2, kMin},      // exactly the smallest int
+               {kMin / 2 - 1, kMin},
+               {kMin, kMin}};
+  for (const auto& c : cases) {
+    weapon->damage = c.before;
+    weapon->DoubleDamage();
+    EXPECT_EQ(weapon->damage, c.after) << c.before;
+  }
+  // From 25 the 27th reward would wrap; it ends at the largest int, and so do the rest.
+  weapon->damage = 25;
+  for (int i = 0; i < 40; ++i) weapon->DoubleDamage();
+  EXPECT_EQ(weapon->damage, kMax);
+  input->fire = true;
+  step();
+  ASSERT_EQ(target->hitsTaken, 1);
+  EXPECT_LT(target->hitPoints, 0) << "a saturated hit still hurts";
 }
 
 }  // namespace

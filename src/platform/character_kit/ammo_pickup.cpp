@@ -1,0 +1,27 @@
+#include "platform/character_kit/ammo_pickup.h"
+
+#include "platform/character_kit/kit_math.h"
+#include "platform/character_kit/weapon_behavior.h"
+#include "platform/character_kit/weapon_inventory.h"
+
+namespace kit {
+
+void AmmoPickup::PickUpItem(engine::Object* player) {
+  auto* inventory = player ? player->getComponentInChildren<WeaponInventory>(true) : nullptr;
+  WeaponBehavior* weapon = inventory ? inventory->weaponAt(weaponNumber) : nullptr;
+  if (!weapon) return;  // bullets for a weapon this character has no place for
+  weapon->ammo = saturatingAdd(weapon->ammo, ammoToAdd);
+  if (removeOnUse) engine().destroy(&object());
+}
+
+namespace {
+const engine::Registration<AmmoPickup> reg("AmmoPickup", [](auto& t) {
+  t.field("weaponNumber", &AmmoPickup::weaponNumber, "the weapon's place in the weapon order");
+  t.field("ammoToAdd", &AmmoPickup::ammoToAdd, "spare bullets given");
+  t.field("removeOnUse", &AmmoPickup::removeOnUse, "the box is gone once taken");
+  t.field("pickupReticle", &AmmoPickup::pickupReticle, "reticle while aimed at; may be empty");
+  t.op("PickUpItem", &AmmoPickup::PickUpItem);
+});
+}  // namespace
+
+}  // namespace kit

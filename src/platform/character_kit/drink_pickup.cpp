@@ -1,0 +1,27 @@
+#include "platform/character_kit/drink_pickup.h"
+
+#include <algorithm>
+
+#include "platform/character_kit/player_link.h"
+
+namespace kit {
+
+void DrinkPickup::PickUpItem(engine::Object* player) {
+  PlayerLink* p = player ? player->getComponent<PlayerLink>() : nullptr;
+  if (!p || !p->isAlive()) return;
+  const float missing = std::max(0.0f, p->maxHitPoints() - p->currentHitPoints());
+  p->heal(std::min(healthToAdd, missing), false);
+  if (p->usesThirst()) p->changeThirst(-thirstToRemove);
+  if (removeOnUse) engine().destroy(&object());
+}
+
+namespace {
+const engine::Registration<DrinkPickup> reg("DrinkPickup", [](auto& t) {
+  t.field("healthToAdd", &DrinkPickup::healthToAdd, "hit points given, at most those missing");
+  t.field("thirstToRemove", &DrinkPickup::thirstToRemove, "thirst points taken away");
+  t.field("removeOnUse", &DrinkPickup::removeOnUse, "the drink is gone once taken");
+  t.op("PickUpItem", &DrinkPickup::PickUpItem);
+});
+}  // namespace
+
+}  // namespace kit

@@ -1,0 +1,27 @@
+#include "platform/character_kit/food_pickup.h"
+
+#include <algorithm>
+
+#include "platform/character_kit/player_link.h"
+
+namespace kit {
+
+void FoodPickup::PickUpItem(engine::Object* player) {
+  PlayerLink* p = player ? player->getComponent<PlayerLink>() : nullptr;
+  if (!p || !p->isAlive()) return;
+  const float missing = std::max(0.0f, p->maxHitPoints() - p->currentHitPoints());
+  p->heal(std::min(healthToAdd, missing), false);
+  if (p->usesHunger()) p->changeHunger(-hungerToRemove);
+  if (removeOnUse) engine().destroy(&object());
+}
+
+namespace {
+const engine::Registration<FoodPickup> reg("FoodPickup", [](auto& t) {
+  t.field("healthToAdd", &FoodPickup::healthToAdd, "hit points given, at most those missing");
+  t.field("hungerToRemove", &FoodPickup::hungerToRemove, "hunger points taken away");
+  t.field("removeOnUse", &FoodPickup::removeOnUse, "the food is gone once taken");
+  t.op("PickUpItem", &FoodPickup::PickUpItem);
+});
+}  // namespace
+
+}  // namespace kit

@@ -1,0 +1,23 @@
+#include "platform/character_kit/health_pickup.h"
+
+#include "platform/character_kit/player_link.h"
+
+namespace kit {
+
+void HealthPickup::PickUpItem(engine::Object* player) {
+  PlayerLink* p = player ? player->getComponent<PlayerLink>() : nullptr;
+  if (!p || !p->isAlive()) return;
+  p->heal(healthToAdd, false);
+  if (removeOnUse) engine().destroy(&object());
+}
+
+namespace {
+const engine::Registration<HealthPickup> reg("HealthPickup", [](auto& t) {
+  t.field("healthToAdd", &HealthPickup::healthToAdd, "hit points given");
+  t.field("removeOnUse", &HealthPickup::removeOnUse, "the pack is gone once taken");
+  t.field("pickupReticle", &HealthPickup::pickupReticle, "reticle while aimed at; may be empty");
+  t.op("PickUpItem", &HealthPickup::PickUpItem);
+});
+}  // namespace
+
+}  // namespace kit

@@ -1,0 +1,59 @@
+#pragma once
+// A non-player character's mind: its side (faction), whether the player's use command takes it
+// along, following the player or keeping to a point it was ordered to, whether the player
+// stands behind it, and its hit points. Weapons hurt it through kit::Damageable; hit zones on
+// its body (LocationDamage) pass their hits on to it. It enters the level's NPCRegistry when it
+// starts. It walks in fixed steps, so it stands still while the time scale is 0; with a
+// CharacterBody on its object it slides along walls, without one it moves its transform.
+#include "platform/character_kit/damageable.h"
+#include "platform/character_kit/player_link.h"
+#include "platform/engine/collider.h"
+#include "platform/engine/engine.h"
+
+namespace kit {
+
+class NPCAI : public engine::Component, public Damageable {
+ public:
+  static constexpr int kPlayerFaction = 1;
+
+  int factionNum = kPlayerFaction;  // 1: on the player's side; other numbers are not
+  bool followOnUse = true;          // the player's use command makes it follow or stop
+  bool followPlayer = false;        // it follows the player now
+  float hitPoints = 100;
+  float walkSpeed = 3;          // metres per second
+  float followDistance = 2.5f;  // a follower stops this close to the player
+  float arriveDistance = 0.2f;  // an ordered point counts as reached this close
+  float behindAngle = 60;       // the player is behind within this many degrees of its back
+  bool playerIsBehind = false;  // refreshed every frame and by checkPlayerBehind
+  bool hasOrder = false;        // walking to, or keeping to, orderedPoint
+  engine::Vec3 orderedPoint;
+
+  void start() override;
+  void update() override;
+  void fixedUpdate() override;
+
+  // The player's use command: follow the player, or stop following. A follower keeping to an
+  // ordered point comes back to the player instead. A dead or disabled character ignores it.
+  void CommandNPC();
+  void FollowPlayer();
+  void StopFollowing();
+  // Walk to `point` and keep to it until the next command or order.
+  void walkTo(const engine::Vec3& point);
+  // Whether the player stands behind it now (also stored in playerIsBehind).
+  bool checkPlayerBehind();
+  bool dead() const { return hitPoints <= 0; }
+
+  void takeDamage(float amount, engine::Transform* attacker, bool melee) override;
+  void ApplyDamage(float amount) { takeDamage(amount, nullptr, false); }
+
+ private:
+  // Where it is heading and how close it stops; false when it stays where it is.
+  bool goal(engine::Vec3& target, float& stopAt);
+  void stepToward(const engine::Vec3& target, float stopAt, float dt);
+  void die();
+
+  PlayerHandle player_;
+  engine::Ref<engine::CharacterBody> body_;
+};
+
+}  // namespace kit
