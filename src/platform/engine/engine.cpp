@@ -6,7 +6,9 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
+#include "platform/engine/launch_steps.h"
 #include "platform/engine/physics_bridge.h"
 #include "platform/engine/prefs.h"
 #include "platform/engine/scheduler.h"
@@ -555,6 +557,7 @@ void Engine::replaceScene(int index) {
   }
   // Every awake and enable of the new scene runs here; starts come in the next frame.
   for (Object* r : built) r->refreshActive(true);
+  if (settings_.launchSteps && !std::exchange(launched_, true)) runLaunchSteps(*this);
 }
 
 bool Engine::loadSceneNow(std::string_view name) {

@@ -102,6 +102,7 @@ struct EngineSettings {
   float sceneLoadRate = 2.0f;  // background-load progress per second of real time
   int screenWidth = 1280;
   int screenHeight = 720;
+  bool launchSteps = false;  // run the game's launch steps after the first scene (launch_steps.h)
 };
 
 class Engine {
@@ -168,6 +169,7 @@ class Engine {
   float randomRange(float lo, float hi);
   RuntimePlatform platform() const { return settings_.platform; }
   void setPlatform(RuntimePlatform p) { settings_.platform = p; }
+  void setLaunchSteps(bool on) { settings_.launchSteps = on; }
   int screenWidth() const { return settings_.screenWidth; }
   int screenHeight() const { return settings_.screenHeight; }
   void setScreenSize(int w, int h);
@@ -261,6 +263,7 @@ class Engine {
   std::vector<std::string> logLines_;
   bool quit_ = false;
   bool staging_ = false;
+  bool launched_ = false;  // the launch steps have run
 };
 
 template <class T>

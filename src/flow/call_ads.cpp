@@ -1,0 +1,23 @@
+#include "flow/call_ads.h"
+
+#include "platform/ads/ad_service.h"
+
+void CallAds::CallConsoli1() {
+  ads::requestInterstitial(engine(), 1);
+}
+
+void CallAds::CallConsoli2() {
+  ads::requestInterstitial(engine(), 2);
+}
+
+void CallAds::CallConsoli3() {
+  ads::requestInterstitial(engine(), 3);
+}
+
+namespace {
+const engine::Registration<CallAds> reg("CallAds", [](auto& t) {
+  t.op("CallConsoli1", &CallAds::CallConsoli1);
+  t.op("CallConsoli2", &CallAds::CallConsoli2);
+  t.op("CallConsoli3", &CallAds::CallConsoli3);
+});
+}

@@ -1,0 +1,10 @@
+#pragma once
+// Button hooks that ask for an interstitial advert at placements 1, 2 and 3.
+#include "platform/engine/engine.h"
+
+class CallAds : public engine::Component {
+ public:
+  void CallConsoli1();
+  void CallConsoli2();
+  void CallConsoli3();
+};

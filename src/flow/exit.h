@@ -1,0 +1,30 @@
+#pragma once
+// The back-key exit dialog: one dialog object for the whole run (the first one survives scene
+// changes, later copies remove themselves). The back key opens the dialog and freezes the
+// game; its buttons close it again or quit.
+//
+// The class shares its name with the C library's exit(): elsewhere it is written
+// `class exit` where a type is meant.
+#include "platform/engine/engine.h"
+
+class exit : public engine::Component {
+ public:
+  static constexpr int kAdPlacement = 7;
+
+  // The one exit-dialog object that survives scene changes.
+  static engine::Ref<engine::Object> instanc;
+
+  engine::Ref<engine::Object> ExitPanel;  // the dialog; carries an open/close tween (UITween)
+  bool exitcall = false;                  // the dialog is open
+  engine::Ref<engine::Object> Player;     // the first "Player" at start; nothing reads it
+  bool closepanel = false;                // the dialog has been closed, until it opens again
+
+  void start() override;
+  void update() override;
+  void Exit();
+  void exitclose();
+  void Quit();
+
+ private:
+  void toggleDialog();
+};

@@ -1,0 +1,13 @@
+#pragma once
+// A splash that leads to the main menu: while its loading bar is exactly full it asks for the
+// scene "start", every frame until the scene changes.
+#include "platform/engine/engine.h"
+#include "platform/engine/widgets/image.h"
+
+class gamestart1 : public engine::Component {
+ public:
+  engine::Ref<engine::Image> bar;
+
+  void start() override;
+  void update() override;
+};

@@ -1,0 +1,17 @@
+#pragma once
+// The menu music object: one at a time, kept alive across scene changes until a level starts.
+// A copy that arrives with a newly loaded scene while one is alive removes itself. The music
+// itself (audio source and clip) is scene data on the same object.
+#include "platform/engine/engine.h"
+
+class music : public engine::Component {
+ public:
+  // The one menu-music object that survives scene changes.
+  static engine::Ref<music> instance;
+
+  engine::Ref<engine::Object> musicprefeb;  // scene data; nothing reads it
+
+  void start() override;
+  void update() override;
+  void stoped();
+};

@@ -1,0 +1,10 @@
+#pragma once
+// A button hook that asks for an interstitial advert at the placement its binding passes.
+#include "platform/engine/engine.h"
+
+class UnlockLevels : public engine::Component {
+ public:
+  int LevelsUnlocked = 0;  // scene data; nothing reads it
+
+  void Consoli1(int ad);
+};
