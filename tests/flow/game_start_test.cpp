@@ -54,12 +54,19 @@ TEST_F(Splash, ABarShortOfFullLeadsNowhere) {
   }
 }
 
-TEST_F(Splash, AFullBarShowsTheStartPanelAndLoadsTheMainMenu) {
+TEST_F(Splash, AFullBarShowsTheStartPanel) {
+  e.find("Splash1")->setActive(false);  // keep the scene, and with it the panels, up
   frame();
   bar->setFillAmount(1.0f);
   frame();
   EXPECT_TRUE(startPanel->activeSelf());
   EXPECT_FALSE(loading->activeSelf());
+}
+
+TEST_F(Splash, AFullBarLoadsTheMainMenu) {
+  frame();
+  bar->setFillAmount(1.0f);
+  frame();  // the splash scene's objects are gone after this frame
   EXPECT_EQ(e.activeSceneName(), "start");
 }
 
