@@ -1,0 +1,194 @@
+// campaign: the game in a desktop window. See docs/desktop.md.
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <iostream>
+#include <optional>
+#include <random>
+
+#include "input_mapping.h"
+#include "renderer.h"
+#include "session.h"
+#include "ui_layout.h"
+#include "world_view.h"
+
+namespace {
+
+struct Options {
+  desktop::SessionOptions session;
+  long frames = 0;  // 0: until the window closes
+  std::string screenshot;
+};
+
+constexpr double kFrameTarget = 1.0 / 60;
+constexpr double kLongestStep = 0.1;  // a stall (a drag of the window) is not a leap in time
+
+struct Window {
+  SDL_Window* handle = nullptr;
+  ~Window() {
+    if (handle) SDL_DestroyWindow(handle);
+    SDL_Quit();
+  }
+};
+
+// Whether the renderer's vsync already holds frames to about 60 a second.
+bool vsyncPacesTo60(const desktop::Renderer& r, SDL_Window* w) {
+  SDL_DisplayMode mode{};
+  return r.vsync() && SDL_GetWindowDisplayMode(w, &mode) == 0 && mode.refresh_rate > 0 &&
+         mode.refresh_rate <= 61;
+}
+
+class Game {
+ public:
+  Game(const Options& o, desktop::Session& s, SDL_Window* w, desktop::Renderer& r)
+      : options_(o), session_(s), window_(w), renderer_(r) {}
+
+  // A timed run writes its screenshot however it ends: after its last frame, or when the game
+  // quits or the window closes first.
+  int run() {
+    const bool timed = options_.frames > 0;
+    const bool paced = !vsyncPacesTo60(renderer_, window_);
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    bool drawn = false;  // the back buffer holds the latest frame
+    for (long frame = 0; pollEvents() && !stopping(); ++frame) {
+      const Uint64 start = SDL_GetPerformanceCounter();
+      const double dt =
+          timed ? kFrameTarget
+                : std::clamp(static_cast<double>(start - last) / frequency, 0.0, kLongestStep);
+      last = start;
+      step(static_cast<float>(dt));
+      draw();
+      drawn = true;
+      if (stopping() || (timed && frame + 1 >= options_.frames)) break;
+      renderer_.present();
+      drawn = false;
+      if (paced) {
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
+        if (spent < kFrameTarget) SDL_Delay(static_cast<Uint32>((kFrameTarget - spent) * 1000));
+      }
+    }
+    if (!timed) return 0;
+    if (!drawn) draw();
+    return writeScreenshot();
+  }
+
+ private:
+  bool pollEvents() {
+    SDL_Event e;
+    bool open = true;
+    while (SDL_PollEvent(&e)) {
+      if (e.type == SDL_QUIT)
+        open = false;
+      else
+        input_.handle(e, session_.engine(), ui_);
+    }
+    return open;
+  }
+
+  bool stopping() { return session_.engine().quitRequested() || session_.hostExited(); }
+
+  void step(float dt) {
+    engine::Engine& e = session_.engine();
+    int w = 0, h = 0;
+    renderer_.outputSize(w, h);
+    e.setScreenSize(w, h);
+    input_.beforeStep(e, window_);
+    e.step(dt);
+  }
+
+  void draw() {
+    const engine::Engine& e = session_.engine();
+    int w = 0, h = 0;
+    renderer_.outputSize(w, h);
+    ui_ = desktop::layoutUi(e, w, h, [this](const std::string& text, float px) {
+      return renderer_.text().measure(text, px);
+    });
+    world_ = desktop::buildWorldView(e, w, h);
+    renderer_.draw(world_, ui_, {input_.hoveredButton(ui_), input_.leftHeld()});
+  }
+
+  int writeScreenshot() {
+    if (options_.screenshot.empty()) return 0;
+    std::string error;
+    if (renderer_.saveScreenshot(options_.screenshot, error)) return 0;
+    std::cerr << "campaign: cannot write " << options_.screenshot << ": " << error << "\n";
+    return 1;
+  }
+
+  const Options& options_;
+  desktop::Session& session_;
+  SDL_Window* window_;
+  desktop::Renderer& renderer_;
+  desktop::InputMapper input_;
+  desktop::UiFrame ui_;
+  desktop::WorldFrame world_;
+};
+
+int play(const Options& o) {
+  desktop::Session session(o.session);
+  SDL_SetMainReady();
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::cerr << "campaign: no display: " << SDL_GetError() << "\n";
+    return 2;
+  }
+  Window window;
+  window.handle = SDL_CreateWindow("Campaign", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   o.session.width, o.session.height, SDL_WINDOW_RESIZABLE);
+  if (!window.handle) {
+    std::cerr << "campaign: cannot open a window: " << SDL_GetError() << "\n";
+    return 2;
+  }
+  desktop::Renderer renderer(window.handle, o.frames == 0);
+  // Pages the game opens (store, privacy policy) go to the desktop's browser, except in a timed
+  // run, which is a test.
+  if (o.frames == 0)
+    session.engine().trace().addListener([](const engine::TraceRecord& r) {
+      if (r.kind != "open_url") return;
+      if (const auto* url = std::get_if<std::string>(r.find("url"))) SDL_OpenURL(url->c_str());
+    });
+  if (!renderer.text().coversChinese())
+    std::cerr << "campaign: " << renderer.text().fontFile()
+              << " has no Chinese glyphs; install fonts-wqy-microhei\n";
+  return Game(o, session, window.handle, renderer).run();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  CLI::App app{"Plays the campaign in a desktop window."};
+  app.add_option("--content", o.session.content, "content folder holding scenes.json")
+      ->capture_default_str();
+  app.add_option("--scene", o.session.scene, "start scene (default: the first in the list)");
+  app.add_option("--prefs", o.session.prefsFile,
+                 "preferences file (default: " + desktop::defaultPrefsFile().string() + ")");
+  app.add_option("--width", o.session.width, "window width")
+      ->capture_default_str()
+      ->check(CLI::Range(320, 7680));
+  app.add_option("--height", o.session.height, "window height")
+      ->capture_default_str()
+      ->check(CLI::Range(200, 4320));
+  app.add_flag("--android", o.session.android, "play as the phone build: the game asks the host");
+  std::optional<std::uint64_t> seed;
+  app.add_option("--seed", seed, "random seed (default: a new one each run, 1 in a timed run)");
+  app.add_option("--frames", o.frames, "run this many frames of 1/60 s, then exit")
+      ->check(CLI::PositiveNumber);
+  app.add_option("--screenshot", o.screenshot, "after the last frame, write the window as a BMP")
+      ->needs(app.get_option("--frames"));
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    int code = app.exit(e);
+    return code == 0 ? 0 : 2;
+  }
+  o.session.seed = seed.value_or(o.frames > 0 ? 1 : std::random_device{}());
+  try {
+    return play(o);
+  } catch (const std::exception& e) {
+    std::cerr << "campaign: " << e.what() << "\n";
+    return 2;
+  }
+}

@@ -1,0 +1,93 @@
+#include "session.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <stdexcept>
+
+#include "platform/analytics/analytics.h"
+#include "platform/engine/prefs.h"
+#include "platform/engine/scene_loader.h"
+
+namespace desktop {
+namespace {
+
+const std::string* stringField(const engine::TraceRecord& r, std::string_view key) {
+  return std::get_if<std::string>(r.find(key));
+}
+
+// What a desktop host answers: no distribution channel, rewarded videos on and "watched" two
+// seconds after they are asked for, so every rewarded flow completes.
+void answerLikeADesktop(host::ScriptedHost& h) {
+  host::ScriptedHost::Answers& a = h.answers();
+  a.channel = std::string("none");
+  a.reward = true;
+  a.adProj = false;
+  a.status = 0;
+  a.plan = 0;
+  a.age = 18;
+  h.setVideoGrant(2.0f);
+}
+
+}  // namespace
+
+std::filesystem::path defaultPrefsFile() {
+  namespace fs = std::filesystem;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    return fs::path(xdg) / "campaign" / "prefs.db";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return fs::path(home) / ".local" / "share" / "campaign" / "prefs.db";
+  return fs::path("campaign") / "prefs.db";
+}
+
+Session::Session(const SessionOptions& o) {
+  engine::EngineSettings settings;
+  settings.platform =
+      o.android ? engine::RuntimePlatform::Android : engine::RuntimePlatform::Desktop;
+  settings.contentRoot = o.content;
+  settings.prefsPath = o.prefsFile.empty() ? defaultPrefsFile().string() : o.prefsFile;
+  settings.seed = o.seed;
+  settings.screenWidth = o.width;
+  settings.screenHeight = o.height;
+  settings.launchSteps = true;  // this is a launch of the game, as on the device
+  engine_ = std::make_unique<engine::Engine>(settings);
+  engine::Engine& e = *engine_;
+  // A player build keeps no trace history; the listener below reads what it needs as it goes.
+  e.trace().setKeeping(false);
+  if (!e.prefs().isOpen())
+    std::cerr << "campaign: preferences not saved: " << e.prefs().lastError() << "\n";
+
+  host_ = std::make_shared<host::ScriptedHost>(e);
+  answerLikeADesktop(*host_);
+  e.setService<host::HostActivity>(host_);
+  e.setService<host::ScriptedHost>(host_);
+  e.setService(std::make_shared<analytics::Logger>(e, analytics::Logger::defaultFile("campaign")));
+
+  std::shared_ptr<bool> exited = hostExited_;
+  e.trace().addListener([exited](const engine::TraceRecord& r) {
+    if (r.kind == "host.call") {
+      if (const std::string* m = stringField(r, "method"); m && *m == "exit") *exited = true;
+    } else if (r.kind == "log") {
+      const std::string* level = stringField(r, "level");
+      const std::string* text = stringField(r, "text");
+      if (level && text && *level != "info") std::cerr << *level << ": " << *text << "\n";
+    }
+  });
+
+  try {
+    engine::installSceneList(e, o.content);
+  } catch (const engine::SceneError& err) {
+    throw std::runtime_error(err.what());
+  }
+  if (e.sceneCount() == 0) throw std::runtime_error(o.content + "/scenes.json lists no scene");
+  const std::string scene = o.scene.empty() ? e.sceneName(0) : o.scene;
+  if (e.sceneIndex(scene) < 0)
+    throw std::runtime_error("no scene \"" + scene + "\" in " + o.content);
+  if (!e.loadSceneNow(scene))
+    throw std::runtime_error(e.logLines().empty() ? "the scene did not load" : e.logLines().back());
+}
+
+Session::~Session() {
+  if (engine_) engine_->prefs().flush();
+}
+
+}  // namespace desktop

@@ -1,0 +1,46 @@
+#pragma once
+// The game as the desktop runs it: an engine on the content folder with the scene list
+// installed, the scripted host and the file-writing analytics logger as services, and a
+// preferences file in the user's data directory so progress persists between runs.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/engine/engine.h"
+#include "platform/host/scripted_host.h"
+
+namespace desktop {
+
+struct SessionOptions {
+  std::string content = "content";
+  std::string scene;      // start scene; empty: the first in the list
+  std::string prefsFile;  // empty: defaultPrefsFile()
+  bool android = false;   // play as the phone build: the bridge asks the host
+  std::uint64_t seed = 1;
+  int width = 1280, height = 720;
+};
+
+// $XDG_DATA_HOME/campaign/prefs.db, else ~/.local/share/campaign/prefs.db, else a relative
+// campaign/prefs.db.
+std::filesystem::path defaultPrefsFile();
+
+class Session {
+ public:
+  // Throws std::runtime_error with a message for people when the game cannot start.
+  explicit Session(const SessionOptions& options);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  engine::Engine& engine() { return *engine_; }
+  host::ScriptedHost& host() { return *host_; }
+  // Set when the host was told to exit (the phone build's exit flow).
+  bool hostExited() const { return *hostExited_; }
+
+ private:
+  std::unique_ptr<engine::Engine> engine_;
+  std::shared_ptr<host::ScriptedHost> host_;
+  std::shared_ptr<bool> hostExited_ = std::make_shared<bool>(false);
+};
+
+}  // namespace desktop

@@ -1,0 +1,139 @@
+#include "text_renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+namespace desktop {
+namespace {
+
+constexpr const char* kFixedFonts[] = {
+    "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+    "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc",
+    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+};
+constexpr Uint32 kProbeGlyph = 0x5F00;  // a common Chinese character
+constexpr long kKeepFrames = 120;       // a string not drawn for this long is dropped
+
+std::string fontconfigChoice() {
+  std::string out;
+  if (FILE* p = ::popen("fc-match -f '%{file}' 'sans-serif:lang=zh-cn' 2>/dev/null", "r")) {
+    std::array<char, 512> buf{};
+    while (std::fgets(buf.data(), static_cast<int>(buf.size()), p)) out += buf.data();
+    ::pclose(p);
+  }
+  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+  return out;
+}
+
+Uint8 byte(float v) {
+  return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
+
+}  // namespace
+
+std::vector<std::string> fontCandidates() {
+  std::vector<std::string> list;
+  if (const char* env = std::getenv("CAMPAIGN_FONT"); env && *env) list.emplace_back(env);
+  if (std::string fc = fontconfigChoice(); !fc.empty()) list.push_back(fc);
+  for (const char* f : kFixedFonts) list.emplace_back(f);
+  return list;
+}
+
+TextRenderer::TextRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+  if (TTF_Init() != 0) throw std::runtime_error(std::string("SDL_ttf: ") + TTF_GetError());
+  // The first font that has Chinese wins; without one, the first that opens (Chinese then
+  // shows as the font's missing-glyph boxes).
+  std::string fallback;
+  for (const std::string& file : fontCandidates()) {
+    if (!std::filesystem::exists(file)) continue;
+    TTF_Font* f = TTF_OpenFont(file.c_str(), 16);
+    if (!f) continue;
+    const bool chinese = TTF_GlyphIsProvided32(f, kProbeGlyph) != 0;
+    TTF_CloseFont(f);
+    if (chinese) {
+      fontFile_ = file;
+      coversChinese_ = true;
+      return;
+    }
+    if (fallback.empty()) fallback = file;
+  }
+  if (fallback.empty()) {
+    TTF_Quit();
+    throw std::runtime_error("no font found: install fonts-wqy-microhei or set CAMPAIGN_FONT");
+  }
+  fontFile_ = fallback;
+}
+
+TextRenderer::~TextRenderer() {
+  for (auto& [key, c] : cache_) SDL_DestroyTexture(c.texture);
+  for (auto& [px, f] : fonts_) TTF_CloseFont(f);
+  TTF_Quit();
+}
+
+int TextRenderer::pixelSize(float px) {
+  return std::clamp(static_cast<int>(std::lround(px)), 6, 200);
+}
+
+TTF_Font* TextRenderer::font(int px) {
+  auto it = fonts_.find(px);
+  if (it != fonts_.end()) return it->second;
+  TTF_Font* f = TTF_OpenFont(fontFile_.c_str(), px);
+  fonts_[px] = f;
+  return f;
+}
+
+engine::Vec2 TextRenderer::measure(const std::string& text, float px) {
+  const int size = pixelSize(px);
+  TTF_Font* f = font(size);
+  int w = 0, h = size;
+  if (f && !text.empty()) TTF_SizeUTF8(f, text.c_str(), &w, &h);
+  if (f && text.empty()) h = TTF_FontHeight(f);
+  return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void TextRenderer::draw(const std::string& text, float px, float x, float y, engine::Color color) {
+  if (text.empty() || color.a <= 0) return;
+  const int size = pixelSize(px);
+  auto key = std::pair{size, text};
+  auto it = cache_.find(key);
+  if (it == cache_.end()) {
+    TTF_Font* f = font(size);
+    if (!f) return;
+    // Rendered white once; the colour is applied per draw.
+    SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!s) return;
+    Cached c{SDL_CreateTextureFromSurface(renderer_, s), s->w, s->h, frame_};
+    SDL_FreeSurface(s);
+    if (!c.texture) return;
+    SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+    it = cache_.emplace(std::move(key), c).first;
+  }
+  Cached& c = it->second;
+  c.lastUsed = frame_;
+  SDL_SetTextureColorMod(c.texture, byte(color.r), byte(color.g), byte(color.b));
+  SDL_SetTextureAlphaMod(c.texture, byte(color.a));
+  const SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(c.w),
+                      static_cast<float>(c.h)};
+  SDL_RenderCopyF(renderer_, c.texture, nullptr, &dst);
+}
+
+void TextRenderer::endFrame() {
+  ++frame_;
+  if (frame_ % 60 != 0) return;
+  for (auto it = cache_.begin(); it != cache_.end();) {
+    if (frame_ - it->second.lastUsed > kKeepFrames) {
+      SDL_DestroyTexture(it->second.texture);
+      it = cache_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace desktop

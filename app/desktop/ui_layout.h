@@ -1,0 +1,107 @@
+#pragma once
+// Where the UI goes on the window: turns the engine's active UI objects into a flat, ordered
+// list of things to draw and the buttons and scroll views the mouse can reach. No SDL here, so
+// the rules can be tested without a display; docs/desktop.md writes them down.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/widgets/button.h"
+#include "platform/engine/widgets/scroll_rect.h"
+
+namespace desktop {
+
+// Window pixels, origin top left, y down.
+struct ScreenRect {
+  float x = 0, y = 0, w = 0, h = 0;
+  bool contains(float px, float py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+  friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
+};
+
+// A box on the reference canvas: centre and size in reference pixels, origin at the canvas
+// centre, y up (the way local positions are written in scene data).
+struct CanvasBox {
+  float cx = 0, cy = 0, w = 0, h = 0;
+};
+
+// The 1280 x 720 reference canvas, scaled to fit the window and centred on it.
+struct CanvasMapping {
+  static constexpr float kWidth = 1280;
+  static constexpr float kHeight = 720;
+  float scale = 1;
+  float centreX = kWidth / 2;  // window pixel of the canvas centre
+  float centreY = kHeight / 2;
+
+  static CanvasMapping fit(int windowWidth, int windowHeight);
+  ScreenRect toScreen(const CanvasBox& b) const;
+};
+
+enum class UiKind {
+  Image,       // a flat rectangle, `fill` of its width drawn from the left
+  ButtonFace,  // a button's face, tinted by its Image colour; `button` indexes UiFrame::buttons
+  Text,        // `text` centred in `rect` (or aligned by `align` for HUD text)
+  Reticle,     // a cross in `rect`
+  HitMarker,   // four diagonal ticks in `rect`
+  Overlay,     // a full-window or inset rectangle of a HUD texture
+};
+
+enum class TextAlign { Left, Centre, Right };
+
+struct UiItem {
+  UiKind kind = UiKind::Image;
+  ScreenRect rect;
+  engine::Color color;
+  float fill = 1;
+  std::string sprite;  // Image and ButtonFace: the picture asked for ("" none)
+  std::string text;
+  float fontPx = 14;
+  TextAlign align = TextAlign::Centre;
+  int button = -1;
+};
+
+struct ButtonHit {
+  engine::Ref<engine::Button> button;
+  ScreenRect rect;
+};
+
+// A surface that takes the mouse: a button, or an image, which passes a click to the button it
+// is part of (itself or an ancestor) or, on no button, swallows it.
+struct PointerTarget {
+  ScreenRect rect;
+  int button = -1;  // index into UiFrame::buttons, or -1
+};
+
+struct ScrollHit {
+  engine::Ref<engine::ScrollRect> scroll;
+  ScreenRect rect;
+};
+
+struct UiFrame {
+  CanvasMapping mapping;
+  std::vector<UiItem> items;       // in drawing order
+  std::vector<ButtonHit> buttons;  // in drawing order: the last one containing a point is on top
+  std::vector<PointerTarget> targets;  // in drawing order: the last one containing a point wins
+  std::vector<ScrollHit> scrolls;
+
+  // The button a press at a window point reaches, or -1: none there, or an image above it.
+  int buttonAt(float x, float y) const;
+  // The topmost scroll view under a window point, or -1.
+  int scrollAt(float x, float y) const;
+};
+
+// Size in window pixels of a text drawn at a pixel size.
+using MeasureText = std::function<engine::Vec2(const std::string& text, float px)>;
+
+// Reference-pixel sizes of elements the scene data leaves unsized.
+struct LayoutDefaults {
+  float buttonWidth = 300, buttonHeight = 46;
+  float barWidth = 360, barHeight = 20;
+  float gap = 12, columnGap = 28, margin = 24;
+  float minFontPx = 10;
+};
+
+UiFrame layoutUi(const engine::Engine& engine, int windowWidth, int windowHeight,
+                 const MeasureText& measure, const LayoutDefaults& defaults = {});
+
+}  // namespace desktop
