@@ -14,9 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     runner::Scenario s = runner::parseScenario(text, "fuzz.scn");
     for (const runner::Line& l : s.commands) {
-      if (const runner::CommandSpec* spec = runner::findCommand(l.name); spec && spec->check) {
+      if (const runner::CommandDef* def = runner::findCommand(l.name); def && def->check) {
         try {
-          spec->check(l.args);
+          def->check(l.args);
         } catch (const runner::CommandError&) {
         }
       }

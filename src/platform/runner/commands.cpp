@@ -10,8 +10,8 @@
 namespace runner {
 namespace {
 
-std::map<std::string, CommandSpec, std::less<>>& registered() {
-  static std::map<std::string, CommandSpec, std::less<>> table;
+std::map<std::string, CommandDef, std::less<>>& registered() {
+  static std::map<std::string, CommandDef, std::less<>> table;
   return table;
 }
 
@@ -31,10 +31,10 @@ void expectFailed(const std::string& expected, const std::string& found) {
 }
 
 void registerCommand(std::string name, Handler run, Setup setup, Checker check) {
-  registered()[std::move(name)] = CommandSpec{std::move(run), setup, std::move(check)};
+  registered()[std::move(name)] = CommandDef{std::move(run), setup, std::move(check)};
 }
 
-const CommandSpec* findCommand(std::string_view name) {
+const CommandDef* findCommand(std::string_view name) {
   auto& table = registered();
   if (auto it = table.find(name); it != table.end()) return &it->second;
   return builtinCommand(name);

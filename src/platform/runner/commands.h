@@ -45,7 +45,7 @@ using Handler = std::function<void(Context&, const Args&)>;
 // Checks a command's words before anything runs; calls fail() when they are wrong.
 using Checker = std::function<void(const Args&)>;
 
-struct CommandSpec {
+struct CommandDef {
   Handler run;
   Setup setup = Setup::No;
   Checker check;
@@ -67,7 +67,7 @@ class ExpectationFailed : public std::runtime_error {
 
 void registerCommand(std::string name, Handler run, Setup setup = Setup::No, Checker check = {});
 // A registered command first, then a built-in; null when neither exists.
-const CommandSpec* findCommand(std::string_view name);
+const CommandDef* findCommand(std::string_view name);
 
 // Runs on every engine the runner creates, after its own set-up and before the scene list is
 // installed: install scripted services here.
@@ -98,7 +98,7 @@ double numberArg(const Token& t, std::string_view what);
 bool boolArg(const Token& t, std::string_view what);
 
 // Built-in commands (runner_commands.cpp, expectations.cpp).
-const CommandSpec* builtinCommand(std::string_view name);
-const CommandSpec& expectCommand();
+const CommandDef* builtinCommand(std::string_view name);
+const CommandDef& expectCommand();
 
 }  // namespace runner

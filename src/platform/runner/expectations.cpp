@@ -266,9 +266,9 @@ void runExpect(Context& ctx, const Args& a) {
 
 }  // namespace
 
-const CommandSpec& expectCommand() {
-  static const CommandSpec spec{runExpect, Setup::No, checkExpect};
-  return spec;
+const CommandDef& expectCommand() {
+  static const CommandDef def{runExpect, Setup::No, checkExpect};
+  return def;
 }
 
 }  // namespace runner

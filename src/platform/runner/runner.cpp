@@ -90,10 +90,10 @@ Scenario Runner::readScenario() const {
 
 void Runner::checkCommands(const Scenario& s) const {
   for (const Line& l : s.commands) {
-    const CommandSpec* spec = findCommand(l.name);
+    const CommandDef* def = findCommand(l.name);
     try {
-      if (!spec) fail("unknown command \"" + l.name + "\"");
-      if (spec->check) spec->check(l.args);
+      if (!def) fail("unknown command \"" + l.name + "\"");
+      if (def->check) def->check(l.args);
     } catch (const CommandError& e) {
       throw SetupError(s.file + ":" + std::to_string(l.number) + ": " + e.what());
     }
@@ -196,14 +196,14 @@ void Runner::setMark(const std::string& name) {
 void Runner::play(const Scenario& s, Result& result) {
   for (const Line& l : s.commands) {
     line_ = &l;
-    const CommandSpec& spec = *findCommand(l.name);
-    if (!started_ && spec.setup == Setup::No) startGame();
+    const CommandDef& def = *findCommand(l.name);
+    if (!started_ && def.setup == Setup::No) startGame();
     const std::string where = s.file + ":" + std::to_string(l.number) + ": ";
     try {
       if (l.name != "expect")
         engine_->trace().emit("scenario",
                               {{"line", std::int64_t{l.number}}, {"command", l.source}});
-      spec.run(*this, l.args);
+      def.run(*this, l.args);
     } catch (const ExpectationFailed& e) {
       result.exitCode = 1;
       result.message = where + l.source + ": " + e.what();

@@ -155,8 +155,8 @@ void load(Context& ctx, const Args& a) {
   ctx.engine().loadScene(a[0].text);
 }
 
-const std::map<std::string, CommandSpec, std::less<>>& builtins() {
-  static const std::map<std::string, CommandSpec, std::less<>> table = {
+const std::map<std::string, CommandDef, std::less<>>& builtins() {
+  static const std::map<std::string, CommandDef, std::less<>> table = {
       {"frames", {frames, Setup::No, numbers(1, 0, true, "frames N")}},
       {"seconds", {seconds, Setup::No, numbers(1, 0, true, "seconds S")}},
       {"click", {click, Setup::No, arity(1, 1, "click PATH")}},
@@ -177,7 +177,7 @@ const std::map<std::string, CommandSpec, std::less<>>& builtins() {
 
 }  // namespace
 
-const CommandSpec* builtinCommand(std::string_view name) {
+const CommandDef* builtinCommand(std::string_view name) {
   if (name == "expect") return &expectCommand();
   auto& table = builtins();
   auto it = table.find(name);

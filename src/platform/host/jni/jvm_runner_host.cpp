@@ -139,9 +139,9 @@ const ScriptedHost& scriptOf(engine::Engine& e) {
 
 // `host ...` as for the scripted host, whose settings then go over to the Java host.
 void wrapHostCommand() {
-  const runner::CommandSpec* scripted = runner::findCommand("host");
+  const runner::CommandDef* scripted = runner::findCommand("host");
   if (!scripted) broken("the runner has no host command to extend");
-  const runner::CommandSpec original = *scripted;
+  const runner::CommandDef original = *scripted;
   runner::registerCommand(
       "host",
       [original](runner::Context& ctx, const runner::Args& a) {
