@@ -5,7 +5,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)"
+# Only what it plays: the headless runner, and the desktop window where SDL2 is there.
+targets=(campaign-run)
+cmake --build --preset release --target help | grep -q "^campaign:" && targets+=(campaign)
+cmake --build --preset release -j "$(nproc)" --target "${targets[@]}"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x build/release/app/desktop/campaign ]; then
   exec build/release/app/desktop/campaign --content content "$@"
 fi
