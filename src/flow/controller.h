@@ -94,4 +94,5 @@ class controller : public engine::Component {
   void openPage(const char* settingKey);
   void enterGatedLevel(int level);
   void loadLevelAtOnce(const char* sceneName, bool hideLevelSelect);
+  void openLevelExitVideo(const char* logLine, bool unlockNext);
 };

@@ -134,30 +134,24 @@ void controller::loadLevelAtOnce(const char* sceneName, bool hideLevelSelect) {
   if (hideLevelSelect) show(levelselect, "levelselect", false);
 }
 
-void controller::GetSkipReward() {
+// The skip and next videos: a callback made per request, bound to this controller, that ends
+// on the level-select screen; nothing happens if the controller is gone when the host reports.
+void controller::openLevelExitVideo(const char* logLine, bool unlockNext) {
   Constant* c = bridge(engine());
   if (!c) return;
   engine::Ref<controller> self = this;
-  c->openVideo([self] {
+  c->openVideo([self, logLine, unlockNext] {
     controller* me = self.get();
     if (!me) return;
-    me->engine().log("跳过本关卡");
-    unlockLevelAfter(me->engine(), me->engine().activeSceneName());
+    me->engine().log(logLine);
+    if (unlockNext) unlockLevelAfter(me->engine(), me->engine().activeSceneName());
     me->next();
   });
 }
 
-void controller::GetNextReward() {
-  Constant* c = bridge(engine());
-  if (!c) return;
-  engine::Ref<controller> self = this;
-  c->openVideo([self] {
-    controller* me = self.get();
-    if (!me) return;
-    me->engine().log("下一关_激励");
-    me->next();
-  });
-}
+void controller::GetSkipReward() { openLevelExitVideo("跳过本关卡", true); }
+
+void controller::GetNextReward() { openLevelExitVideo("下一关_激励", false); }
 
 // Writes the keys only: the lock images stay until the level-select screen starts again.
 void controller::UnlockedAllLevels() {
