@@ -149,9 +149,13 @@ void controller::openLevelExitVideo(const char* logLine, bool unlockNext) {
   });
 }
 
-void controller::GetSkipReward() { openLevelExitVideo("跳过本关卡", true); }
+void controller::GetSkipReward() {
+  openLevelExitVideo("跳过本关卡", true);
+}
 
-void controller::GetNextReward() { openLevelExitVideo("下一关_激励", false); }
+void controller::GetNextReward() {
+  openLevelExitVideo("下一关_激励", false);
+}
 
 // Writes the keys only: the lock images stay until the level-select screen starts again.
 void controller::UnlockedAllLevels() {
