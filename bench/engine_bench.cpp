@@ -22,8 +22,12 @@ void* operator new(std::size_t n) {
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace {
 
@@ -44,7 +48,8 @@ void BM_EngineDispatch(benchmark::State& state) {
   e.step(0.016f);
   for (auto _ : state) e.step(0.016f);
   state.counters["ns_per_component"] = benchmark::Counter(
-      static_cast<double>(kComponents), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+      static_cast<double>(kComponents),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_EngineDispatch)->Unit(benchmark::kMicrosecond);
 
@@ -52,13 +57,15 @@ BENCHMARK(BM_EngineDispatch)->Unit(benchmark::kMicrosecond);
 void BM_HandLoop(benchmark::State& state) {
   Engine e;
   std::vector<Component*> v;
-  for (int i = 0; i < kComponents; ++i) v.push_back(&e.createObject("o").addComponent<Accumulator>());
+  for (int i = 0; i < kComponents; ++i)
+    v.push_back(&e.createObject("o").addComponent<Accumulator>());
   for (auto _ : state) {
     for (Component* p : v) p->update();
     benchmark::ClobberMemory();
   }
   state.counters["ns_per_component"] = benchmark::Counter(
-      static_cast<double>(kComponents), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+      static_cast<double>(kComponents),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_HandLoop)->Unit(benchmark::kMicrosecond);
 
@@ -81,9 +88,11 @@ void BM_RoutineResume(benchmark::State& state) {
   for (int i = 0; i < n; ++i) t.startRoutine(t.Tick());
   e.step(0.016f);
   for (auto _ : state) e.step(0.016f);
-  state.counters["resumes"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate);
-  state.counters["ns_per_resume"] = benchmark::Counter(
-      static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["resumes"] =
+      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["ns_per_resume"] =
+      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                     benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RoutineResume)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -123,7 +132,8 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
     ++frames;
   }
   long allocations = gAllocations.load() - before;
-  state.counters["allocations_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+  state.counters["allocations_per_frame"] =
+      static_cast<double>(allocations) / static_cast<double>(frames);
   std::printf("steady-state frames: %ld, heap allocations: %ld\n", frames, allocations);
 }
 BENCHMARK(BM_SteadyFrameAllocations)->Unit(benchmark::kMicrosecond);

@@ -20,10 +20,18 @@ struct Asset {
   friend bool operator==(const Asset&, const Asset&) = default;
 };
 
-struct TextureTag { static constexpr const char* kind = "texture"; };
-struct PictureTag { static constexpr const char* kind = "picture"; };
-struct AudioClipTag { static constexpr const char* kind = "audio"; };
-struct ResourceTag { static constexpr const char* kind = "resource"; };
+struct TextureTag {
+  static constexpr const char* kind = "texture";
+};
+struct PictureTag {
+  static constexpr const char* kind = "picture";
+};
+struct AudioClipTag {
+  static constexpr const char* kind = "audio";
+};
+struct ResourceTag {
+  static constexpr const char* kind = "resource";
+};
 
 using Texture = Asset<TextureTag>;
 using Picture = Asset<PictureTag>;

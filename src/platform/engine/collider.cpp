@@ -28,8 +28,12 @@ Motion Collider::motion() const {
   return rb->isKinematic ? Motion::Kinematic : Motion::Dynamic;
 }
 
-void Collider::onEnable() { engine().physicsBridge().attach(*this); }
-void Collider::onDisable() { engine().physicsBridge().detach(*this); }
+void Collider::onEnable() {
+  engine().physicsBridge().attach(*this);
+}
+void Collider::onDisable() {
+  engine().physicsBridge().detach(*this);
+}
 
 namespace {
 Vec3 absScale(const Transform& t) {
@@ -85,7 +89,9 @@ Vec3 CharacterBody::move(const Vec3& displacement) {
   return p;
 }
 
-bool CharacterBody::grounded() const { return hasBody() && engine().physics().grounded(body()); }
+bool CharacterBody::grounded() const {
+  return hasBody() && engine().physics().grounded(body());
+}
 
 namespace {
 template <class T>

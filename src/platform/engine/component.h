@@ -114,13 +114,16 @@ template <class T>
 constexpr std::uint32_t hookMaskOf() {
   std::uint32_t m = 0;
   if constexpr (!std::is_same_v<decltype(&T::update), void (Component::*)()>) m |= kHookUpdate;
-  if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>) m |= kHookFixedUpdate;
-  if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>) m |= kHookLateUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>)
+    m |= kHookFixedUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>)
+    m |= kHookLateUpdate;
   if constexpr (!std::is_same_v<decltype(&T::onTriggerEnter), void (Component::*)(Collider&)>)
     m |= kHookTriggerEnter;
   if constexpr (!std::is_same_v<decltype(&T::onTriggerExit), void (Component::*)(Collider&)>)
     m |= kHookTriggerExit;
-  if constexpr (!std::is_same_v<decltype(&T::onCollisionEnter), void (Component::*)(const Collision&)>)
+  if constexpr (!std::is_same_v<decltype(&T::onCollisionEnter),
+                                void (Component::*)(const Collision&)>)
     m |= kHookCollisionEnter;
   return m;
 }

@@ -23,8 +23,9 @@ constexpr std::uint32_t kListHooks[3] = {kHookUpdate, kHookFixedUpdate, kHookLat
 constexpr int kMaxFixedStepsPerFrame = 50;
 
 constexpr std::string_view kKeyNames[] = {
-    "Escape", "Delete", "Space", "Return", "Tab", "W", "A", "S", "D", "E", "F", "Q", "R",
-    "Z", "X", "C", "M", "P", "B", "LeftShift", "LeftControl", "Alpha1", "Alpha2", "Alpha3", "Alpha4"};
+    "Escape", "Delete",    "Space",       "Return", "Tab",    "W",      "A",     "S", "D",
+    "E",      "F",         "Q",           "R",      "Z",      "X",      "C",     "M", "P",
+    "B",      "LeftShift", "LeftControl", "Alpha1", "Alpha2", "Alpha3", "Alpha4"};
 static_assert(std::size(kKeyNames) == static_cast<std::size_t>(Key::Count));
 
 // Puts preference writes and commits into the trace, and storage failures into the log.
@@ -35,7 +36,8 @@ class PrefsTracer : public PrefsObserver {
     if (const int* i = std::get_if<int>(&v))
       engine_.trace().emit("pref.write", {{"key", std::string(key)}, {"value", std::int64_t{*i}}});
     else
-      engine_.trace().emit("pref.write", {{"key", std::string(key)}, {"value", std::get<std::string>(v)}});
+      engine_.trace().emit("pref.write",
+                           {{"key", std::string(key)}, {"value", std::get<std::string>(v)}});
   }
   void onPrefErase() override { engine_.trace().emit("pref.erase_all"); }
   void onPrefCommit(bool ok, std::string_view error) override {
@@ -55,7 +57,9 @@ std::optional<Key> keyFromName(std::string_view name) {
   return std::nullopt;
 }
 
-std::string_view keyName(Key k) { return kKeyNames[static_cast<std::size_t>(k)]; }
+std::string_view keyName(Key k) {
+  return kKeyNames[static_cast<std::size_t>(k)];
+}
 
 void Input::press(Key k) {
   if (!held_[idx(k)]) down_[idx(k)] = true;
@@ -107,9 +111,13 @@ PhysicsBridge& Engine::physicsBridge() {
   return *physics_;
 }
 
-PhysicsWorld& Engine::physics() { return physicsBridge().world(); }
+PhysicsWorld& Engine::physics() {
+  return physicsBridge().world();
+}
 
-void Engine::setTimeScale(float s) { time_.timeScale = std::isfinite(s) ? std::max(0.0f, s) : 1.0f; }
+void Engine::setTimeScale(float s) {
+  time_.timeScale = std::isfinite(s) ? std::max(0.0f, s) : 1.0f;
+}
 
 void Engine::setScreenSize(int w, int h) {
   settings_.screenWidth = std::max(1, w);
@@ -131,8 +139,9 @@ void Engine::step(float frameTime) {
   time_.realTime += dt;
   time_.deltaTime = std::min(dt, time_.maximumDeltaTime) * time_.timeScale;
   time_.time += time_.deltaTime;
-  time_.smoothDeltaTime =
-      time_.frameCount == 1 ? time_.deltaTime : time_.smoothDeltaTime * 0.8f + time_.deltaTime * 0.2f;
+  time_.smoothDeltaTime = time_.frameCount == 1
+                              ? time_.deltaTime
+                              : time_.smoothDeltaTime * 0.8f + time_.deltaTime * 0.2f;
 
   deliverMessages();
   runPendingStarts();
@@ -159,7 +168,8 @@ void Engine::deliverMessages() {
   while (!messages_.empty()) {
     PendingMessage m = std::move(messages_.front());
     messages_.pop_front();
-    trace_.emit("host.message", {{"object", m.object}, {"operation", m.operation}, {"argument", m.argument}});
+    trace_.emit("host.message",
+                {{"object", m.object}, {"operation", m.operation}, {"argument", m.argument}});
     Object* o = find(m.object);
     if (!o) {
       logError("SendMessage: object " + m.object + " not found!");
@@ -193,7 +203,8 @@ void Engine::runFixedSteps() {
   const double fixed = time_.fixedDeltaTime;
   if (fixed <= 0) return;
   const float frameDelta = time_.deltaTime;
-  for (int n = 0; n < kMaxFixedStepsPerFrame && time_.fixedTime + fixed <= time_.time + kTimeEpsilon; ++n) {
+  for (int n = 0;
+       n < kMaxFixedStepsPerFrame && time_.fixedTime + fixed <= time_.time + kTimeEpsilon; ++n) {
     time_.fixedTime += fixed;
     time_.inFixedStep = true;
     time_.deltaTime = time_.fixedDeltaTime;
@@ -274,7 +285,8 @@ Object& Engine::createObject(std::string name, Object* parent) {
   return *o;
 }
 
-Object* Engine::instantiate(const Template& t, const Vec3& position, const Quat& rotation, Object* parent) {
+Object* Engine::instantiate(const Template& t, const Vec3& position, const Quat& rotation,
+                            Object* parent) {
   if (!t.build) return nullptr;
   const std::size_t mark = objects_.size();
   const bool wasStaging = staging_;
@@ -469,7 +481,8 @@ int Engine::sceneIndex(std::string_view name) const {
 void Engine::loadScene(std::string_view name) {
   int idx = sceneIndex(name);
   if (idx < 0) {
-    logError("Scene '" + std::string(name) + "' couldn't be loaded because it is not in the scene list");
+    logError("Scene '" + std::string(name) +
+             "' couldn't be loaded because it is not in the scene list");
     return;
   }
   pendingScene_ = idx;
@@ -488,7 +501,8 @@ std::shared_ptr<SceneLoad> Engine::loadSceneAsync(std::string_view name) {
   load->scene_ = std::string(name);
   load->index_ = sceneIndex(name);
   if (load->index_ < 0) {
-    logError("Scene '" + std::string(name) + "' couldn't be loaded because it is not in the scene list");
+    logError("Scene '" + std::string(name) +
+             "' couldn't be loaded because it is not in the scene list");
     load->failed_ = true;
     load->done_ = true;
     return load;
@@ -524,8 +538,10 @@ bool Engine::buildScene(int index, std::vector<Object*>& built) {
   staging_ = false;
   if (!error.empty()) {
     objects_.resize(mark);
-    logError("scene '" + scenes_[static_cast<std::size_t>(index)].name + "' failed to load: " + error);
-    trace_.emit("scene.error", {{"scene", scenes_[static_cast<std::size_t>(index)].name}, {"error", error}});
+    logError("scene '" + scenes_[static_cast<std::size_t>(index)].name +
+             "' failed to load: " + error);
+    trace_.emit("scene.error",
+                {{"scene", scenes_[static_cast<std::size_t>(index)].name}, {"error", error}});
     return false;
   }
   for (std::size_t i = mark; i < objects_.size(); ++i)
@@ -552,8 +568,10 @@ void Engine::replaceScene(int index) {
       o->inWorld_ = true;
       for (Object* c : o->children_) stack.push_back(c);
     }
-    if (!r->persistent_) sceneRoots_.push_back(r);
-    else persistentRoots_.push_back(r);
+    if (!r->persistent_)
+      sceneRoots_.push_back(r);
+    else
+      persistentRoots_.push_back(r);
   }
   // Every awake and enable of the new scene runs here; starts come in the next frame.
   for (Object* r : built) r->refreshActive(true);
@@ -563,7 +581,8 @@ void Engine::replaceScene(int index) {
 bool Engine::loadSceneNow(std::string_view name) {
   int idx = sceneIndex(name);
   if (idx < 0) {
-    logError("Scene '" + std::string(name) + "' couldn't be loaded because it is not in the scene list");
+    logError("Scene '" + std::string(name) +
+             "' couldn't be loaded because it is not in the scene list");
     return false;
   }
   std::string before = activeScene_;
@@ -601,7 +620,9 @@ std::optional<std::string> Engine::loadText(std::string_view path) const {
   return s.str();
 }
 
-bool Engine::hasResource(std::string_view path) const { return !resourcePath(path).empty(); }
+bool Engine::hasResource(std::string_view path) const {
+  return !resourcePath(path).empty();
+}
 
 void Engine::log(std::string_view line) {
   logLines_.emplace_back(line);
@@ -624,6 +645,8 @@ void Engine::quit() {
   trace_.emit("quit");
 }
 
-void Engine::openUrl(std::string_view url) { trace_.emit("open_url", {{"url", std::string(url)}}); }
+void Engine::openUrl(std::string_view url) {
+  trace_.emit("open_url", {{"url", std::string(url)}});
+}
 
 }  // namespace engine

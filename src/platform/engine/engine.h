@@ -45,8 +45,34 @@ struct Time {
 
 enum class RuntimePlatform { Desktop, Android };
 
-enum class Key { Escape, Delete, Space, Return, Tab, W, A, S, D, E, F, Q, R, Z, X, C, M, P, B,
-                 LeftShift, LeftControl, Alpha1, Alpha2, Alpha3, Alpha4, Count };
+enum class Key {
+  Escape,
+  Delete,
+  Space,
+  Return,
+  Tab,
+  W,
+  A,
+  S,
+  D,
+  E,
+  F,
+  Q,
+  R,
+  Z,
+  X,
+  C,
+  M,
+  P,
+  B,
+  LeftShift,
+  LeftControl,
+  Alpha1,
+  Alpha2,
+  Alpha3,
+  Alpha4,
+  Count
+};
 std::optional<Key> keyFromName(std::string_view name);
 std::string_view keyName(Key k);
 
@@ -126,7 +152,8 @@ class Engine {
 
   // ---- objects ----
   Object& createObject(std::string name, Object* parent = nullptr);
-  Object* instantiate(const Template& t, const Vec3& position, const Quat& rotation, Object* parent = nullptr);
+  Object* instantiate(const Template& t, const Vec3& position, const Quat& rotation,
+                      Object* parent = nullptr);
   Object* instantiate(const Template& t) { return instantiate(t, {}, {}); }
   void destroy(Object* o);
   void destroy(Component* c);
@@ -143,7 +170,9 @@ class Engine {
   // ---- scenes ----
   void addScene(std::string name, SceneFactory factory);
   int sceneCount() const { return static_cast<int>(scenes_.size()); }
-  const std::string& sceneName(int index) const { return scenes_.at(static_cast<std::size_t>(index)).name; }
+  const std::string& sceneName(int index) const {
+    return scenes_.at(static_cast<std::size_t>(index)).name;
+  }
   int sceneIndex(std::string_view name) const;
   // Replaces the running scene at the end of this frame.
   void loadScene(std::string_view name);

@@ -23,7 +23,9 @@ struct Vec3 {
   friend bool operator==(const Vec3&, const Vec3&) = default;
 
   float dot(const Vec3& o) const { return x * o.x + y * o.y + z * o.z; }
-  Vec3 cross(const Vec3& o) const { return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x}; }
+  Vec3 cross(const Vec3& o) const {
+    return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x};
+  }
   float length() const { return std::sqrt(dot(*this)); }
   Vec3 normalized() const {
     float l = length();

@@ -57,7 +57,9 @@ Object::Object(Engine& engine, std::string name) : engine_(&engine), name_(std::
 
 Object::~Object() = default;
 
-void Object::setLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
+void Object::setLayer(int layer) {
+  layer_ = std::clamp(layer, 0, 31);
+}
 
 Object* Object::child(int index) const {
   if (index < 0 || index >= childCount()) return nullptr;
@@ -147,10 +149,12 @@ void Object::refreshActive(bool parentActive) {
       engine_->scheduler().stopAll(*c);
     }
   }
-  for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->refreshActive(activeInHierarchy_);
+  for (std::size_t i = 0; i < children_.size(); ++i)
+    children_[i]->refreshActive(activeInHierarchy_);
 }
 
-Component& Object::addComponent(std::unique_ptr<Component> c, const TypeInfo* type, std::uint32_t hooks) {
+Component& Object::addComponent(std::unique_ptr<Component> c, const TypeInfo* type,
+                                std::uint32_t hooks) {
   c->object_ = this;
   c->type_ = type;
   c->hooks_ = hooks;
@@ -176,24 +180,40 @@ bool Object::dispatch(std::string_view op, const A& arg, bool upwards, bool requ
   return received;
 }
 
-bool Object::sendMessage(std::string_view op, bool req) { return dispatch(op, std::monostate{}, false, req); }
-bool Object::sendMessage(std::string_view op, int a, bool req) { return dispatch(op, a, false, req); }
-bool Object::sendMessage(std::string_view op, float a, bool req) { return dispatch(op, a, false, req); }
+bool Object::sendMessage(std::string_view op, bool req) {
+  return dispatch(op, std::monostate{}, false, req);
+}
+bool Object::sendMessage(std::string_view op, int a, bool req) {
+  return dispatch(op, a, false, req);
+}
+bool Object::sendMessage(std::string_view op, float a, bool req) {
+  return dispatch(op, a, false, req);
+}
 bool Object::sendMessage(std::string_view op, std::string_view a, bool req) {
   return dispatch(op, std::string(a), false, req);
 }
-bool Object::sendMessage(std::string_view op, Object* a, bool req) { return dispatch(op, a, false, req); }
+bool Object::sendMessage(std::string_view op, Object* a, bool req) {
+  return dispatch(op, a, false, req);
+}
 bool Object::sendMessageUpwards(std::string_view op, bool req) {
   return dispatch(op, std::monostate{}, true, req);
 }
-bool Object::sendMessageUpwards(std::string_view op, Object* a, bool req) { return dispatch(op, a, true, req); }
+bool Object::sendMessageUpwards(std::string_view op, Object* a, bool req) {
+  return dispatch(op, a, true, req);
+}
 
 // ---- component ----
 
-Engine& Component::engine() const { return object_->engine(); }
-Transform& Component::transform() const { return object_->transform(); }
+Engine& Component::engine() const {
+  return object_->engine();
+}
+Transform& Component::transform() const {
+  return object_->transform();
+}
 
-bool Component::isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && object_->activeInHierarchy();
+}
 
 void Component::setEnabled(bool on) {
   if (enabled_ == on) return;
@@ -212,14 +232,25 @@ RoutineId Component::startRoutine(Routine r) {
   return engine().scheduler().start(*this, std::move(r));
 }
 
-void Component::stopRoutine(RoutineId id) { engine().scheduler().stop(id); }
-void Component::stopAllRoutines() { engine().scheduler().stopAll(*this); }
-bool Component::isRoutineRunning(RoutineId id) const { return engine().scheduler().running(id); }
+void Component::stopRoutine(RoutineId id) {
+  engine().scheduler().stop(id);
+}
+void Component::stopAllRoutines() {
+  engine().scheduler().stopAll(*this);
+}
+bool Component::isRoutineRunning(RoutineId id) const {
+  return engine().scheduler().running(id);
+}
 
 void Component::invoke(std::string_view op, float delay) {
-  engine().scheduler().invoke(*this, std::string(op), engine().time().time + static_cast<double>(delay));
+  engine().scheduler().invoke(*this, std::string(op),
+                              engine().time().time + static_cast<double>(delay));
 }
-void Component::cancelInvoke(std::string_view op) { engine().scheduler().cancelInvoke(*this, op); }
-bool Component::isInvoking(std::string_view op) const { return engine().scheduler().isInvoking(*this, op); }
+void Component::cancelInvoke(std::string_view op) {
+  engine().scheduler().cancelInvoke(*this, op);
+}
+bool Component::isInvoking(std::string_view op) const {
+  return engine().scheduler().isInvoking(*this, op);
+}
 
 }  // namespace engine

@@ -7,7 +7,9 @@
 
 namespace engine {
 
-Object* RaycastHit::object() const { return collider ? &collider->object() : nullptr; }
+Object* RaycastHit::object() const {
+  return collider ? &collider->object() : nullptr;
+}
 
 PhysicsBridge::PhysicsBridge(Engine&) : world_(std::make_unique<PhysicsWorld>()) {}
 
@@ -55,7 +57,8 @@ void PhysicsBridge::sync() {
       world_->setTrigger(c->body_, c->isTrigger);
       c->syncedTrigger_ = c->isTrigger;
     }
-    if (c->motion() != Motion::Dynamic) world_->setPose(c->body_, c->transform().position(), c->transform().rotation());
+    if (c->motion() != Motion::Dynamic)
+      world_->setPose(c->body_, c->transform().position(), c->transform().rotation());
   }
 }
 
@@ -120,15 +123,20 @@ void PhysicsBridge::dispatch(const Removed& removed) {
   }
 }
 
-std::optional<RaycastHit> PhysicsBridge::raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
-                                                 std::uint32_t layerMask, bool hitTriggers) {
+std::optional<RaycastHit> PhysicsBridge::raycast(const Vec3& origin, const Vec3& direction,
+                                                 float maxDistance, std::uint32_t layerMask,
+                                                 bool hitTriggers) {
   sync();
   auto h = world_->raycast(origin, direction, maxDistance, layerMask, hitTriggers);
   if (!h) return std::nullopt;
   return RaycastHit{h->point, h->normal, h->distance, static_cast<Collider*>(h->user)};
 }
 
-void PhysicsBridge::ignoreLayerCollision(int a, int b, bool ignore) { world_->setLayerCollision(a, b, !ignore); }
-bool PhysicsBridge::layersCollide(int a, int b) const { return world_->layersCollide(a, b); }
+void PhysicsBridge::ignoreLayerCollision(int a, int b, bool ignore) {
+  world_->setLayerCollision(a, b, !ignore);
+}
+bool PhysicsBridge::layersCollide(int a, int b) const {
+  return world_->layersCollide(a, b);
+}
 
 }  // namespace engine

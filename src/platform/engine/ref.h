@@ -30,7 +30,8 @@ class Ref {
   Ref(T* p) { *this = p; }  // NOLINT: a raw pointer converts naturally
   Ref& operator=(T* p) {
     ptr_ = p;
-    life_ = p ? std::weak_ptr<char>(static_cast<const Referable*>(p)->lifeToken()) : std::weak_ptr<char>();
+    life_ = p ? std::weak_ptr<char>(static_cast<const Referable*>(p)->lifeToken())
+              : std::weak_ptr<char>();
     return *this;
   }
 

@@ -68,7 +68,9 @@ void releaseFrame(void* p, std::size_t size) {
   pool.heads[static_cast<std::size_t>(c)] = n;
 }
 
-RoutineTask* currentTask() { return current; }
+RoutineTask* currentTask() {
+  return current;
+}
 
 void Routine::promise_type::unhandled_exception() {
   std::string what = "unknown exception";
@@ -78,7 +80,8 @@ void Routine::promise_type::unhandled_exception() {
     what = e.what();
   } catch (...) {
   }
-  if (current && current->engine) current->engine->logError("routine ended by an exception: " + what);
+  if (current && current->engine)
+    current->engine->logError("routine ended by an exception: " + what);
 }
 
 void WaitAwaiter::await_suspend(std::coroutine_handle<> h) noexcept {
@@ -89,7 +92,9 @@ void WaitAwaiter::await_suspend(std::coroutine_handle<> h) noexcept {
   t->suspendFrame = t->engine->frame();
 }
 
-WaitAwaiter nextFrame() { return {{WaitKind::NextFrame}}; }
+WaitAwaiter nextFrame() {
+  return {{WaitKind::NextFrame}};
+}
 
 // Deadlines are turned into clock values when the wait begins: a routine's waits always start
 // on the clock of the frame it runs in.
@@ -211,9 +216,8 @@ void Scheduler::invoke(Component& owner, std::string op, double dueAt) {
 }
 
 void Scheduler::cancelInvoke(const Component& owner, std::string_view op) {
-  std::erase_if(calls_, [&](const TimedCall& c) {
-    return c.owner == &owner && (op.empty() || c.op == op);
-  });
+  std::erase_if(
+      calls_, [&](const TimedCall& c) { return c.owner == &owner && (op.empty() || c.op == op); });
 }
 
 bool Scheduler::isInvoking(const Component& owner, std::string_view op) const {

@@ -29,8 +29,8 @@ enum class WaitKind : std::uint8_t { None, NextFrame, GameSeconds, RealSeconds, 
 
 struct WaitRequest {
   WaitKind kind = WaitKind::None;
-  double until = 0;                  // clock value at which the wait ends
-  bool (*test)(void*) = nullptr;     // condition waits: called with `self`
+  double until = 0;               // clock value at which the wait ends
+  bool (*test)(void*) = nullptr;  // condition waits: called with `self`
   void* self = nullptr;
 };
 
@@ -119,7 +119,9 @@ struct ConditionAwaiter {
   bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<> h) noexcept {
     WaitAwaiter w{{WaitKind::Condition, 0,
-                   [](void* self) { return static_cast<bool>((static_cast<ConditionAwaiter*>(self)->pred)()); },
+                   [](void* self) {
+                     return static_cast<bool>((static_cast<ConditionAwaiter*>(self)->pred)());
+                   },
                    this}};
     w.await_suspend(h);
   }

@@ -23,8 +23,8 @@ void Trace::emit(std::string_view kind,
 }
 
 std::size_t Trace::count(std::string_view kind) const {
-  return static_cast<std::size_t>(std::count_if(records_.begin(), records_.end(),
-                                                [&](const TraceRecord& r) { return r.kind == kind; }));
+  return static_cast<std::size_t>(std::count_if(
+      records_.begin(), records_.end(), [&](const TraceRecord& r) { return r.kind == kind; }));
 }
 
 }  // namespace engine

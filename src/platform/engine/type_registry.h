@@ -25,8 +25,21 @@
 namespace engine {
 
 enum class FieldKind {
-  Bool, Int, Float, String, Vec2, Vec3, Quat, Color, Rect,
-  ObjectRef, ComponentRef, TemplateRef, Asset, List, Enum
+  Bool,
+  Int,
+  Float,
+  String,
+  Vec2,
+  Vec3,
+  Quat,
+  Color,
+  Rect,
+  ObjectRef,
+  ComponentRef,
+  TemplateRef,
+  Asset,
+  List,
+  Enum
 };
 
 struct FieldType {
@@ -94,13 +107,13 @@ bool callOperation(Component& c, std::string_view op, const OpArg& arg);
 template <class T>
 struct FieldTypeOf;
 
-#define ENGINE_SIMPLE_FIELD(Cpp, Kind)                 \
-  template <>                                          \
-  struct FieldTypeOf<Cpp> {                            \
-    static const FieldType& get() {                    \
-      static const FieldType t{FieldKind::Kind};       \
-      return t;                                        \
-    }                                                  \
+#define ENGINE_SIMPLE_FIELD(Cpp, Kind)           \
+  template <>                                    \
+  struct FieldTypeOf<Cpp> {                      \
+    static const FieldType& get() {              \
+      static const FieldType t{FieldKind::Kind}; \
+      return t;                                  \
+    }                                            \
   };
 ENGINE_SIMPLE_FIELD(bool, Bool)
 ENGINE_SIMPLE_FIELD(int, Int)
@@ -145,7 +158,7 @@ struct FieldTypeOf<Ref<C>> {
 };
 
 template <class E>
-  requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct FieldTypeOf<E> {
   static_assert(sizeof(E) == sizeof(int), "enums in scene data are stored as int");
   static const FieldType& get() {
@@ -178,7 +191,9 @@ struct FieldTypeOf<std::array<E, N>> {
       f.fixedSize = true;
       f.size = [](const void*) { return N; };
       f.resize = [](void*, std::size_t) {};
-      f.at = [](void* v, std::size_t i) -> void* { return &(*static_cast<std::array<E, N>*>(v))[i]; };
+      f.at = [](void* v, std::size_t i) -> void* {
+        return &(*static_cast<std::array<E, N>*>(v))[i];
+      };
       return f;
     }();
     return t;
@@ -194,39 +209,45 @@ class TypeBuilder {
 
   // `member` may belong to T or to one of its bases.
   template <class F, class B>
-    requires std::is_base_of_v<B, T>
-  TypeBuilder& field(std::string name, F B::*member, std::string help = {}) {
-    info_.fields.push_back({std::move(name), std::move(help), &FieldTypeOf<F>::get(),
-                            [member](Component& c) -> void* { return &(static_cast<T&>(c).*member); }});
+  requires std::is_base_of_v<B, T> TypeBuilder& field(std::string name, F B::*member,
+                                                      std::string help = {}) {
+    info_.fields.push_back(
+        {std::move(name), std::move(help), &FieldTypeOf<F>::get(),
+         [member](Component& c) -> void* { return &(static_cast<T&>(c).*member); }});
     return *this;
   }
 
   TypeBuilder& op(std::string name, void (T::*fn)()) {
-    return add(std::move(name), ArgKind::None, [fn](Component& c, const OpArg&) { (static_cast<T&>(c).*fn)(); });
+    return add(std::move(name), ArgKind::None,
+               [fn](Component& c, const OpArg&) { (static_cast<T&>(c).*fn)(); });
   }
   TypeBuilder& op(std::string name, void (T::*fn)(int)) {
     return add(std::move(name), ArgKind::Int,
                [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(std::get<int>(a)); });
   }
   TypeBuilder& op(std::string name, void (T::*fn)(float)) {
-    return add(std::move(name), ArgKind::Float,
-               [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(std::get<float>(a)); });
+    return add(std::move(name), ArgKind::Float, [fn](Component& c, const OpArg& a) {
+      (static_cast<T&>(c).*fn)(std::get<float>(a));
+    });
   }
   TypeBuilder& op(std::string name, void (T::*fn)(bool)) {
     return add(std::move(name), ArgKind::Bool,
                [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(std::get<bool>(a)); });
   }
   TypeBuilder& op(std::string name, void (T::*fn)(const std::string&)) {
-    return add(std::move(name), ArgKind::String,
-               [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(std::get<std::string>(a)); });
+    return add(std::move(name), ArgKind::String, [fn](Component& c, const OpArg& a) {
+      (static_cast<T&>(c).*fn)(std::get<std::string>(a));
+    });
   }
   TypeBuilder& op(std::string name, void (T::*fn)(std::string)) {
-    return add(std::move(name), ArgKind::String,
-               [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(std::get<std::string>(a)); });
+    return add(std::move(name), ArgKind::String, [fn](Component& c, const OpArg& a) {
+      (static_cast<T&>(c).*fn)(std::get<std::string>(a));
+    });
   }
   TypeBuilder& op(std::string name, void (T::*fn)(Object*)) {
-    return add(std::move(name), ArgKind::Object,
-               [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(std::get<Object*>(a)); });
+    return add(std::move(name), ArgKind::Object, [fn](Component& c, const OpArg& a) {
+      (static_cast<T&>(c).*fn)(std::get<Object*>(a));
+    });
   }
   // An operation that starts one of the component's routines, so it can be started by name.
   TypeBuilder& routine(std::string name, Routine (T::*fn)()) {

@@ -55,7 +55,8 @@ class EngineTest : public ::testing::Test {
   std::vector<std::string> only(const std::string& suffix) const {
     std::vector<std::string> out;
     for (const auto& l : log)
-      if (l.size() >= suffix.size() && l.compare(l.size() - suffix.size(), suffix.size(), suffix) == 0)
+      if (l.size() >= suffix.size() &&
+          l.compare(l.size() - suffix.size(), suffix.size(), suffix) == 0)
         out.push_back(l);
     return out;
   }
@@ -75,12 +76,14 @@ TEST_F(EngineTest, SceneWakesEverythingBeforeAnyStart) {
     en.createObject("C", &b).addComponent<Recorder>();
   });
   ASSERT_TRUE(e.loadSceneNow("s"));
-  EXPECT_EQ(log, (std::vector<std::string>{"A.awake", "A.enable", "B.awake", "B.enable", "C.awake", "C.enable"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"A.awake", "A.enable", "B.awake", "B.enable", "C.awake",
+                                           "C.enable"}));
   log.clear();
   e.setFixedDeltaTime(1.0f / 60);
   e.step(1.0f / 60);
-  EXPECT_EQ(log, (std::vector<std::string>{"A.start", "B.start", "C.start", "A.fixed", "B.fixed", "C.fixed",
-                                           "A.update", "B.update", "C.update", "A.late", "B.late", "C.late"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"A.start", "B.start", "C.start", "A.fixed", "B.fixed",
+                                           "C.fixed", "A.update", "B.update", "C.update", "A.late",
+                                           "B.late", "C.late"}));
   log.clear();
   e.step(1.0f / 60);
   EXPECT_TRUE(only(".start").empty()) << "start runs once";
@@ -108,7 +111,8 @@ TEST_F(EngineTest, DisabledComponentWakesButNeverStartsUntilEnabled) {
   EXPECT_EQ(log.size(), 1u);
   r.setEnabled(true);
   e.step(0.01f);
-  EXPECT_EQ(log, (std::vector<std::string>{"A.awake", "A.enable", "A.start", "A.update", "A.late"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"A.awake", "A.enable", "A.start", "A.update", "A.late"}));
   log.clear();
   o.setActive(false);
   o.setActive(true);
@@ -455,7 +459,8 @@ TEST_F(EngineTest, TemplateIsCreatedAtAPoseAndWakesAsOneTree) {
              }};
   Object* a = e.instantiate(t, {1, 2, 3}, Quat::euler(0, 90, 0));
   ASSERT_NE(a, nullptr);
-  EXPECT_EQ(log, (std::vector<std::string>{"Flash.awake", "Flash.enable", "Child.awake", "Child.enable"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"Flash.awake", "Flash.enable", "Child.awake",
+                                           "Child.enable"}));
   EXPECT_EQ(a->transform().position(), (Vec3{1, 2, 3}));
   EXPECT_NEAR(a->transform().eulerAngles().y, 90, 1e-3);
   Object* b = e.instantiate(t);

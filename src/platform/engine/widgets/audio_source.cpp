@@ -13,7 +13,9 @@ void AudioSource::play() {
   engine().trace().emit("audio.play", {{"object", object().name()}, {"clip", clip.path}});
 }
 
-void AudioSource::stop() { playing_ = false; }
+void AudioSource::stop() {
+  playing_ = false;
+}
 
 void AudioSource::playOneShot(const AudioClip& c, float volumeScale) {
   engine().trace().emit("audio.one_shot", {{"object", object().name()},

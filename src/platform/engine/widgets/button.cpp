@@ -16,15 +16,18 @@ bool Button::click() {
       if (!c->type() || (!b.component.empty() && c->type()->name != b.component)) continue;
       if (callOperation(*c, b.operation, b.argument)) ran = true;
     }
-    if (!ran) engine().logError("button " + object().name() + ": " + target->name() + " has no " +
-                                (b.component.empty() ? "" : b.component + ".") + b.operation);
+    if (!ran)
+      engine().logError("button " + object().name() + ": " + target->name() + " has no " +
+                        (b.component.empty() ? "" : b.component + ".") + b.operation);
   }
   auto listeners = listeners_;
   for (auto& l : listeners) l();
   return true;
 }
 
-void Button::reflect(TypeBuilder<Button>& t) { t.field("interactable", &Button::interactable); }
+void Button::reflect(TypeBuilder<Button>& t) {
+  t.field("interactable", &Button::interactable);
+}
 
 namespace {
 const Registration<Button> reg("Button", [](auto& t) { Button::reflect(t); });

@@ -5,7 +5,9 @@
 
 namespace engine {
 
-void Image::setFillAmount(float f) { fillAmount_ = std::isnan(f) ? 0.0f : std::clamp(f, 0.0f, 1.0f); }
+void Image::setFillAmount(float f) {
+  fillAmount_ = std::isnan(f) ? 0.0f : std::clamp(f, 0.0f, 1.0f);
+}
 
 void Image::reflect(TypeBuilder<Image>& t) {
   t.field("sprite", &Image::sprite);

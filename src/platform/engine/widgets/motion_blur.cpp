@@ -2,6 +2,7 @@
 
 namespace engine {
 namespace {
-const Registration<MotionBlur> reg("MotionBlur", [](auto& t) { t.field("blurAmount", &MotionBlur::blurAmount); });
+const Registration<MotionBlur> reg("MotionBlur",
+                                   [](auto& t) { t.field("blurAmount", &MotionBlur::blurAmount); });
 }
 }  // namespace engine

@@ -15,7 +15,9 @@ void ParticleSystem::play() {
   playStart_ = engine().time().time;
 }
 
-void ParticleSystem::stop() { playing_ = false; }
+void ParticleSystem::stop() {
+  playing_ = false;
+}
 
 void ParticleSystem::emit(int count) {
   if (count > 0) lastParticleEnd_ = std::max(lastParticleEnd_, engine().time().time + lifetime);
