@@ -1,7 +1,5 @@
 #include "platform/character_kit/drink_pickup.h"
 
-#include <algorithm>
-
 #include "platform/character_kit/player_link.h"
 
 namespace kit {
@@ -9,8 +7,7 @@ namespace kit {
 void DrinkPickup::PickUpItem(engine::Object* player) {
   PlayerLink* p = player ? player->getComponent<PlayerLink>() : nullptr;
   if (!p || !p->isAlive()) return;
-  const float missing = std::max(0.0f, p->maxHitPoints() - p->currentHitPoints());
-  p->heal(std::min(healthToAdd, missing), false);
+  healUpToMissing(*p, healthToAdd);
   if (p->usesThirst()) p->changeThirst(-thirstToRemove);
   if (removeOnUse) engine().destroy(&object());
 }

@@ -2,6 +2,8 @@
 // What the kit needs from the player component that drives it. The player component lives in
 // game code, which the platform may not include, so the kit talks to it through this interface;
 // kit components find it with PlayerHandle.
+#include <algorithm>
+
 #include "platform/character_kit/damageable.h"
 #include "platform/engine/asset.h"
 #include "platform/engine/engine.h"
@@ -74,5 +76,11 @@ class PlayerHandle {
  private:
   engine::Ref<engine::Component> component_;
 };
+
+// Food and drink heal no more than the hit points the player is missing.
+inline void healUpToMissing(PlayerLink& p, float amount) {
+  const float missing = std::max(0.0f, p.maxHitPoints() - p.currentHitPoints());
+  p.heal(std::min(amount, missing), false);
+}
 
 }  // namespace kit
