@@ -84,7 +84,7 @@ class RecordingAudio : public AudioOutput {
   void playOneShot(SourceId owner, std::string_view objectName, const Voice& v) override;
   void play(SourceId id, std::string_view objectName, const Voice& v) override;
   void stop(SourceId id) override;
-  void release(SourceId) override {}
+  void release(SourceId id) override { stop(id); }
   void update(SourceId, const Voice&) override {}
   void endFrame(const AudioMix& mix) override;
 
