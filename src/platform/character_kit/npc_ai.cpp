@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#include "platform/character_kit/combat_trace.h"
+#include "platform/character_kit/npc_attack.h"
+#include "platform/character_kit/npc_behavior.h"
+#include "platform/character_kit/npc_perception.h"
 #include "platform/character_kit/npc_registry.h"
 
 namespace kit {
@@ -19,7 +23,23 @@ engine::Vec3 flat(engine::Vec3 v) {
 void NPCAI::start() {
   player_.find(engine());
   body_ = getComponent<engine::CharacterBody>();
-  if (NPCRegistry* registry = engine().findComponent<NPCRegistry>()) registry->Register(&object());
+  registry_ = engine().findComponent<NPCRegistry>();
+  if (NPCRegistry* registry = registry_.get()) registry->Register(&object());
+  addCombat();
+}
+
+// Added here rather than when it wakes, so components the scene placed are all in place.
+void NPCAI::addCombat() {
+  perception_ = getComponent<NPCPerception>();
+  if (!perception_) perception_ = &object().addComponent<NPCPerception>();
+  if (!getComponent<NPCAttack>()) object().addComponent<NPCAttack>();
+  behavior_ = getComponent<NPCBehavior>();
+  if (!behavior_) behavior_ = &object().addComponent<NPCBehavior>();
+}
+
+int NPCAI::behaviorState() const {
+  const NPCBehavior* b = behavior_.get();
+  return static_cast<int>(b ? b->state : NPCState::Idle);
 }
 
 void NPCAI::update() {
@@ -29,7 +49,9 @@ void NPCAI::update() {
 void NPCAI::fixedUpdate() {
   engine::Vec3 target;
   float stopAt = 0;
-  if (goal(target, stopAt)) stepToward(target, stopAt, engine().deltaTime());
+  const NPCBehavior* fight = behavior_.get();
+  if ((fight && fight->wantsToMove(target, stopAt)) || goal(target, stopAt))
+    stepToward(target, stopAt, engine().deltaTime());
 }
 
 bool NPCAI::goal(engine::Vec3& target, float& stopAt) {
@@ -95,17 +117,35 @@ bool NPCAI::checkPlayerBehind() {
   return playerIsBehind;
 }
 
-void NPCAI::takeDamage(float amount, engine::Transform*, bool) {
+void NPCAI::takeDamage(float amount, engine::Transform* attacker, bool) {
   if (dead()) return;
   hitPoints -= amount;
-  if (dead()) die();
+  engine::Trace& trace = engine().trace();
+  if (trace.wanted())
+    trace.emit(combat_trace::kDamaged, {{"npc", object().name()},
+                                        {"amount", static_cast<double>(amount)},
+                                        {"hitPoints", static_cast<double>(hitPoints)}});
+  engine::Object* by = attacker ? &attacker->object() : nullptr;
+  if (dead()) {
+    die(by && by == player_.object());
+    return;
+  }
+  if (NPCPerception* sense = perception_.get()) sense->feelHit(*this, by);
 }
 
-// The body stays where it fell; it no longer follows, walks or answers commands.
-void NPCAI::die() {
+// The body stays where it fell; it no longer follows, walks, fights or answers commands.
+void NPCAI::die(bool byPlayer) {
   followPlayer = false;
   hasOrder = false;
   playerIsBehind = false;
+  engine::Trace& trace = engine().trace();
+  if (trace.wanted())
+    trace.emit(combat_trace::kDeath, {{"npc", object().name()}, {"byPlayer", byPlayer}});
+  if (NPCBehavior* b = behavior_.get()) b->fell();
+  if (dropOnDeath) engine().instantiate(*dropOnDeath, transform().position(), {});
+  // The routine belongs to this component and outlives its being disabled below.
+  if (PlayerLink* p = player_.get(); byPlayer && p && killBulletTime > 0)
+    startRoutine(p->startBulletTime(killBulletTime));
   setEnabled(false);
 }
 
@@ -122,6 +162,9 @@ const engine::Registration<NPCAI> reg("NPCAI", [](auto& t) {
   t.field("playerIsBehind", &NPCAI::playerIsBehind);
   t.field("hasOrder", &NPCAI::hasOrder, "walking to, or keeping to, orderedPoint");
   t.field("orderedPoint", &NPCAI::orderedPoint);
+  t.field("dropOnDeath", &NPCAI::dropOnDeath, "template left where it falls");
+  t.field("killBulletTime", &NPCAI::killBulletTime,
+          "seconds of bullet time a player's kill starts");
   t.op("CommandNPC", &NPCAI::CommandNPC);
   t.op("FollowPlayer", &NPCAI::FollowPlayer);
   t.op("StopFollowing", &NPCAI::StopFollowing);

@@ -5,16 +5,29 @@
 // its body (LocationDamage) pass their hits on to it. It enters the level's NPCRegistry when it
 // starts. It walks in fixed steps, so it stands still while the time scale is 0; with a
 // CharacterBody on its object it slides along walls, without one it moves its transform.
+//
+// It fights: when it starts it adds, unless the scene gave it its own, an NPCPerception (what
+// it sees and hears), an NPCBehavior (idle, patrol, alert, chase, attack, search, return) and an
+// NPCAttack (shots or blows), each with defaults that need no setting. Faction 1 fights every
+// other faction; the others fight faction 1 and the player. At 0 hit points the body stays
+// where it fell, `dropOnDeath` is left there, and a kill by the player may start its bullet
+// time for `killBulletTime` seconds.
 #include "platform/character_kit/damageable.h"
+#include "platform/character_kit/factions.h"
 #include "platform/character_kit/player_link.h"
+#include "platform/engine/asset.h"
 #include "platform/engine/collider.h"
 #include "platform/engine/engine.h"
 
 namespace kit {
 
+class NPCRegistry;
+class NPCBehavior;
+class NPCPerception;
+
 class NPCAI : public engine::Component, public Damageable {
  public:
-  static constexpr int kPlayerFaction = 1;
+  static constexpr int kPlayerFaction = kit::kPlayerFaction;
 
   int factionNum = kPlayerFaction;  // 1: on the player's side; other numbers are not
   bool followOnUse = true;          // the player's use command makes it follow or stop
@@ -27,6 +40,8 @@ class NPCAI : public engine::Component, public Damageable {
   bool playerIsBehind = false;  // refreshed every frame and by checkPlayerBehind
   bool hasOrder = false;        // walking to, or keeping to, orderedPoint
   engine::Vec3 orderedPoint;
+  engine::TemplateRef dropOnDeath;  // created where it falls (a pickup); may be empty
+  float killBulletTime = 0;         // seconds of bullet time a kill by the player starts; 0: none
 
   void start() override;
   void update() override;
@@ -46,14 +61,26 @@ class NPCAI : public engine::Component, public Damageable {
   void takeDamage(float amount, engine::Transform* attacker, bool melee) override;
   void ApplyDamage(float amount) { takeDamage(amount, nullptr, false); }
 
+  // The one way it moves: one fixed step toward `target`, stopping `stopAt` short of it.
+  void stepToward(const engine::Vec3& target, float stopAt, float dt);
+  const PlayerHandle& player() const { return player_; }
+  // The level's registry, or null in a scene without one.
+  NPCRegistry* registry() const { return registry_.get(); }
+  NPCPerception* perception() const { return perception_.get(); }
+  // Its behaviour's state, for renderers (idle when it has no behaviour).
+  int behaviorState() const;
+
  private:
   // Where it is heading and how close it stops; false when it stays where it is.
   bool goal(engine::Vec3& target, float& stopAt);
-  void stepToward(const engine::Vec3& target, float stopAt, float dt);
-  void die();
+  void addCombat();
+  void die(bool byPlayer);
 
   PlayerHandle player_;
   engine::Ref<engine::CharacterBody> body_;
+  engine::Ref<NPCRegistry> registry_;
+  engine::Ref<NPCBehavior> behavior_;
+  engine::Ref<NPCPerception> perception_;
 };
 
 }  // namespace kit
