@@ -4,6 +4,7 @@
 // out on their own. The player orders the characters that follow it about through it.
 #include <vector>
 
+#include "platform/character_kit/crowd.h"
 #include "platform/engine/engine.h"
 
 namespace kit {
@@ -16,6 +17,7 @@ class NPCRegistry : public engine::Component {
   // The level's one difficulty knob: the characters' damage is multiplied by it and the spread
   // of their shots divided by it.
   float difficulty = 1;
+  Crowd crowd;  // the walking characters, kept apart from each other
 
   void Register(engine::Object* npc);
   void Unregister(engine::Object* npc);

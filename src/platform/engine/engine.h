@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/engine/asset.h"
+#include "platform/engine/audio.h"
 #include "platform/engine/object.h"
 #include "platform/engine/routine.h"
 #include "platform/engine/trace.h"
@@ -28,6 +29,8 @@ struct PrefsObserver;
 class PhysicsWorld;
 class Scheduler;
 class PhysicsBridge;
+class Navigation;
+class SceneNavigation;
 
 struct Time {
   double time = 0;       // game clock: scaled, stands still at time scale 0
@@ -91,11 +94,6 @@ class Input {
   bool down_[static_cast<int>(Key::Count)] = {};
   bool held_[static_cast<int>(Key::Count)] = {};
   bool up_[static_cast<int>(Key::Count)] = {};
-};
-
-struct AudioState {
-  bool listenerPaused = false;
-  float volume = 1;
 };
 
 // A background scene load. While activation is held back it stops at 0.9; releasing the switch
@@ -191,6 +189,9 @@ class Engine {
   void openPrefs(const std::string& path);
   PhysicsWorld& physics();
   PhysicsBridge& physicsBridge();
+  // Walkable ground of the running scene, built when it loads (navigation.h).
+  Navigation& navigation();
+  SceneNavigation& sceneNavigation();
   Input& input() { return input_; }
   AudioState& audio() { return audio_; }
   Trace& trace() { return trace_; }
@@ -267,8 +268,9 @@ class Engine {
   std::unique_ptr<Prefs> prefs_;
   std::unique_ptr<Scheduler> scheduler_;
   std::unique_ptr<PhysicsBridge> physics_;
+  std::unique_ptr<SceneNavigation> navigation_;
   Input input_;
-  AudioState audio_;
+  AudioState audio_{*this};
   Trace trace_;
   std::mt19937_64 random_;
 
