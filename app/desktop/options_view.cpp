@@ -121,7 +121,8 @@ OptionsFrame layoutOptions(const OptionsModel& model, const CanvasMapping& m) {
 }
 
 ScreenRect optionsEntryRect(const CanvasMapping& m) {
-  return m.toScreen({CanvasMapping::kWidth / 2 - 100, CanvasMapping::kHeight / 2 - 36, 160, 44});
+  // Bottom right, where the game's menus and HUD leave room.
+  return m.toScreen({CanvasMapping::kWidth / 2 - 100, -CanvasMapping::kHeight / 2 + 36, 160, 44});
 }
 
 void drawOptionsEntry(std::vector<UiItem>& out, const CanvasMapping& m, Language language,

@@ -26,8 +26,8 @@ struct OptionsFrame {
 
 OptionsFrame layoutOptions(const OptionsModel& model, const CanvasMapping& mapping);
 
-// The button that opens the options from the main menu and the pause panel: top right of the
-// canvas. `focused`: keyboard or gamepad focus is on it; `hovered`: the pointer is.
+// The button that opens the options from the main menu and the pause panel: bottom right of
+// the canvas. `focused`: keyboard or gamepad focus is on it; `hovered`: the pointer is.
 ScreenRect optionsEntryRect(const CanvasMapping& mapping);
 void drawOptionsEntry(std::vector<UiItem>& out, const CanvasMapping& mapping, Language language,
                       bool focused, bool hovered);

@@ -1,5 +1,6 @@
 #include "ui_focus.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -21,6 +22,32 @@ void UiFocus::update(const UiFrame& ui, std::optional<ScreenRect> entry) {
     places_.push_back({*entry, -1});
     buttons_.emplace_back();
   }
+  // Reading order: rows top to bottom (centres within half a height count as one row), each
+  // left to right.
+  std::vector<std::size_t> order(places_.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  auto cy = [this](std::size_t i) { return places_[i].rect.y + places_[i].rect.h / 2; };
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return cy(a) < cy(b); });
+  std::vector<int> row(order.size());
+  for (std::size_t k = 1; k < order.size(); ++k) {
+    const float h = std::min(places_[order[k]].rect.h, places_[order[k - 1]].rect.h);
+    row[k] = row[k - 1] + (cy(order[k]) - cy(order[k - 1]) > h / 2 ? 1 : 0);
+  }
+  std::vector<std::size_t> rank(order.size());
+  for (std::size_t k = 0; k < order.size(); ++k) rank[order[k]] = static_cast<std::size_t>(row[k]);
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    if (rank[a] != rank[b]) return rank[a] < rank[b];
+    return places_[a].rect.x < places_[b].rect.x;
+  });
+  std::vector<Place> sortedPlaces;
+  std::vector<engine::Ref<engine::Button>> sortedButtons;
+  for (std::size_t i : order) {
+    sortedPlaces.push_back(places_[i]);
+    sortedButtons.push_back(buttons_[i]);
+  }
+  places_ = std::move(sortedPlaces);
+  buttons_ = std::move(sortedButtons);
   if (current() < 0) {
     onEntry_ = false;
     focused_ = nullptr;
@@ -38,70 +65,45 @@ int UiFocus::current() const {
 void UiFocus::move(Direction d) {
   if (places_.empty()) return;
   const int from = current();
-  int best = -1;
-  if (from < 0 || !visible_) {
-    // The first move shows the ring, on the topmost, leftmost button.
-    best = from;
-    if (best < 0) {
-      float top = std::numeric_limits<float>::max();
-      for (std::size_t i = 0; i < places_.size(); ++i) {
-        const float score = places_[i].rect.y * 4 + places_[i].rect.x;
-        if (places_[i].button >= 0 && score < top) {
-          top = score;
-          best = static_cast<int>(i);
-        }
+  int best = from;
+  const int n = static_cast<int>(places_.size());
+  if (from < 0) {
+    // The first move shows the ring on the largest button (a menu's main action), the first
+    // in reading order among equals.
+    float largest = -1;
+    for (int i = 0; i < n; ++i) {
+      const ScreenRect& r = places_[static_cast<std::size_t>(i)].rect;
+      if (places_[static_cast<std::size_t>(i)].button >= 0 && r.w * r.h > largest + 0.5f) {
+        largest = r.w * r.h;
+        best = i;
       }
-      if (best < 0) best = 0;
     }
+    if (best < 0) best = 0;
+  } else if (!visible_) {
+    best = from;
+  } else if (d == Direction::Up || d == Direction::Down) {
+    // Up and down go through every place in reading order, so one direction reaches them all
+    // however the screen is laid out.
+    best = (from + (d == Direction::Down ? 1 : n - 1)) % n;
   } else {
     const ScreenRect& a = places_[static_cast<std::size_t>(from)].rect;
     const float ax = a.x + a.w / 2, ay = a.y + a.h / 2;
     float bestScore = std::numeric_limits<float>::max();
-    for (std::size_t i = 0; i < places_.size(); ++i) {
-      if (static_cast<int>(i) == from) continue;
-      const ScreenRect& b = places_[i].rect;
+    best = -1;
+    for (int i = 0; i < n; ++i) {
+      if (i == from) continue;
+      const ScreenRect& b = places_[static_cast<std::size_t>(i)].rect;
       const float dx = b.x + b.w / 2 - ax, dy = b.y + b.h / 2 - ay;
-      float along = 0, across = 0;
-      switch (d) {
-        case Direction::Up:
-          along = -dy, across = dx;
-          break;
-        case Direction::Down:
-          along = dy, across = dx;
-          break;
-        case Direction::Left:
-          along = -dx, across = dy;
-          break;
-        case Direction::Right:
-          along = dx, across = dy;
-          break;
-      }
+      const float along = d == Direction::Right ? dx : -dx;
       if (along <= 1) continue;
-      // Straight ahead beats nearer but off to the side.
-      const float score = along + 3 * std::fabs(across);
+      // Straight across beats nearer but higher or lower.
+      const float score = along + 3 * std::fabs(dy);
       if (score < bestScore) {
         bestScore = score;
-        best = static_cast<int>(i);
+        best = i;
       }
     }
-    if (best < 0) {
-      // Nothing further that way: wrap to the farthest the other way, so a column cycles.
-      float far = 0;
-      for (std::size_t i = 0; i < places_.size(); ++i) {
-        const ScreenRect& b = places_[i].rect;
-        const float dx = b.x + b.w / 2 - ax, dy = b.y + b.h / 2 - ay;
-        const float back = (d == Direction::Up)     ? dy
-                           : (d == Direction::Down) ? -dy
-                           : (d == Direction::Left) ? dx
-                                                    : -dx;
-        const float across = (d == Direction::Up || d == Direction::Down) ? dx : dy;
-        if (back > far && std::fabs(across) < std::max(a.w, a.h)) {
-          far = back;
-          best = static_cast<int>(i);
-        }
-      }
-      if (best < 0) best = from;
-    }
+    if (best < 0) best = (from + (d == Direction::Right ? 1 : n - 1)) % n;
   }
   visible_ = true;
   onEntry_ = places_[static_cast<std::size_t>(best)].button < 0;

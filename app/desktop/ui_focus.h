@@ -1,6 +1,7 @@
 #pragma once
-// Keyboard and gamepad focus on the UI the player sees: the arrow keys or the d-pad move it to
-// the nearest usable button in that direction, Return or A presses it. The desktop's options
+// Keyboard and gamepad focus on the UI the player sees: up and down (arrow keys or d-pad) step
+// through the usable buttons in reading order, left and right go to the nearest one that way,
+// Return or A presses the one in focus. The desktop's options
 // button takes part as one more place to go. The focus follows the button itself, not its place
 // in the list, so it survives panels opening and closing beneath it.
 #include <optional>

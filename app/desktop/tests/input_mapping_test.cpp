@@ -309,7 +309,7 @@ TEST_F(GamepadTest, DrivesTheMainMenuToLevelOne) {
       run, [&] { return run.engine().activeSceneName() == "levelselect"; }, "level select");
   run.frames(5);
   press(run, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
-  focusOn(run, "Level1", SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+  focusOn(run, "Level1", SDL_CONTROLLER_BUTTON_DPAD_DOWN);
   press(run, SDL_CONTROLLER_BUTTON_A);
   run.frames(5);
   focusOn(run, "Continue", SDL_CONTROLLER_BUTTON_DPAD_DOWN);
@@ -326,7 +326,7 @@ TEST_F(GamepadTest, DrivesTheMainMenuToLevelOne) {
   EXPECT_TRUE(panel->activeSelf());
   run.send(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
   press(run, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
-  focusOn(run, "Resume", SDL_CONTROLLER_BUTTON_DPAD_UP);
+  focusOn(run, "Resume", SDL_CONTROLLER_BUTTON_DPAD_DOWN);
   press(run, SDL_CONTROLLER_BUTTON_A);
   EXPECT_FALSE(panel->activeSelf());
   EXPECT_EQ(run.engine().timeScale(), 1);
