@@ -8,6 +8,7 @@
 #include <optional>
 #include <random>
 
+#include "audio/audio_cli.h"
 #include "gamepad.h"
 #include "input_mapping.h"
 #include "options_view.h"
@@ -21,6 +22,7 @@ namespace {
 
 struct Options {
   desktop::SessionOptions session;
+  desktop::DesktopAudioOptions audio;
   long frames = 0;  // 0: until the window closes
   std::string screenshot;
   std::string settingsFile;  // empty: defaultSettingsFile()
@@ -48,11 +50,12 @@ bool vsyncPacesTo60(const desktop::Renderer& r, SDL_Window* w) {
 class Game {
  public:
   Game(const Options& o, desktop::Session& s, SDL_Window* w, desktop::Renderer& r,
-       desktop::SettingsFile& settings)
+       desktop::DesktopAudio* audio, desktop::SettingsFile& settings)
       : options_(o),
         session_(s),
         window_(w),
         renderer_(r),
+        audio_(audio),
         settings_(settings),
         live_(settings.settings()),
         menu_(settings.settings(), desktop::displayModes(w)),
@@ -112,6 +115,7 @@ class Game {
     e.setScreenSize(w, h);
     input_.beforeStep(e, window_, dt);
     e.step(dt);
+    if (audio_) audio_->afterFrame(dt);
     applySettings();
   }
 
@@ -122,6 +126,7 @@ class Game {
     const desktop::DesktopSettings was = live_;
     live_ = menu_.settings();
     desktop::applyVideo(window_, live_.video, was.video);
+    if (audio_) audio_->output().setVolumes(live_.sound);
     session_.host().answers().channel = std::string(desktop::channelFor(live_.language));
     std::string error;
     if (!settings_.update(live_, error)) std::cerr << "campaign: " << error << "\n";
@@ -176,6 +181,7 @@ class Game {
   desktop::Session& session_;
   SDL_Window* window_;
   desktop::Renderer& renderer_;
+  desktop::DesktopAudio* audio_;
   desktop::SettingsFile& settings_;
   desktop::DesktopSettings live_;  // what applies now; the options edit a copy
   desktop::OptionsModel menu_;
@@ -223,7 +229,10 @@ int play(Options o) {
   if (!renderer.text().coversChinese())
     std::cerr << "campaign: " << renderer.text().fontFile()
               << " has no Chinese glyphs; install fonts-wqy-microhei\n";
-  return Game(o, session, window.handle, renderer, settings).run();
+  o.audio.settingsFile = settings.file();
+  auto audio = desktop::DesktopAudio::start(session.engine(), o.session.content, o.audio);
+  const int code = Game(o, session, window.handle, renderer, audio.get(), settings).run();
+  return audio && !audio->finish() ? 1 : code;
 }
 
 }  // namespace
@@ -252,6 +261,7 @@ int main(int argc, char** argv) {
       ->check(CLI::PositiveNumber);
   app.add_option("--screenshot", o.screenshot, "after the last frame, write the window as a BMP")
       ->needs(app.get_option("--frames"));
+  desktop::addAudioOptions(app, o.audio);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

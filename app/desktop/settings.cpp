@@ -127,14 +127,6 @@ const char* channelFor(Language l) {
   return l == Language::English ? "overseas" : "none";
 }
 
-fs::path defaultSettingsFile() {
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
-    return fs::path(xdg) / "campaign" / "settings.json";
-  if (const char* home = std::getenv("HOME"); home && *home)
-    return fs::path(home) / ".config" / "campaign" / "settings.json";
-  return fs::path("campaign") / "settings.json";
-}
-
 DesktopSettings settingsFromJson(const json& j, std::vector<std::string>& problems) {
   DesktopSettings s;
   {
@@ -150,11 +142,12 @@ DesktopSettings settingsFromJson(const json& j, std::vector<std::string>& proble
     r.number("fieldOfView", s.video.fieldOfView, 40, 110);
     r.boolean("showFps", s.video.showFps);
   }
-  {
-    Reader r(j, "sound", problems);
-    r.number("master", s.sound.master, 0, 1);
-    r.number("effects", s.sound.effects, 0, 1);
-    r.number("music", s.sound.music, 0, 1);
+  if (j.contains("volume")) {
+    std::string error;
+    if (std::optional<AudioVolumes> v = volumesFromJson(j["volume"], error))
+      s.sound = *v;
+    else
+      problems.push_back(error + "; defaults used");
   }
   {
     Reader r(j, "controls", problems);
@@ -202,10 +195,9 @@ void settingsToJson(const DesktopSettings& s, json& j) {
     v["renderScale"] = tidy(s.video.renderScale);
   v["fieldOfView"] = tidy(s.video.fieldOfView);
   v["showFps"] = s.video.showFps;
-  json& so = section("sound");
-  so["master"] = tidy(s.sound.master);
-  so["effects"] = tidy(s.sound.effects);
-  so["music"] = tidy(s.sound.music);
+  json& so = section("volume");
+  const json volumes = volumesToJson(s.sound);
+  for (auto& [key, value] : volumes.items()) so[key] = tidy(value.get<float>());
   json& c = section("controls");
   c["mouseSensitivity"] = tidy(s.controls.mouseSensitivity);
   c["invertMouse"] = s.controls.invertMouse;

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "audio_volumes.h"
 #include "bindings.h"
 
 namespace desktop {
@@ -25,14 +26,8 @@ struct VideoSettings {
   bool showFps = false;
 };
 
-// Volumes 0..1. The effects and music volumes are shares of the master volume.
-struct SoundSettings {
-  float master = 1;
-  float effects = 1;
-  float music = 0.8f;
-  float effectsGain() const { return master * effects; }
-  float musicGain() const { return master * music; }
-};
+// Volumes 0..1, kept under "volume" as the sound output reads them at start.
+using SoundSettings = AudioVolumes;
 
 struct ControlSettings {
   float mouseSensitivity = 1;   // times 0.15 degrees per pixel
@@ -63,10 +58,6 @@ struct DesktopSettings {
 // that the launch's health notice writes that same code again.
 const char* languageCode(Language l);
 const char* channelFor(Language l);
-
-// $XDG_CONFIG_HOME/campaign/settings.json, else ~/.config/campaign/settings.json, else a
-// relative campaign/settings.json.
-std::filesystem::path defaultSettingsFile();
 
 // Values the file holds that cannot be used are reported in `problems` and read as defaults.
 DesktopSettings settingsFromJson(const nlohmann::json& j, std::vector<std::string>& problems);

@@ -85,7 +85,7 @@ TEST_F(SettingsFileTest, RoundTripsAndKeepsKeysItDoesNotKnow) {
   const nlohmann::json j = nlohmann::json::parse(slurp(file));
   EXPECT_EQ(j["video"]["hdr"], true);
   EXPECT_EQ(j["future"]["x"], nlohmann::json({1, 2}));
-  EXPECT_EQ(j["sound"]["effects"], 0.25);
+  EXPECT_EQ(j["volume"]["effects"], 0.25);
   EXPECT_EQ(j["language"], "en");
 }
 
@@ -120,7 +120,7 @@ TEST_F(SettingsFileTest, ABrokenFileIsKeptAsideAndReplacedByTheDefaults) {
 
 TEST_F(SettingsFileTest, UnusableValuesAreNamedAndReadAsDefaults) {
   spit(file, R"({"video": {"fieldOfView": 500, "vsync": 1, "width": 1600},
-                 "sound": "loud",
+                 "volume": {"music": 3},
                  "controls": {"keys": {"fire": ["No Such Key"], "jump": ["J"], "nobody": ["K"]}},
                  "language": "fr"})");
   SettingsFile f(file);
@@ -128,7 +128,7 @@ TEST_F(SettingsFileTest, UnusableValuesAreNamedAndReadAsDefaults) {
   std::string all;
   for (const std::string& m : messages) all += m + "\n";
   for (const char* named :
-       {"video.fieldOfView", "video.vsync", "sound:", "controls.keys.fire", "language"})
+       {"video.fieldOfView", "video.vsync", "volume", "controls.keys.fire", "language"})
     EXPECT_NE(all.find(named), std::string::npos) << named << " in\n" << all;
   EXPECT_EQ(messages.size(), 5u) << all;
   const DesktopSettings& s = f.settings();
