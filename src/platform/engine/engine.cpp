@@ -165,9 +165,14 @@ void Engine::runList(int list, Fn&& fn) {
 }
 
 void Engine::deliverMessages() {
-  while (!messages_.empty()) {
-    PendingMessage m = std::move(messages_.front());
-    messages_.pop_front();
+  for (;;) {
+    PendingMessage m;
+    {
+      std::lock_guard lock(messagesMutex_);
+      if (messages_.empty()) return;
+      m = std::move(messages_.front());
+      messages_.pop_front();
+    }
     trace_.emit("host.message",
                 {{"object", m.object}, {"operation", m.operation}, {"argument", m.argument}});
     Object* o = find(m.object);
@@ -594,6 +599,7 @@ bool Engine::loadSceneNow(std::string_view name) {
 // ---- messages and services ----
 
 void Engine::postMessage(std::string objectName, std::string operation, std::string argument) {
+  std::lock_guard lock(messagesMutex_);
   messages_.push_back({std::move(objectName), std::move(operation), std::move(argument)});
 }
 
