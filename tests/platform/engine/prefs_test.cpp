@@ -344,12 +344,15 @@ TEST(PrefsOpenFailureTest, UnusableFileKeepsWorkingInMemoryAndFailsEveryFlush) {
       << "an unreadable file is reported, never overwritten";
 }
 
-// The crash test's writer: frames of three related values, committed per frame, each committed
-// n reported through the pipe. Runs in the forked child, so no test macros here.
+// The crash test's writer: frames of three related values, committed per frame. It reports 0
+// once the store is open, then each committed n, through the pipe. Runs in the forked child,
+// so no test macros here.
 [[noreturn]] void runWriter(const std::string& path, int reportFd) {
   constexpr int kMaxFrames = 200000;  // stops on its own should the parent never kill it
   Prefs prefs(path);
   int n = prefs.getInt("n");
+  const int opened = 0;
+  if (!prefs.isOpen() || write(reportFd, &opened, sizeof opened) != sizeof opened) _exit(3);
   for (int frame = 0; frame < kMaxFrames && prefs.isOpen(); ++frame) {
     ++n;
     prefs.setInt("n", n);
@@ -360,18 +363,21 @@ TEST(PrefsOpenFailureTest, UnusableFileKeepsWorkingInMemoryAndFailsEveryFlush) {
   _exit(3);
 }
 
-int lastReported(int fd) {
-  int last = 0, value = 0;
-  while (read(fd, &value, sizeof value) == sizeof value) last = value;
+// Reads reports until `count` have come (or the pipe ends); returns the last one, or `last`.
+int readReports(int fd, int count, int last) {
+  for (int value = 0; count-- > 0 && read(fd, &value, sizeof value) == sizeof value;) last = value;
   return last;
 }
 
+// The kills are timed from what the writer reports rather than from the clock alone, so a busy
+// machine that runs the writer slowly still sees kills at start-up, before the first commit and
+// amid later ones.
 TEST(PrefsCrashTest, KilledWriterLeavesAnIntactConsistentStore) {
   TempDir dir;
   const std::string path = dir.file("prefs.db");
   std::mt19937 rng(20240611);
-  std::uniform_int_distribution<int> delayUs(0, 6000);
-  int stored = 0, roundsWithCommits = 0;
+  std::uniform_int_distribution<int> phase(0, 4), delayUs(0, 1500);
+  int stored = 0, roundsWithCommits = 0, roundsWithout = 0;
   for (int round = 0; round < 200; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     int fds[2];
@@ -383,15 +389,22 @@ TEST(PrefsCrashTest, KilledWriterLeavesAnIntactConsistentStore) {
       runWriter(path, fds[1]);
     }
     close(fds[1]);
-    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
+    // Phase 0: while it opens the store; 1: once open, before or amid the first commit;
+    // above: after that many commits.
+    const int p = phase(rng);
+    int reported = 0;
+    if (p > 0) reported = readReports(fds[0], p, reported);
+    std::this_thread::sleep_for(std::chrono::microseconds(p == 1 ? 0 : delayUs(rng)));
     kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    const int reported = lastReported(fds[0]);
+    reported = readReports(fds[0], INT_MAX, reported);
     close(fds[0]);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
 
-    ASSERT_EQ(RawDb(path).firstText("PRAGMA integrity_check"), "ok");
+    if (std::filesystem::exists(path)) {  // a kill before the file was made leaves none
+      ASSERT_EQ(RawDb(path).firstText("PRAGMA integrity_check"), "ok");
+    }
     Prefs prefs(path);
     ASSERT_TRUE(prefs.isOpen()) << prefs.lastError();
     const int n = prefs.getInt("n");
@@ -400,12 +413,15 @@ TEST(PrefsCrashTest, KilledWriterLeavesAnIntactConsistentStore) {
     ASSERT_EQ(prefs.getString("s", "none"), prefs.hasKey("n") ? std::to_string(n) : "none");
     ASSERT_GE(n, reported) << "a reported commit was lost";
     ASSERT_GE(n, stored) << "went backwards across rounds";
-    if (reported > stored) ++roundsWithCommits;
+    if (reported > stored)
+      ++roundsWithCommits;
+    else
+      ++roundsWithout;
     stored = n;
   }
   // Kills must have landed both before and amid commits for the checks above to mean anything.
   EXPECT_GT(roundsWithCommits, 10);
-  EXPECT_LT(roundsWithCommits, 200);
+  EXPECT_GT(roundsWithout, 10);
 }
 
 }  // namespace
