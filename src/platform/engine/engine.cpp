@@ -40,13 +40,21 @@ class PrefsTracer : public PrefsObserver {
                            {{"key", std::string(key)}, {"value", std::get<std::string>(v)}});
   }
   void onPrefErase() override { engine_.trace().emit("pref.erase_all"); }
+  // A store that cannot save fails at every frame that writes: the log says so once, and once
+  // more when saving works again.
   void onPrefCommit(bool ok, std::string_view error) override {
     engine_.trace().emit("pref.commit", {{"ok", ok}});
-    if (!ok) engine_.logError("preferences not saved: " + std::string(error));
+    if (ok != failing_) return;  // no change
+    failing_ = !ok;
+    if (failing_)
+      engine_.logError("preferences not saved: " + std::string(error));
+    else
+      engine_.log("preferences saved again");
   }
 
  private:
   Engine& engine_;
+  bool failing_ = false;
 };
 
 }  // namespace
@@ -104,6 +112,7 @@ void Engine::openPrefs(const std::string& path) {
   settings_.prefsPath = path;
   prefs_ = std::make_unique<Prefs>(path);
   prefs_->setObserver(prefsTracer_.get());
+  for (const std::string& problem : prefs_->loadProblems()) logError(problem);
 }
 
 PhysicsBridge& Engine::physicsBridge() {

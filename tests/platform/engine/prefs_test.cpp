@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/engine/engine.h"
+
 namespace engine {
 namespace {
 
@@ -342,6 +344,170 @@ TEST(PrefsOpenFailureTest, UnusableFileKeepsWorkingInMemoryAndFailsEveryFlush) {
   std::ifstream in(dir.file("garbage.db"));
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), garbage)
       << "an unreadable file is reported, never overwritten";
+}
+
+// The causes of a failed open pass (a lock goes, a folder becomes usable): the next commit opens
+// the file, shows what it holds under this session's changes, and saves them.
+TEST_F(PrefsFileTest, AStoreThatCouldNotOpenOpensAtALaterCommit) {
+  {
+    Prefs earlier(path);
+    earlier.setInt("level2", 1);
+    earlier.setInt("level3", 1);
+    earlier.setString("lang", "en");
+  }
+  auto lock = std::make_unique<RawDb>(path);  // another process holds the file exclusively
+  ASSERT_TRUE(lock->exec("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;"));
+  Prefs prefs(path);
+  EXPECT_FALSE(prefs.isOpen());
+  EXPECT_NE(prefs.lastError().find(path), std::string::npos) << prefs.lastError();
+  prefs.setInt("level3", 0);
+  prefs.setInt("sound", 1);
+  EXPECT_FALSE(prefs.endOfFrame());
+  EXPECT_TRUE(prefs.hasPendingChanges());
+  lock.reset();
+
+  EXPECT_TRUE(prefs.endOfFrame()) << prefs.lastError();
+  EXPECT_TRUE(prefs.isOpen());
+  EXPECT_TRUE(prefs.lastError().empty()) << prefs.lastError();
+  const Entries merged = {{"lang", std::string("en")}, {"level2", 1}, {"level3", 0}, {"sound", 1}};
+  EXPECT_EQ(prefs.entries(), merged);
+  EXPECT_EQ(Prefs(path).entries(), merged);
+}
+
+// When the file can be read but not written, its progress still shows from the start.
+TEST_F(PrefsFileTest, AStoreThatCannotBeWrittenStillShowsWhatItHolds) {
+  {
+    Prefs earlier(path);
+    earlier.setInt("level4", 1);
+  }
+  // Its log cannot be made, so neither a writer nor an ordinary reader gets in.
+  std::filesystem::create_directory(path + "-wal");
+  Prefs prefs(path);
+  EXPECT_FALSE(prefs.isOpen());
+  EXPECT_EQ(prefs.entries(), (Entries{{"level4", 1}}));
+  prefs.setInt("level5", 1);
+  EXPECT_FALSE(prefs.flush());
+  std::filesystem::remove(path + "-wal");
+  EXPECT_TRUE(prefs.flush()) << prefs.lastError();
+  EXPECT_EQ(Prefs(path).entries(), (Entries{{"level4", 1}, {"level5", 1}}));
+}
+
+// A locked file used to hold every frame up for the whole busy timeout.
+TEST_F(PrefsFileTest, ACommitDoesNotWaitForAnotherProcesssLock) {
+  Prefs prefs(path);
+  prefs.setInt("a", 1);
+  ASSERT_TRUE(prefs.flush());
+  auto lock = std::make_unique<RawDb>(path);
+  ASSERT_TRUE(lock->exec("BEGIN IMMEDIATE"));
+  const auto start = std::chrono::steady_clock::now();
+  for (int frame = 0; frame < 20; ++frame) {
+    prefs.setInt("a", frame);
+    EXPECT_FALSE(prefs.endOfFrame());
+  }
+  // Generous: twenty waits of even 50 ms each would take a second.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  lock.reset();
+  EXPECT_TRUE(prefs.endOfFrame());
+  EXPECT_EQ(Prefs(path).getInt("a"), 19) << "nothing lost";
+}
+
+TEST_F(PrefsFileTest, AnIntegerOutsideTheIntRangeIsLeftOutAndNamed) {
+  {
+    Prefs earlier(path);
+    earlier.setInt("level2", 1);
+    earlier.setInt("level3", 1);
+  }
+  {
+    RawDb raw(path);
+    ASSERT_TRUE(raw.exec("UPDATE prefs SET ivalue = 99999999999 WHERE key = 'level3'"));
+  }
+  Prefs prefs(path);
+  EXPECT_EQ(prefs.entries(), (Entries{{"level2", 1}}));
+  ASSERT_EQ(prefs.loadProblems().size(), 1u);
+  EXPECT_EQ(prefs.loadProblems()[0], path +
+                                         ": key \"level3\" holds 99999999999, outside the int "
+                                         "range; the key is left out");
+  EXPECT_THROW(
+      {
+        try {
+          Prefs::readFile(path);
+        } catch (const std::runtime_error& e) {
+          EXPECT_NE(std::string(e.what()).find("\"level3\" holds 99999999999"), std::string::npos)
+              << e.what();
+          throw;
+        }
+      },
+      std::runtime_error);
+}
+
+// Reading a store for a run: what a killed game left in its write-ahead log counts, the file is
+// not changed, and a file that is not a store is refused by name.
+TEST_F(PrefsFileTest, ReadFileTakesTheLogAndRefusesWhatIsNotAStore) {
+  Prefs live(path);  // still open: its commits sit in the log, not yet in the main file
+  live.setInt("level6", 1);
+  live.setString("lang", "zh");
+  ASSERT_TRUE(live.flush());
+  EXPECT_EQ(Prefs::readFile(path), (Entries{{"lang", std::string("zh")}, {"level6", 1}}));
+  EXPECT_GT(std::filesystem::file_size(path + "-wal"), 0u) << "the reader left the log alone";
+
+  std::ofstream(dir.file("text.db")) << std::string(4096, '#');
+  {
+    sqlite3* other = nullptr;
+    sqlite3_open(dir.file("other.db").c_str(), &other);
+    ASSERT_EQ(sqlite3_exec(other, "CREATE TABLE scores(x)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+  }
+  const std::pair<std::string, std::string> refused[] = {
+      {dir.file("text.db"), "read: file is not a database"},
+      {dir.file("missing.db"), "open: unable to open database file"},
+      {dir.file("other.db"), "not a preferences store (it has no prefs table)"},
+  };
+  for (const auto& [file, why] : refused) {
+    SCOPED_TRACE(file);
+    try {
+      Prefs::readFile(file);
+      ADD_FAILURE() << "read without an error";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), "cannot read preferences file " + file + ": " + why)
+          << e.what();
+    }
+  }
+}
+
+// A store that cannot save fails at every frame that writes; the log says so once, without
+// repeating itself, and once more when saving works again.
+TEST(PrefsLogTest, AFailingStoreIsLoggedOnceAndAgainWhenItRecovers) {
+  TempDir dir;
+  std::ofstream(dir.file("plain")) << "a regular file where the folder should be";
+  EngineSettings settings;
+  settings.prefsPath = dir.file("plain/prefs.db");
+  Engine e(settings);
+  auto saveLines = [&] {
+    std::vector<std::string> lines;
+    for (const std::string& line : e.logLines())
+      if (line.find("saved") != std::string::npos) lines.push_back(line);
+    return lines;
+  };
+  for (int frame = 0; frame < 5; ++frame) {
+    e.prefs().setInt("level2", frame);
+    e.step(0.02f);
+  }
+  const std::vector<std::string> once = saveLines();
+  ASSERT_EQ(once.size(), 1u) << testing::PrintToString(once);
+  EXPECT_EQ(
+      once[0].rfind(
+          "preferences not saved: cannot open preferences at " + settings.prefsPath + ": ", 0),
+      0u)
+      << once[0];
+  std::filesystem::remove(dir.file("plain"));
+  for (int frame = 0; frame < 3; ++frame) {
+    e.prefs().setInt("level2", 7);
+    e.step(0.02f);
+  }
+  const std::vector<std::string> recovered = saveLines();
+  ASSERT_EQ(recovered.size(), 2u) << testing::PrintToString(recovered);
+  EXPECT_EQ(recovered[1], "preferences saved again");
+  EXPECT_EQ(Prefs::readFile(settings.prefsPath), (Entries{{"level2", 7}}));
 }
 
 // The crash test's writer: frames of three related values, committed per frame. It reports 0
