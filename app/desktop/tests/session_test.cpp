@@ -10,7 +10,7 @@ namespace {
 
 desktop::SessionOptions options(const std::string& scene, const std::string& name) {
   desktop::SessionOptions o;
-  o.content = CAMPAIGN_CONTENT_DIR;
+  o.content = std::string(CAMPAIGN_SOURCE_DIR) + "/content";
   o.scene = scene;
   o.prefsFile = (std::filesystem::path(testing::TempDir()) / (name + "-prefs.db")).string();
   std::filesystem::remove(o.prefsFile);
