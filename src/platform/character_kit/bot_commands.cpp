@@ -34,7 +34,7 @@ void autoplay(Context& ctx, const Args& a) {
     return;
   }
   const double seconds = runner::numberArg(a[0], "seconds");
-  const long frames = static_cast<long>(std::ceil(seconds / ctx.frameTime() - 1e-6));
+  const long frames = static_cast<long>(std::ceil(seconds / ctx.frameTime() - 1e-3));
   bot.begin();
   long played = 0;
   while (played < frames && !bot.finished()) {
@@ -44,7 +44,9 @@ void autoplay(Context& ctx, const Args& a) {
   const std::string result = bot.finished() ? bot.stopReason : "time up";
   bot.end();
   ctx.engine().trace().emit(
-      "autoplay", {{"seconds", static_cast<double>(played) * ctx.frameTime()}, {"result", result}});
+      "autoplay",
+      {{"seconds", std::round(static_cast<double>(played) * ctx.frameTime() * 1e6) / 1e6},
+       {"result", result}});
 }
 
 void check(const Args& a) {
