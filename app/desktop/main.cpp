@@ -8,6 +8,7 @@
 #include <optional>
 #include <random>
 
+#include "audio/audio_cli.h"
 #include "input_mapping.h"
 #include "renderer.h"
 #include "session.h"
@@ -18,6 +19,7 @@ namespace {
 
 struct Options {
   desktop::SessionOptions session;
+  desktop::DesktopAudioOptions audio;
   long frames = 0;  // 0: until the window closes
   std::string screenshot;
 };
@@ -42,8 +44,9 @@ bool vsyncPacesTo60(const desktop::Renderer& r, SDL_Window* w) {
 
 class Game {
  public:
-  Game(const Options& o, desktop::Session& s, SDL_Window* w, desktop::Renderer& r)
-      : options_(o), session_(s), window_(w), renderer_(r) {}
+  Game(const Options& o, desktop::Session& s, SDL_Window* w, desktop::Renderer& r,
+       desktop::DesktopAudio* audio)
+      : options_(o), session_(s), window_(w), renderer_(r), audio_(audio) {}
 
   // A timed run writes its screenshot however it ends: after its last frame, or when the game
   // quits or the window closes first.
@@ -97,6 +100,7 @@ class Game {
     e.setScreenSize(w, h);
     input_.beforeStep(e, window_);
     e.step(dt);
+    if (audio_) audio_->afterFrame(dt);
   }
 
   void draw() {
@@ -122,6 +126,7 @@ class Game {
   desktop::Session& session_;
   SDL_Window* window_;
   desktop::Renderer& renderer_;
+  desktop::DesktopAudio* audio_;
   desktop::InputMapper input_;
   desktop::UiFrame ui_;
   desktop::WorldFrame world_;
@@ -152,7 +157,9 @@ int play(const Options& o) {
   if (!renderer.text().coversChinese())
     std::cerr << "campaign: " << renderer.text().fontFile()
               << " has no Chinese glyphs; install fonts-wqy-microhei\n";
-  return Game(o, session, window.handle, renderer).run();
+  auto audio = desktop::DesktopAudio::start(session.engine(), o.session.content, o.audio);
+  const int code = Game(o, session, window.handle, renderer, audio.get()).run();
+  return audio && !audio->finish() ? 1 : code;
 }
 
 }  // namespace
@@ -178,6 +185,7 @@ int main(int argc, char** argv) {
       ->check(CLI::PositiveNumber);
   app.add_option("--screenshot", o.screenshot, "after the last frame, write the window as a BMP")
       ->needs(app.get_option("--frames"));
+  desktop::addAudioOptions(app, o.audio);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
