@@ -30,6 +30,8 @@ constexpr float kMemorySeconds = 2;  // keeps turning toward an enemy it lost th
 constexpr float kPickupScanSeconds = 0.25f;
 constexpr float kUseAim = 2;  // degrees: the use ray must meet the target
 constexpr int kTapFrames = 2;
+constexpr float kSidestepSeconds = 0.5f;
+constexpr float kCornerMargin = 0.35f;
 
 engine::Vec3 flat(engine::Vec3 v) {
   v.y = 0;
@@ -342,19 +344,33 @@ void Bot::walkToward(const engine::Vec3& point) {
     else
       path_.clear();
   }
-  // No headway for a while: plan afresh and hop, as a person stuck on an edge would.
+  // No headway for a while: plan afresh, hop and step aside, as a person caught on an edge
+  // would (each time to the other side).
   if (now - progressTime_ > kStuckSeconds) {
     if (flatDistance(here, progressAt_) < 0.3f) {
       planned_ = false;
       input_->jump = true;
+      sidestepUntil_ = now + kSidestepSeconds;
+      sidestepRight_ = !sidestepRight_;
     }
     progressAt_ = here;
     progressTime_ = now;
   }
   while (corner_ + 1 < path_.size() && flatDistance(path_[corner_], here) < kCornerReached)
     ++corner_;
-  const engine::Vec3 aim = path_.empty() ? point : path_[corner_];
-  const engine::Vec3 way = flat(aim - here);
+  engine::Vec3 aim = path_.empty() ? point : path_[corner_];
+  // A corner of the path hugs the wall it turns round; it steers a little wide of it.
+  if (corner_ > 0 && corner_ + 1 < path_.size()) {
+    const engine::Vec3 in = flat(path_[corner_ - 1] - aim).normalized();
+    const engine::Vec3 out = flat(path_[corner_ + 1] - aim).normalized();
+    const engine::Vec3 inside = (in + out).normalized();
+    aim = aim - inside * kCornerMargin;
+  }
+  engine::Vec3 way = flat(aim - here);
+  if (now < sidestepUntil_) {
+    const engine::Vec3 side = flat(object().transform().right()).normalized();
+    way = sidestepRight_ ? side : -side;
+  }
   if (way.length() < 0.05f) return;
   const engine::Vec3 dir = way.normalized();
   const engine::Vec3 fwd = flat(object().transform().forward()).normalized();

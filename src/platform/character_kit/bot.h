@@ -103,6 +103,8 @@ class Bot : public engine::Component {
   float plannedAt_ = 0;
   engine::Vec3 progressAt_;
   float progressTime_ = 0;
+  float sidestepUntil_ = -1;
+  bool sidestepRight_ = false;
   bool reloadHeld_ = false;
 };
 
