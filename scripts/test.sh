@@ -7,3 +7,10 @@ preset="${1:-debug}"
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j "$(nproc)"
 ctest --preset "$preset" -j "$(nproc)"
+# Whole levels played by the bot run once, in the optimised build: after the debug suite (the
+# default, the README's command) the release build's runner plays them.
+if [ "$preset" = debug ]; then
+  cmake --preset release >/dev/null
+  cmake --build --preset release -j "$(nproc)" --target campaign-run
+  ctest --preset release -j "$(nproc)" -L whole-level
+fi

@@ -400,6 +400,13 @@ void Bot::reloadIfNeeded(bool fighting) {
   WeaponBehavior* w = inventory_ ? inventory_->currentWeaponBehavior() : nullptr;
   if (!w || w->isReloading() || w->ammo <= 0 || w->meleeSwingDelay > 0) return;
   const bool empty = w->bulletsLeft <= 0;
+  // An empty clip: pulling the trigger reloads it. The reload input's press would be lost when
+  // the weapon reads its input before the bot writes it in a frame (its edge is measured at the
+  // end of the frame), the trigger is held, not pressed.
+  if (empty) {
+    input_->fire = true;
+    return;
+  }
   const bool low = !fighting && w->bulletsLeft * 2 < w->bulletsPerClip;
   if (empty || low) {
     input_->reload = true;
@@ -431,6 +438,20 @@ void Bot::work() {
       state = "walk";
       walkToward(t.transform().position());
       return;
+    case BotAction::Shoot: {
+      // Near enough it stands and shoots; the step ends when the target is gone.
+      if (d > task_.radius) {
+        state = "walk";
+        walkToward(t.transform().position());
+        return;
+      }
+      state = "shoot";
+      WeaponBehavior* w = inventory_ ? inventory_->currentWeaponBehavior() : nullptr;
+      const bool onTarget = aimAt(centreOf(t));
+      input_->fire = onTarget && w && w->bulletsLeft > 0 && !w->isReloading();
+      reloadIfNeeded(true);
+      return;
+    }
     case BotAction::Drive:
       if (Vehicle* car = t.getComponent<Vehicle>();
           car && car->occupied && car->driver() == &object()) {

@@ -8,6 +8,7 @@ std::optional<BotAction> botActionFromName(std::string_view name) {
   if (name == "hold") return BotAction::Hold;
   if (name == "clear") return BotAction::Clear;
   if (name == "drive") return BotAction::Drive;
+  if (name == "shoot") return BotAction::Shoot;
   return std::nullopt;
 }
 
@@ -15,13 +16,13 @@ std::optional<BotAction> BotGoal::parsedAction() {
   auto a = botActionFromName(action);
   if (!a && !std::exchange(warned_, true))
     engine().logError("BotGoal on '" + object().name() + "': unknown action '" + action +
-                      "' (reach, use, hold, clear or drive)");
+                      "' (reach, use, hold, clear, drive or shoot)");
   return a;
 }
 
 namespace {
 const engine::Registration<BotGoal> reg("BotGoal", [](auto& t) {
-  t.field("action", &BotGoal::action, "reach, use, hold, clear or drive");
+  t.field("action", &BotGoal::action, "reach, use, hold, clear, drive or shoot");
   t.field("order", &BotGoal::order, "lower goes first");
   t.field("radius", &BotGoal::radius, "this close on the ground plane counts");
   t.field("holdSeconds", &BotGoal::holdSeconds, "hold: how long use is held");

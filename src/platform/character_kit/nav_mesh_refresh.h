@@ -1,0 +1,16 @@
+#pragma once
+// Builds the scene's navmesh again each time its object becomes active: for geometry a level
+// reveals during play (a house that appears), so characters and the bot find their way round
+// it. Place it on an object that is inactive when the scene loads; the load builds the rest.
+#include "platform/engine/engine.h"
+
+namespace kit {
+
+class NavMeshRefresh : public engine::Component {
+ public:
+  int rebuilds = 0;  // how many times it has rebuilt
+
+  void onEnable() override;
+};
+
+}  // namespace kit
