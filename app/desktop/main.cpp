@@ -8,7 +8,9 @@
 #include <optional>
 #include <random>
 
+#include "game/registration.h"
 #include "input_mapping.h"
+#include "platform/engine/type_registry.h"
 #include "renderer.h"
 #include "session.h"
 #include "ui_layout.h"
@@ -158,6 +160,7 @@ int play(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  game::registerGame(engine::TypeRegistry::instance());
   Options o;
   CLI::App app{"Plays the campaign in a desktop window."};
   app.add_option("--content", o.session.content, "content folder holding scenes.json")

@@ -2,11 +2,15 @@
 
 #include "platform/ads/ad_service.h"
 
+namespace game {
+
 void addsmainmenu::awake() {
   ads::requestInterstitial(engine(), kInterstitialPlacement);
   ads::showBanner(engine(), kBannerPlacement);
 }
 
-namespace {
-const engine::Registration<addsmainmenu> reg("addsmainmenu", [](auto&) {});
+void registerAddsMainMenu(engine::TypeRegistry& registry) {
+  registry.add<addsmainmenu>("addsmainmenu", [](auto&) {});
 }
+
+}  // namespace game

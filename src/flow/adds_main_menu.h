@@ -3,6 +3,8 @@
 // as the component wakes.
 #include "platform/engine/engine.h"
 
+namespace game {
+
 class addsmainmenu : public engine::Component {
  public:
   static constexpr int kInterstitialPlacement = 0;
@@ -10,3 +12,5 @@ class addsmainmenu : public engine::Component {
 
   void awake() override;
 };
+
+}  // namespace game

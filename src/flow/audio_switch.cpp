@@ -2,6 +2,8 @@
 
 #include "platform/engine/prefs.h"
 
+namespace game {
+
 namespace flow {
 namespace {
 
@@ -29,3 +31,5 @@ void applyAudioSwitch(engine::Engine& e, std::string_view key,
 }
 
 }  // namespace flow
+
+}  // namespace game

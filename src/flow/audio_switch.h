@@ -5,6 +5,8 @@
 
 #include "platform/engine/engine.h"
 
+namespace game {
+
 namespace flow {
 
 // 1 shows `onButton`, hides `offButton` and sets the volume to 1; 0 the reverse with volume 0;
@@ -15,3 +17,5 @@ void applyAudioSwitch(engine::Engine& e, std::string_view key,
                       const engine::Ref<engine::Object>& offButton);
 
 }  // namespace flow
+
+}  // namespace game

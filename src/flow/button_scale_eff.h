@@ -6,6 +6,8 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/widgets/animator.h"
 
+namespace game {
+
 class ButtonScaleEff : public engine::Component {
  public:
   static constexpr const char* kPreparedAnimation = "My/Animations/Controller/ButtonScale";
@@ -25,3 +27,5 @@ class ButtonScaleEff : public engine::Component {
   void checkBounds();
   engine::Routine Pulse();
 };
+
+}  // namespace game

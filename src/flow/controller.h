@@ -13,6 +13,8 @@
 #include "platform/engine/widgets/image.h"
 #include "platform/engine/widgets/text.h"
 
+namespace game {
+
 class controller : public engine::Component {
  public:
   engine::Ref<engine::Object> onscreen;
@@ -96,3 +98,5 @@ class controller : public engine::Component {
   void loadLevelAtOnce(const char* sceneName, bool hideLevelSelect);
   void openLevelExitVideo(const char* logLine, bool unlockNext);
 };
+
+}  // namespace game

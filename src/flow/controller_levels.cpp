@@ -9,6 +9,8 @@
 #include "host/reward_controller.h"
 #include "platform/engine/prefs.h"
 
+namespace game {
+
 std::array<std::function<void()>, 4> controller::levelUnlockCallbacks;
 
 namespace {
@@ -162,3 +164,5 @@ void controller::UnlockedAllLevels() {
   for (int n = kFirstUnlockedAll; n <= kLastUnlockedAll; ++n)
     engine().prefs().setInt("level" + std::to_string(n), n);
 }
+
+}  // namespace game

@@ -7,6 +7,8 @@
 // `class exit` where a type is meant.
 #include "platform/engine/engine.h"
 
+namespace game {
+
 class exit : public engine::Component {
  public:
   static constexpr int kAdPlacement = 7;
@@ -28,3 +30,5 @@ class exit : public engine::Component {
  private:
   void toggleDialog();
 };
+
+}  // namespace game

@@ -4,6 +4,8 @@
 
 #include "platform/analytics/analytics.h"
 
+namespace game {
+
 namespace {
 
 // Where the level tag goes: the progression events carry it as their value, the design events
@@ -39,6 +41,8 @@ void GameAnalyCall::start() {
   }
 }
 
-namespace {
-const engine::Registration<GameAnalyCall> reg("GameAnalyCall", [](auto&) {});
+void registerGameAnalyCall(engine::TypeRegistry& registry) {
+  registry.add<GameAnalyCall>("GameAnalyCall", [](auto&) {});
 }
+
+}  // namespace game

@@ -4,7 +4,11 @@
 // tagged with the scene active at that moment.
 #include "platform/engine/engine.h"
 
+namespace game {
+
 class GameAnalyCall : public engine::Component {
  public:
   void start() override;
 };
+
+}  // namespace game

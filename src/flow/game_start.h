@@ -4,6 +4,8 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/widgets/image.h"
 
+namespace game {
+
 class gamestart : public engine::Component {
  public:
   // Scene data calls it "start", the name of the start hook here.
@@ -14,3 +16,5 @@ class gamestart : public engine::Component {
   void start() override;
   void update() override;
 };
+
+}  // namespace game

@@ -4,6 +4,8 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/widgets/image.h"
 
+namespace game {
+
 class gamestart1 : public engine::Component {
  public:
   engine::Ref<engine::Image> bar;
@@ -11,3 +13,5 @@ class gamestart1 : public engine::Component {
   void start() override;
   void update() override;
 };
+
+}  // namespace game

@@ -7,6 +7,8 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/widgets/button.h"
 
+namespace game {
+
 class GetUnclockLevel : public engine::Component {
  public:
   static constexpr int kFirstKeyedLevel = 2;
@@ -44,3 +46,5 @@ class GetUnclockLevel : public engine::Component {
  private:
   void hideLock(int level);
 };
+
+}  // namespace game

@@ -4,6 +4,8 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/widgets/text.h"
 
+namespace game {
+
 class LevelSelectBtn : public engine::Component {
  public:
   static constexpr const char* kUnlockLevelKey = "UnlockLevel";
@@ -22,3 +24,5 @@ class LevelSelectBtn : public engine::Component {
   void showTip(const char* chinese, const char* english);
   void offerUnlockVideo();
 };
+
+}  // namespace game

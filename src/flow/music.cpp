@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+namespace game {
+
 engine::Ref<music> music::instance;
 
 namespace {
@@ -36,9 +38,11 @@ void music::stoped() {
   engine().destroy(&object());
 }
 
-namespace {
-const engine::Registration<music> reg("music", [](auto& t) {
-  t.field("musicprefeb", &music::musicprefeb);
-  t.op("stoped", &music::stoped);
-});
+void registerMusic(engine::TypeRegistry& registry) {
+  registry.add<music>("music", [](auto& t) {
+    t.field("musicprefeb", &music::musicprefeb);
+    t.op("stoped", &music::stoped);
+  });
 }
+
+}  // namespace game

@@ -4,6 +4,8 @@
 // itself (audio source and clip) is scene data on the same object.
 #include "platform/engine/engine.h"
 
+namespace game {
+
 class music : public engine::Component {
  public:
   // The one menu-music object that survives scene changes.
@@ -15,3 +17,5 @@ class music : public engine::Component {
   void update() override;
   void stoped();
 };
+
+}  // namespace game

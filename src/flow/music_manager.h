@@ -4,6 +4,8 @@
 // scene holding both, the one that runs last in a frame wins.
 #include "platform/engine/engine.h"
 
+namespace game {
+
 class MusicManager : public engine::Component {
  public:
   static constexpr const char* kKey = "music";
@@ -15,3 +17,5 @@ class MusicManager : public engine::Component {
   void update() override;
   void setMusic(int num);
 };
+
+}  // namespace game

@@ -2,6 +2,8 @@
 // A two-object swap for a button: play shows one object and hides another.
 #include "platform/engine/engine.h"
 
+namespace game {
+
 class playgame : public engine::Component {
  public:
   engine::Ref<engine::Object> item;  // shown by play
@@ -9,3 +11,5 @@ class playgame : public engine::Component {
 
   void play();
 };
+
+}  // namespace game

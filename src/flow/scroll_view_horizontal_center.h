@@ -8,6 +8,8 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/widgets/scroll_rect.h"
 
+namespace game {
+
 class ScrollViewHorizontalCenter : public engine::Component, public engine::DragHandler {
  public:
   bool _isCentering = false;
@@ -47,3 +49,5 @@ class ScrollViewHorizontalCenter : public engine::Component, public engine::Drag
 
   bool ready_ = false;  // set-up succeeded; without it the drag events change nothing
 };
+
+}  // namespace game

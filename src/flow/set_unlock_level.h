@@ -6,6 +6,8 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/widgets/button.h"
 
+namespace game {
+
 class SetUnlockLevel : public engine::Component {
  public:
   engine::Ref<engine::Button> UI_Button;  // scene data; nothing reads it
@@ -15,3 +17,5 @@ class SetUnlockLevel : public engine::Component {
   void onEnable() override;
   void Set_Unlock_Level(const std::string& levelName, int levelNumber);
 };
+
+}  // namespace game

@@ -3,6 +3,8 @@
 // buttons shows and the global audio volume; the buttons' operations write the key.
 #include "platform/engine/engine.h"
 
+namespace game {
+
 class setting : public engine::Component {
  public:
   static constexpr const char* kKey = "sound";
@@ -14,3 +16,5 @@ class setting : public engine::Component {
   void on();
   void off();
 };
+
+}  // namespace game

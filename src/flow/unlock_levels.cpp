@@ -2,13 +2,17 @@
 
 #include "platform/ads/ad_service.h"
 
+namespace game {
+
 void UnlockLevels::Consoli1(int ad) {
   ads::requestInterstitial(engine(), ad);
 }
 
-namespace {
-const engine::Registration<UnlockLevels> reg("UnlockLevels", [](auto& t) {
-  t.field("LevelsUnlocked", &UnlockLevels::LevelsUnlocked);
-  t.op("Consoli1", &UnlockLevels::Consoli1);
-});
+void registerUnlockLevels(engine::TypeRegistry& registry) {
+  registry.add<UnlockLevels>("UnlockLevels", [](auto& t) {
+    t.field("LevelsUnlocked", &UnlockLevels::LevelsUnlocked);
+    t.op("Consoli1", &UnlockLevels::Consoli1);
+  });
 }
+
+}  // namespace game

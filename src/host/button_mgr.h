@@ -7,6 +7,8 @@
 
 #include "platform/engine/engine.h"
 
+namespace game {
+
 class Constant;
 
 // The button kinds as scene data stores them; any other number leaves the button hidden.
@@ -46,3 +48,5 @@ class ButtonMgr : public engine::Component {
   // The registered bridge, or null with an error logged naming `what`.
   Constant* bridge(const char* what);
 };
+
+}  // namespace game

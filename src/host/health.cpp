@@ -9,6 +9,8 @@
 #include "platform/engine/launch_steps.h"
 #include "platform/engine/prefs.h"
 
+namespace game {
+
 namespace {
 
 // Channels whose builds show no notice.
@@ -52,10 +54,11 @@ void health::DownHealth() {
   engine().loadScene(kNextScene);
 }
 
-namespace {
-const engine::Registration<health> reg("health", [](auto& t) {
-  t.field("healthImg", &health::healthImg, "the health notice picture");
-  t.op("DownHealth", &health::DownHealth);
-});
-const engine::LaunchStepRegistration launch(&health::Initialize);
-}  // namespace
+void registerHealth(engine::TypeRegistry& registry) {
+  registry.add<health>("health", [](auto& t) {
+    t.field("healthImg", &health::healthImg, "the health notice picture");
+    t.op("DownHealth", &health::DownHealth);
+  });
+}
+
+}  // namespace game

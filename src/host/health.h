@@ -7,6 +7,8 @@
 
 #include "platform/engine/engine.h"
 
+namespace game {
+
 class health : public engine::Component {
  public:
   static constexpr std::string_view kScene = "health";
@@ -21,3 +23,5 @@ class health : public engine::Component {
   void start() override;
   void DownHealth();
 };
+
+}  // namespace game

@@ -2,6 +2,8 @@
 // A plainer health notice screen: the main menu follows after a fixed 4 seconds.
 #include "platform/engine/engine.h"
 
+namespace game {
+
 class JianKang : public engine::Component {
  public:
   static constexpr float kNoticeSeconds = 4;
@@ -9,3 +11,5 @@ class JianKang : public engine::Component {
   void start() override;
   void DownHealth();
 };
+
+}  // namespace game

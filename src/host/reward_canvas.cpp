@@ -4,6 +4,8 @@
 #include "host/reward_controller.h"
 #include "host/reward_panel.h"
 
+namespace game {
+
 namespace {
 
 constexpr const char* kCannotInit = "未找到指定对象，无法初始化";
@@ -132,15 +134,19 @@ void RewardCanvas::OnDoubleRewardBtnClick(RewardPanel* panel) {
 
 namespace {
 using Canvas = RewardCanvas;
-const engine::Registration<RewardCanvas> reg("RewardCanvas", [](auto& t) {
-  t.field("rewardPanels", &Canvas::rewardPanels,
-          "the panels this canvas shows, addressed by object name");
-  t.op("ShowThisRewardPanel", &Canvas::ShowThisRewardPanel);
-  t.op("OnCloseBtnClick",
-       static_cast<void (Canvas::*)(const std::string&)>(&Canvas::OnCloseBtnClick));
-  t.op("OnGetRewardBtnClick",
-       static_cast<void (Canvas::*)(const std::string&)>(&Canvas::OnGetRewardBtnClick));
-  t.op("OnDoubleRewardBtnClick",
-       static_cast<void (Canvas::*)(const std::string&)>(&Canvas::OnDoubleRewardBtnClick));
-});
 }  // namespace
+void registerRewardCanvas(engine::TypeRegistry& registry) {
+  registry.add<RewardCanvas>("RewardCanvas", [](auto& t) {
+    t.field("rewardPanels", &Canvas::rewardPanels,
+            "the panels this canvas shows, addressed by object name");
+    t.op("ShowThisRewardPanel", &Canvas::ShowThisRewardPanel);
+    t.op("OnCloseBtnClick",
+         static_cast<void (Canvas::*)(const std::string&)>(&Canvas::OnCloseBtnClick));
+    t.op("OnGetRewardBtnClick",
+         static_cast<void (Canvas::*)(const std::string&)>(&Canvas::OnGetRewardBtnClick));
+    t.op("OnDoubleRewardBtnClick",
+         static_cast<void (Canvas::*)(const std::string&)>(&Canvas::OnDoubleRewardBtnClick));
+  });
+}
+
+}  // namespace game

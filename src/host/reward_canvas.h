@@ -7,6 +7,8 @@
 
 #include "platform/engine/engine.h"
 
+namespace game {
+
 class RewardPanel;
 
 class RewardCanvas : public engine::Component {
@@ -41,3 +43,5 @@ class RewardCanvas : public engine::Component {
 
   engine::Ref<engine::Object> rewardPanel;  // the backdrop, found at start
 };
+
+}  // namespace game

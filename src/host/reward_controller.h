@@ -7,6 +7,8 @@
 
 #include "platform/engine/engine.h"
 
+namespace game {
+
 class RewardCanvas;
 
 class RewardController : public engine::Component {
@@ -38,3 +40,5 @@ class RewardController : public engine::Component {
  private:
   void chooseCanvas();
 };
+
+}  // namespace game

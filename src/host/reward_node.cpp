@@ -3,6 +3,8 @@
 #include "host/constant.h"
 #include "platform/engine/prefs.h"
 
+namespace game {
+
 void RewardNode::start() {
   engine().dontDestroyOnLoad(&object());
 }
@@ -20,10 +22,12 @@ void RewardNode::RewardSuccess(const std::string& /*ignored*/) {
     engine().logError("RewardNode: no Constant bridge is registered");
 }
 
-namespace {
-const engine::Registration<RewardNode> reg("RewardNode", [](auto& t) {
-  t.field("allowDeveloperReset", &RewardNode::allowDeveloperReset,
-          "the Delete key erases every stored preference (developer builds only)");
-  t.op("RewardSuccess", &RewardNode::RewardSuccess);
-});
-}  // namespace
+void registerRewardNode(engine::TypeRegistry& registry) {
+  registry.add<RewardNode>("RewardNode", [](auto& t) {
+    t.field("allowDeveloperReset", &RewardNode::allowDeveloperReset,
+            "the Delete key erases every stored preference (developer builds only)");
+    t.op("RewardSuccess", &RewardNode::RewardSuccess);
+  });
+}
+
+}  // namespace game

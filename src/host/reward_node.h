@@ -9,6 +9,8 @@
 
 #include "platform/engine/engine.h"
 
+namespace game {
+
 class RewardNode : public engine::Component {
  public:
   bool allowDeveloperReset = false;
@@ -19,3 +21,5 @@ class RewardNode : public engine::Component {
   // The host's argument is ignored.
   void RewardSuccess(const std::string& ignored);
 };
+
+}  // namespace game

@@ -2,6 +2,8 @@
 
 #include "host/reward_controller.h"
 
+namespace game {
+
 namespace {
 constexpr float kRevealStart = 0.1f;
 constexpr float kRevealStep = 0.1f;
@@ -44,13 +46,15 @@ engine::Routine RewardPanel::RevealCloseButton() {
   }
 }
 
-namespace {
-const engine::Registration<RewardPanel> reg("RewardPanel", [](auto& t) {
-  t.field("panelState", &RewardPanel::panelState,
-          "panel state number reported when the panel closes");
-  t.field("isChangeState", &RewardPanel::isChangeState, "report panelState when the panel closes");
-  t.field("closeBtn", &RewardPanel::closeBtn, "the close button; unset: the child named CloseBtn");
-  t.field("delayTime", &RewardPanel::delayTime,
-          "seconds of real time the close button stays hidden");
-});
-}  // namespace
+void registerRewardPanel(engine::TypeRegistry& registry) {
+  registry.add<RewardPanel>("RewardPanel", [](auto& t) {
+    t.field("panelState", &RewardPanel::panelState,
+            "panel state number reported when the panel closes");
+    t.field("isChangeState", &RewardPanel::isChangeState, "report panelState when the panel closes");
+    t.field("closeBtn", &RewardPanel::closeBtn, "the close button; unset: the child named CloseBtn");
+    t.field("delayTime", &RewardPanel::delayTime,
+            "seconds of real time the close button stays hidden");
+  });
+}
+
+}  // namespace game

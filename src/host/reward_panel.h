@@ -3,6 +3,8 @@
 // close button after a delay of real time, each time the panel is shown.
 #include "platform/engine/engine.h"
 
+namespace game {
+
 class RewardPanel : public engine::Component {
  public:
   static constexpr const char* kCloseButton = "CloseBtn";
@@ -16,3 +18,5 @@ class RewardPanel : public engine::Component {
 
   engine::Routine RevealCloseButton();
 };
+
+}  // namespace game

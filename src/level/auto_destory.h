@@ -3,6 +3,8 @@
 // playing, so whatever shows it can show it again later.
 #include "platform/engine/engine.h"
 
+namespace game {
+
 class AutoDestory : public engine::Component {
  public:
   float delaytime = 0.5f;  // seconds of game time between two checks
@@ -14,3 +16,5 @@ class AutoDestory : public engine::Component {
  private:
   engine::Routine CheckIfAlive();
 };
+
+}  // namespace game

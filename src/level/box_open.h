@@ -3,6 +3,8 @@
 // guards.
 #include "platform/engine/engine.h"
 
+namespace game {
+
 class BOXOPEN : public engine::Component {
  public:
   engine::Ref<engine::Object> enimies;  // the enemy group: its direct children
@@ -11,3 +13,5 @@ class BOXOPEN : public engine::Component {
 
   void update() override;
 };
+
+}  // namespace game

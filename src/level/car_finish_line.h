@@ -4,6 +4,8 @@
 // game time, so while the game stays frozen none is shown.
 #include "platform/engine/engine.h"
 
+namespace game {
+
 class carfinishline : public engine::Component {
  public:
   engine::Ref<engine::Object> onscreen;  // on-screen HUD
@@ -15,3 +17,5 @@ class carfinishline : public engine::Component {
   void onTriggerEnter(engine::Collider& other) override;
   engine::Routine DoCheck();
 };
+
+}  // namespace game

@@ -2,6 +2,8 @@
 
 #include "level/freeze_after_second.h"
 
+namespace game {
+
 void civilliancontroller::reflect(engine::TypeBuilder<civilliancontroller>& t) {
   t.field("zombie1", &civilliancontroller::zombie1);
   t.field("zombie2", &civilliancontroller::zombie2);
@@ -18,12 +20,14 @@ void civilliancontroller::reflect(engine::TypeBuilder<civilliancontroller>& t) {
   t.routine("DoCheck", &civilliancontroller::DoCheck);
 }
 
-namespace {
-const engine::Registration<civilliancontroller> reg("civilliancontroller", [](auto& t) {
-  civilliancontroller::reflect(t);
-});
+void registerCivillianController(engine::TypeRegistry& registry) {
+  registry.add<civilliancontroller>("civilliancontroller", [](auto& t) {
+    civilliancontroller::reflect(t);
+  });
 }
 
 engine::Routine civilliancontroller::DoCheck() {
   return level::freezeAfterSecond(engine(), scripts);
 }
+
+}  // namespace game

@@ -3,6 +3,8 @@
 // only behaviour is a freeze one second after something in the scene starts DoCheck.
 #include "platform/engine/engine.h"
 
+namespace game {
+
 class civilliancontroller : public engine::Component {
  public:
   engine::Ref<engine::Object> zombie1;
@@ -23,3 +25,5 @@ class civilliancontroller : public engine::Component {
  private:
   engine::Routine DoCheck();
 };
+
+}  // namespace game

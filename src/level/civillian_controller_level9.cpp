@@ -2,6 +2,8 @@
 
 #include "level/freeze_after_second.h"
 
+namespace game {
+
 void civilliancontrollerlevel9::reflect(engine::TypeBuilder<civilliancontrollerlevel9>& t) {
   t.field("playermain", &civilliancontrollerlevel9::playermain, "the player");
   t.field("scripts", &civilliancontrollerlevel9::scripts,
@@ -12,12 +14,14 @@ void civilliancontrollerlevel9::reflect(engine::TypeBuilder<civilliancontrollerl
   t.routine("DoCheck", &civilliancontrollerlevel9::DoCheck);
 }
 
-namespace {
-const engine::Registration<civilliancontrollerlevel9> reg("civilliancontrollerlevel9", [](auto& t) {
-  civilliancontrollerlevel9::reflect(t);
-});
+void registerCivillianControllerLevel9(engine::TypeRegistry& registry) {
+  registry.add<civilliancontrollerlevel9>("civilliancontrollerlevel9", [](auto& t) {
+    civilliancontrollerlevel9::reflect(t);
+  });
 }
 
 engine::Routine civilliancontrollerlevel9::DoCheck() {
   return level::freezeAfterSecond(engine(), scripts);
 }
+
+}  // namespace game

@@ -3,6 +3,8 @@
 // freeze as the other holders.
 #include "platform/engine/engine.h"
 
+namespace game {
+
 class civilliancontrollerlevel9 : public engine::Component {
  public:
   engine::Ref<engine::Object> playermain;
@@ -16,3 +18,5 @@ class civilliancontrollerlevel9 : public engine::Component {
  private:
   engine::Routine DoCheck();
 };
+
+}  // namespace game

@@ -2,9 +2,13 @@
 // One-shot zone: the player passing shows a UI button again; the zone switches itself off.
 #include "platform/engine/engine.h"
 
+namespace game {
+
 class closeduiobjectclose : public engine::Component {
  public:
   engine::Ref<engine::Object> uibutton;  // the button to show
 
   void onTriggerEnter(engine::Collider& other) override;
 };
+
+}  // namespace game

@@ -3,6 +3,8 @@
 // character's health, pushing the player back against its facing. It does not end the level.
 #include "platform/engine/engine.h"
 
+namespace game {
+
 class deathcall : public engine::Component {
  public:
   int m_DamageAmount = 1000;   // per contact
@@ -10,3 +12,5 @@ class deathcall : public engine::Component {
 
   void onCollisionEnter(const engine::Collision& collision) override;
 };
+
+}  // namespace game

@@ -2,6 +2,8 @@
 // A death zone: the player entering it loses the level at once.
 #include "platform/engine/engine.h"
 
+namespace game {
+
 class deathcollision : public engine::Component {
  public:
   engine::Ref<engine::Object> failed;    // level-failed panel
@@ -13,3 +15,5 @@ class deathcollision : public engine::Component {
   // Stops play, freezes the game and asks for the advert.
   void ads();
 };
+
+}  // namespace game

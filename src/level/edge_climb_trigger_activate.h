@@ -3,9 +3,13 @@
 #include "platform/engine/collider.h"
 #include "platform/engine/engine.h"
 
+namespace game {
+
 class EdgeClimbTriggerActivate : public engine::Component {
  public:
   engine::Ref<engine::BoxCollider> triggerToActivate;
 
   void onTriggerEnter(engine::Collider& other) override;
 };
+
+}  // namespace game

@@ -3,6 +3,8 @@
 // runs on for one more second before the game freezes behind the advert.
 #include "platform/engine/engine.h"
 
+namespace game {
+
 class finalcollider : public engine::Component {
  public:
   engine::Ref<engine::Object> zombie1;  // zombie1..6: scene data; nothing reads them
@@ -26,3 +28,5 @@ class finalcollider : public engine::Component {
  private:
   bool outcomeLogged_ = false;  // the win reaches analytics once per level load
 };
+
+}  // namespace game

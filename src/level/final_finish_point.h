@@ -3,6 +3,8 @@
 // enters it, blurring the view more and more during that second.
 #include "platform/engine/engine.h"
 
+namespace game {
+
 class finalfinishpoint : public engine::Component {
  public:
   engine::Ref<engine::Object> cameramain;  // carries the motion-blur effect
@@ -19,3 +21,5 @@ class finalfinishpoint : public engine::Component {
   void ads();
   engine::Routine wait();
 };
+
+}  // namespace game

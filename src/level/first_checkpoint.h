@@ -3,6 +3,8 @@
 // character starts walking to its point.
 #include "platform/engine/engine.h"
 
+namespace game {
+
 class firstcheckpoint : public engine::Component {
  public:
   engine::Ref<engine::Object> car;           // scene data; nothing reads it
@@ -12,3 +14,5 @@ class firstcheckpoint : public engine::Component {
 
   void onTriggerEnter(engine::Collider& other) override;
 };
+
+}  // namespace game

@@ -2,6 +2,8 @@
 
 #include "level/level_outcome.h"
 
+namespace game {
+
 namespace level {
 
 // The reference is taken by value: the routine outlives the caller's frame. The engine outlives
@@ -13,3 +15,5 @@ engine::Routine freezeAfterSecond(engine::Engine& e, engine::Ref<engine::Object>
 }
 
 }  // namespace level
+
+}  // namespace game

@@ -3,8 +3,12 @@
 // object goes off and the game stands still. No panel, no advert, no event.
 #include "platform/engine/engine.h"
 
+namespace game {
+
 namespace level {
 
 engine::Routine freezeAfterSecond(engine::Engine& e, engine::Ref<engine::Object> scripts);
 
 }  // namespace level
+
+}  // namespace game

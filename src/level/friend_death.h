@@ -3,6 +3,8 @@
 // died. Play runs on behind the panel for one second before the advert and the freeze.
 #include "platform/engine/engine.h"
 
+namespace game {
+
 class frienddeath : public engine::Component {
  public:
   // The friend group: the friendly characters are its direct children. Scene data names it
@@ -19,3 +21,5 @@ class frienddeath : public engine::Component {
  private:
   bool outcomeLogged_ = false;  // the loss reaches analytics once per level load
 };
+
+}  // namespace game

@@ -5,6 +5,8 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/widgets/image.h"
 
+namespace game {
+
 class gate1boom : public engine::Component {
  public:
   engine::Ref<engine::Object> boom;           // the bomb; carries the explosive
@@ -21,3 +23,5 @@ class gate1boom : public engine::Component {
   engine::Routine WAit_();
   engine::Routine WAitforgate();
 };
+
+}  // namespace game

@@ -4,6 +4,8 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/widgets/image.h"
 
+namespace game {
+
 class hackgate : public engine::Component {
  public:
   engine::Ref<engine::Object> gate;      // its animator plays the opening
@@ -15,3 +17,5 @@ class hackgate : public engine::Component {
   void onTriggerExit(engine::Collider& other) override;
   void update() override;
 };
+
+}  // namespace game

@@ -3,12 +3,14 @@
 #include "level/level_outcome.h"
 #include "platform/engine/collider.h"
 
-namespace {
-const engine::Registration<houseonn> reg("houseonn", [](auto& t) {
-  t.field("nextpoint", &houseonn::nextpoint, "next waypoint");
-  t.field("house", &houseonn::house, "house to reveal");
-});
-}  // namespace
+namespace game {
+
+void registerHouseOnn(engine::TypeRegistry& registry) {
+  registry.add<houseonn>("houseonn", [](auto& t) {
+    t.field("nextpoint", &houseonn::nextpoint, "next waypoint");
+    t.field("house", &houseonn::house, "house to reveal");
+  });
+}
 
 void houseonn::onTriggerEnter(engine::Collider& other) {
   if (!other.object().compareTag("Player")) return;
@@ -16,3 +18,5 @@ void houseonn::onTriggerEnter(engine::Collider& other) {
   level::setActive(nextpoint, true);
   engine().destroy(&object());
 }
+
+}  // namespace game

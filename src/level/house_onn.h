@@ -3,6 +3,8 @@
 // afterwards.
 #include "platform/engine/engine.h"
 
+namespace game {
+
 class houseonn : public engine::Component {
  public:
   engine::Ref<engine::Object> nextpoint;  // the next waypoint
@@ -10,3 +12,5 @@ class houseonn : public engine::Component {
 
   void onTriggerEnter(engine::Collider& other) override;
 };
+
+}  // namespace game

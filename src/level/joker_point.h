@@ -3,6 +3,8 @@
 // comes back and the character is removed.
 #include "platform/engine/engine.h"
 
+namespace game {
+
 class jokerpoint : public engine::Component {
  public:
   engine::Ref<engine::Object> car;           // scene data; nothing reads it
@@ -13,3 +15,5 @@ class jokerpoint : public engine::Component {
 
   void onTriggerEnter(engine::Collider& other) override;
 };
+
+}  // namespace game

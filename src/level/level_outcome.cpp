@@ -2,6 +2,8 @@
 
 #include "platform/analytics/analytics.h"
 
+namespace game {
+
 namespace level {
 
 std::string levelTag(const engine::Engine& e) {
@@ -17,3 +19,5 @@ void setActive(const engine::Ref<engine::Object>& o, bool active) {
 }
 
 }  // namespace level
+
+}  // namespace game

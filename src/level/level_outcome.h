@@ -6,6 +6,8 @@
 
 #include "platform/engine/engine.h"
 
+namespace game {
+
 namespace level {
 
 // "Level" followed by the active scene's build index, e.g. "Level3".
@@ -25,3 +27,5 @@ void setComponentEnabled(const engine::Ref<engine::Object>& o, bool on) {
 }
 
 }  // namespace level
+
+}  // namespace game

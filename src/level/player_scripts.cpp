@@ -2,6 +2,8 @@
 
 #include "level/freeze_after_second.h"
 
+namespace game {
+
 void playerscripts::reflect(engine::TypeBuilder<playerscripts>& t) {
   t.field("players", &playerscripts::players, "the player");
   t.field("scripts", &playerscripts::scripts, "gameplay object, switched off by DoCheck");
@@ -10,11 +12,13 @@ void playerscripts::reflect(engine::TypeBuilder<playerscripts>& t) {
   t.routine("DoCheck", &playerscripts::DoCheck);
 }
 
-namespace {
-const engine::Registration<playerscripts> reg("playerscripts",
-                                              [](auto& t) { playerscripts::reflect(t); });
+void registerPlayerScripts(engine::TypeRegistry& registry) {
+  registry.add<playerscripts>("playerscripts",
+                                                [](auto& t) { playerscripts::reflect(t); });
 }
 
 engine::Routine playerscripts::DoCheck() {
   return level::freezeAfterSecond(engine(), scripts);
 }
+
+}  // namespace game

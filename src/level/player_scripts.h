@@ -3,6 +3,8 @@
 // with the same one-second freeze as the other holders.
 #include "platform/engine/engine.h"
 
+namespace game {
+
 class playerscripts : public engine::Component {
  public:
   engine::Ref<engine::Object> players;
@@ -15,3 +17,5 @@ class playerscripts : public engine::Component {
  private:
   engine::Routine DoCheck();
 };
+
+}  // namespace game

@@ -3,6 +3,8 @@
 // animation; it stops exactly on the target.
 #include "platform/engine/engine.h"
 
+namespace game {
+
 class startdistanceanimation : public engine::Component {
  public:
   engine::Ref<engine::Object> target;  // where the object walks to
@@ -11,3 +13,5 @@ class startdistanceanimation : public engine::Component {
   void start() override;
   void update() override;
 };
+
+}  // namespace game

@@ -6,6 +6,8 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/widgets/text.h"
 
+namespace game {
+
 class timer : public engine::Component {
  public:
   float TimeOfLevel = 0;                 // seconds left; set per level in the scene
@@ -26,3 +28,5 @@ class timer : public engine::Component {
 
   bool outcomeLogged_ = false;  // the loss reaches analytics once per level load
 };
+
+}  // namespace game

@@ -2,12 +2,14 @@
 
 #include "localization/localization_manager.h"
 
-namespace {
-const engine::Registration<LocalizationImage> reg("LocalizationImage", [](auto& t) {
-  t.field("key", &LocalizationImage::key, "language last applied; overwritten at start");
-  t.field("zh", &LocalizationImage::zh, "picture shown for zh");
-  t.field("en", &LocalizationImage::en, "picture shown for en");
-});
+namespace game {
+
+void registerLocalizationImage(engine::TypeRegistry& registry) {
+  registry.add<LocalizationImage>("LocalizationImage", [](auto& t) {
+    t.field("key", &LocalizationImage::key, "language last applied; overwritten at start");
+    t.field("zh", &LocalizationImage::zh, "picture shown for zh");
+    t.field("en", &LocalizationImage::en, "picture shown for en");
+  });
 }
 
 void LocalizationImage::start() {
@@ -28,3 +30,5 @@ void LocalizationImage::apply() {
   else if (key == LocalizationManager::english)
     image->sprite = en;
 }
+
+}  // namespace game

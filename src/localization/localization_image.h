@@ -5,6 +5,8 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/widgets/image.h"
 
+namespace game {
+
 class LocalizationImage : public engine::Component {
  public:
   std::string key;  // the language last applied; overwritten at start
@@ -17,3 +19,5 @@ class LocalizationImage : public engine::Component {
  private:
   void apply();
 };
+
+}  // namespace game

@@ -6,6 +6,8 @@
 #include "host/constant.h"
 #include "platform/engine/prefs.h"
 
+namespace game {
+
 namespace {
 
 constexpr std::string_view kLangKey = "lang";
@@ -99,3 +101,5 @@ const std::string* LocalizationManager::GetValue(std::string_view key) const {
   auto it = table.find(key);
   return it == table.end() ? nullptr : &it->second;
 }
+
+}  // namespace game

@@ -9,6 +9,8 @@
 
 #include "platform/engine/engine.h"
 
+namespace game {
+
 class LocalizationManager {
  public:
   static constexpr std::string_view chinese = "zh";
@@ -43,3 +45,5 @@ class LocalizationManager {
   Table dic1;  // key to Chinese text
   Table dic2;  // key to English text
 };
+
+}  // namespace game

@@ -5,6 +5,8 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/widgets/text.h"
 
+namespace game {
+
 class LocalizationText : public engine::Component {
  public:
   std::string key = " ";
@@ -17,3 +19,5 @@ class LocalizationText : public engine::Component {
 
   engine::Ref<engine::Text> label_;
 };
+
+}  // namespace game

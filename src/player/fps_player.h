@@ -37,6 +37,8 @@
 #include "platform/engine/widgets/image.h"
 #include "platform/engine/widgets/text.h"
 
+namespace game {
+
 class FPSPlayer : public engine::Component, public kit::PlayerLink {
  public:
   // A ray hit kept across frames: the collider is a weak reference.
@@ -362,3 +364,5 @@ class FPSPlayer : public engine::Component, public kit::PlayerLink {
   void fade(engine::Color color, float length, bool fadeIn);
   bool thirdPerson() const;
 };
+
+}  // namespace game

@@ -9,6 +9,8 @@
 #include "player/fps_player.h"
 #include "player/player_rules.h"
 
+namespace game {
+
 using kit::Button;
 
 kit::WeaponBehavior* FPSPlayer::frameWeapon() const {
@@ -314,3 +316,5 @@ engine::Routine FPSPlayer::DoCheck() {
   ads::requestInterstitial(engine(), 4);
   engine().setTimeScale(0);
 }
+
+}  // namespace game

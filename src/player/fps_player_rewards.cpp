@@ -4,6 +4,8 @@
 #include "host/reward_controller.h"
 #include "player/fps_player.h"
 
+namespace game {
+
 namespace {
 
 constexpr float kDamageRewardPause = 3;  // seconds before the damage reward is offered again
@@ -70,3 +72,5 @@ void FPSPlayer::onTriggerEnter(engine::Collider& other) {
   else if (o.compareTag("cuts"))
     engine().loadScene(kClosingScene);
 }
+
+}  // namespace game

@@ -8,6 +8,8 @@
 #include "player/fps_player.h"
 #include "player/player_rules.h"
 
+namespace game {
+
 namespace {
 
 constexpr float kTapLength = 0.4f;         // a press and release within this is a tap
@@ -196,3 +198,5 @@ void FPSPlayer::UpdateReticle(int reticleType) {
   }
   crosshairTextureState = !aiming;
 }
+
+}  // namespace game

@@ -7,6 +7,8 @@
 #include "player/fps_player.h"
 #include "player/player_rules.h"
 
+namespace game {
+
 // Hunger and thirst follow one rule; this table row names each one's fields.
 struct FPSPlayer::Need {
   bool FPSPlayer::*used;
@@ -258,3 +260,5 @@ void FPSPlayer::stopMoving() {
 void FPSPlayer::fadeToBlack() {
   fade(engine::Color::black(), 2, false);
 }
+
+}  // namespace game

@@ -23,6 +23,8 @@
 #include "platform/engine/prefs.h"
 #include "platform/settings/build_settings.h"
 
+using namespace game;
+
 namespace {
 
 class AnalyticsCatalogue;

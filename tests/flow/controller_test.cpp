@@ -10,6 +10,8 @@
 #include "platform/engine/widgets/text.h"
 #include "platform/settings/build_settings.h"
 
+using namespace game;
+
 using testing_reward::RewardFixture;
 
 namespace {

@@ -9,6 +9,8 @@
 
 #include "platform/engine/prefs.h"
 
+using namespace game;
+
 namespace {
 
 constexpr int kLevels = 10;

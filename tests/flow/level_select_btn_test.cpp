@@ -8,6 +8,8 @@
 #include "platform/engine/widgets/button.h"
 #include "platform/engine/widgets/text.h"
 
+using namespace game;
+
 namespace {
 
 constexpr int kButtons = 5;

@@ -20,6 +20,8 @@
 #include "platform/engine/widgets/text.h"
 #include "platform/host/scripted_host.h"
 
+using namespace game;
+
 namespace {
 
 constexpr int REWARD = 0, MOREGAME = 2, YINSI = 3, KEFU = 4, EXIT = 5, AGE = 6, LANG = 7, ICON = 8,

@@ -8,6 +8,8 @@
 
 #include "host/bridge_fixture.h"
 
+using namespace game;
+
 using testing_bridge::BridgeFixture;
 using Mode = Constant::Mode;
 

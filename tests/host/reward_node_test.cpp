@@ -6,6 +6,8 @@
 #include "host/reward_fixture.h"
 #include "platform/engine/prefs.h"
 
+using namespace game;
+
 using testing_reward::RewardFixture;
 
 namespace {

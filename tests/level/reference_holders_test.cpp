@@ -7,6 +7,8 @@
 #include "level/player_scripts.h"
 #include "level_fixture.h"
 
+using namespace game;
+
 namespace level_test {
 namespace {
 

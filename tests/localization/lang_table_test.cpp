@@ -13,6 +13,8 @@
 #include "localization/localization_manager.h"
 #include "platform/engine/prefs.h"
 
+using namespace game;
+
 namespace {
 
 const std::filesystem::path kContent = std::filesystem::path(CAMPAIGN_SOURCE_DIR) / "content";

@@ -10,6 +10,8 @@
 #include "platform/engine/prefs.h"
 #include "platform/host/scripted_host.h"
 
+using namespace game;
+
 namespace {
 
 std::string valueOr(const std::string* v, const char* absent = "<null>") {

@@ -6,6 +6,8 @@
 #include "localization/localization_manager.h"
 #include "localization/table_fixture.h"
 
+using namespace game;
+
 namespace {
 
 class LocalizationTextTest : public ::testing::Test {

@@ -13,6 +13,8 @@
 #include "platform/engine/widgets/camera.h"
 #include "player/player_rules.h"
 
+using namespace game;
+
 namespace {
 
 using engine::Color;

@@ -14,6 +14,8 @@
 #include "platform/character_kit/weapon_pickup.h"
 #include "use_level_fixture.h"
 
+using namespace game;
+
 namespace {
 
 using engine::Object;
@@ -32,10 +34,11 @@ class UseRecorder : public engine::Component {
   void PickUpItem(Object* o) { calls->push_back({engine().frame(), "PickUpItem", o}); }
   void ActivateObject() { calls->push_back({engine().frame(), "ActivateObject", nullptr}); }
 };
-const engine::Registration<UseRecorder> reg("UseRecorder", [](auto& t) {
+[[maybe_unused]] const bool reg =
+    (engine::TypeRegistry::instance().add<UseRecorder>("UseRecorder", [](auto& t) {
   t.op("PickUpItem", &UseRecorder::PickUpItem);
   t.op("ActivateObject", &UseRecorder::ActivateObject);
-});
+}), true);
 
 class UseStep : public UseLevel {
  public:

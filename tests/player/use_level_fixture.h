@@ -17,6 +17,8 @@
 #include "platform/host/scripted_host.h"
 #include "player/fps_player.h"
 
+using namespace game;
+
 namespace player_test {
 
 inline constexpr float kFrame = 0.02f;

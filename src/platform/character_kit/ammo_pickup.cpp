@@ -14,14 +14,14 @@ void AmmoPickup::PickUpItem(engine::Object* player) {
   if (removeOnUse) engine().destroy(&object());
 }
 
-namespace {
-const engine::Registration<AmmoPickup> reg("AmmoPickup", [](auto& t) {
-  t.field("weaponNumber", &AmmoPickup::weaponNumber, "the weapon's place in the weapon order");
-  t.field("ammoToAdd", &AmmoPickup::ammoToAdd, "spare bullets given");
-  t.field("removeOnUse", &AmmoPickup::removeOnUse, "the box is gone once taken");
-  t.field("pickupReticle", &AmmoPickup::pickupReticle, "reticle while aimed at; may be empty");
-  t.op("PickUpItem", &AmmoPickup::PickUpItem);
-});
-}  // namespace
+void registerAmmoPickup(engine::TypeRegistry& registry) {
+  registry.add<AmmoPickup>("AmmoPickup", [](auto& t) {
+    t.field("weaponNumber", &AmmoPickup::weaponNumber, "the weapon's place in the weapon order");
+    t.field("ammoToAdd", &AmmoPickup::ammoToAdd, "spare bullets given");
+    t.field("removeOnUse", &AmmoPickup::removeOnUse, "the box is gone once taken");
+    t.field("pickupReticle", &AmmoPickup::pickupReticle, "reticle while aimed at; may be empty");
+    t.op("PickUpItem", &AmmoPickup::PickUpItem);
+  });
+}
 
 }  // namespace kit

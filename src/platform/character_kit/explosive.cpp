@@ -55,15 +55,15 @@ void Explosive::pushBodies(const engine::Vec3& centre) {
     }
 }
 
-namespace {
-const engine::Registration<Explosive> reg("Explosive", [](auto& t) {
-  t.field("hitPoints", &Explosive::hitPoints, "damage it takes before it blows up");
-  t.field("blastRadius", &Explosive::blastRadius, "metres");
-  t.field("blastDamage", &Explosive::blastDamage, "at the centre, falling to 0 at the rim");
-  t.field("blastForce", &Explosive::blastForce, "impulse at the centre");
-  t.field("explosionEffect", &Explosive::explosionEffect, "template created at the blast");
-  t.op("ApplyDamage", &Explosive::ApplyDamage);
-});
-}  // namespace
+void registerExplosive(engine::TypeRegistry& registry) {
+  registry.add<Explosive>("Explosive", [](auto& t) {
+    t.field("hitPoints", &Explosive::hitPoints, "damage it takes before it blows up");
+    t.field("blastRadius", &Explosive::blastRadius, "metres");
+    t.field("blastDamage", &Explosive::blastDamage, "at the centre, falling to 0 at the rim");
+    t.field("blastForce", &Explosive::blastForce, "impulse at the centre");
+    t.field("explosionEffect", &Explosive::explosionEffect, "template created at the blast");
+    t.op("ApplyDamage", &Explosive::ApplyDamage);
+  });
+}
 
 }  // namespace kit

@@ -19,14 +19,14 @@ void IronSights::lateUpdate() {
   cam->fieldOfView = lerp(cam->fieldOfView, zoomed ? zoomFov : normalFov, t);
 }
 
-namespace {
-const engine::Registration<IronSights> reg("IronSights", [](auto& t) {
-  t.field("zoomMode", &IronSights::zoomMode, "0 hold, 1 toggle, 2 both (tap toggles, hold holds)");
-  t.field("reloading", &IronSights::reloading, "the weapon in hand is reloading");
-  t.field("normalFov", &IronSights::normalFov, "degrees");
-  t.field("zoomFov", &IronSights::zoomFov, "degrees while zoomed");
-  t.field("fovSpeed", &IronSights::fovSpeed, "share of the change per real second");
-});
-}  // namespace
+void registerIronSights(engine::TypeRegistry& registry) {
+  registry.add<IronSights>("IronSights", [](auto& t) {
+    t.field("zoomMode", &IronSights::zoomMode, "0 hold, 1 toggle, 2 both (tap toggles, hold holds)");
+    t.field("reloading", &IronSights::reloading, "the weapon in hand is reloading");
+    t.field("normalFov", &IronSights::normalFov, "degrees");
+    t.field("zoomFov", &IronSights::zoomFov, "degrees while zoomed");
+    t.field("fovSpeed", &IronSights::fovSpeed, "share of the change per real second");
+  });
+}
 
 }  // namespace kit

@@ -109,24 +109,24 @@ void NPCAI::die() {
   setEnabled(false);
 }
 
-namespace {
-const engine::Registration<NPCAI> reg("NPCAI", [](auto& t) {
-  t.field("factionNum", &NPCAI::factionNum, "1: on the player's side");
-  t.field("followOnUse", &NPCAI::followOnUse, "the player's use command makes it follow or stop");
-  t.field("followPlayer", &NPCAI::followPlayer, "it follows the player now");
-  t.field("hitPoints", &NPCAI::hitPoints);
-  t.field("walkSpeed", &NPCAI::walkSpeed, "metres per second");
-  t.field("followDistance", &NPCAI::followDistance, "a follower stops this close to the player");
-  t.field("arriveDistance", &NPCAI::arriveDistance, "an ordered point is reached this close");
-  t.field("behindAngle", &NPCAI::behindAngle, "degrees from its back that count as behind");
-  t.field("playerIsBehind", &NPCAI::playerIsBehind);
-  t.field("hasOrder", &NPCAI::hasOrder, "walking to, or keeping to, orderedPoint");
-  t.field("orderedPoint", &NPCAI::orderedPoint);
-  t.op("CommandNPC", &NPCAI::CommandNPC);
-  t.op("FollowPlayer", &NPCAI::FollowPlayer);
-  t.op("StopFollowing", &NPCAI::StopFollowing);
-  t.op("ApplyDamage", &NPCAI::ApplyDamage);
-});
-}  // namespace
+void registerNpcAi(engine::TypeRegistry& registry) {
+  registry.add<NPCAI>("NPCAI", [](auto& t) {
+    t.field("factionNum", &NPCAI::factionNum, "1: on the player's side");
+    t.field("followOnUse", &NPCAI::followOnUse, "the player's use command makes it follow or stop");
+    t.field("followPlayer", &NPCAI::followPlayer, "it follows the player now");
+    t.field("hitPoints", &NPCAI::hitPoints);
+    t.field("walkSpeed", &NPCAI::walkSpeed, "metres per second");
+    t.field("followDistance", &NPCAI::followDistance, "a follower stops this close to the player");
+    t.field("arriveDistance", &NPCAI::arriveDistance, "an ordered point is reached this close");
+    t.field("behindAngle", &NPCAI::behindAngle, "degrees from its back that count as behind");
+    t.field("playerIsBehind", &NPCAI::playerIsBehind);
+    t.field("hasOrder", &NPCAI::hasOrder, "walking to, or keeping to, orderedPoint");
+    t.field("orderedPoint", &NPCAI::orderedPoint);
+    t.op("CommandNPC", &NPCAI::CommandNPC);
+    t.op("FollowPlayer", &NPCAI::FollowPlayer);
+    t.op("StopFollowing", &NPCAI::StopFollowing);
+    t.op("ApplyDamage", &NPCAI::ApplyDamage);
+  });
+}
 
 }  // namespace kit

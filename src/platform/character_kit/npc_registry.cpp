@@ -40,12 +40,12 @@ int NPCRegistry::MoveFollowingNPCs(const engine::Vec3& point) {
   return sent;
 }
 
-namespace {
-const engine::Registration<NPCRegistry> reg("NPCRegistry", [](auto& t) {
-  t.field("npcs", &NPCRegistry::npcs, "the level's characters");
-  t.op("Register", &NPCRegistry::Register);
-  t.op("Unregister", &NPCRegistry::Unregister);
-});
-}  // namespace
+void registerNpcRegistry(engine::TypeRegistry& registry) {
+  registry.add<NPCRegistry>("NPCRegistry", [](auto& t) {
+    t.field("npcs", &NPCRegistry::npcs, "the level's characters");
+    t.op("Register", &NPCRegistry::Register);
+    t.op("Unregister", &NPCRegistry::Unregister);
+  });
+}
 
 }  // namespace kit

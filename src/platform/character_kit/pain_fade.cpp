@@ -23,8 +23,8 @@ engine::Routine PainFade::run(engine::Color color, float length) {
   engine().destroy(&object());
 }
 
-namespace {
-const engine::Registration<PainFade> reg("PainFade", [](auto&) {});
+void registerPainFade(engine::TypeRegistry& registry) {
+  registry.add<PainFade>("PainFade", [](auto&) {});
 }
 
 }  // namespace kit

@@ -40,11 +40,12 @@ class UpdateOnly : public Component {
   void update() override { ++updates; }
 };
 
-const Registration<Recorder> regRecorder("TestRecorder", [](auto& t) {
+[[maybe_unused]] const bool regRecorder =
+    (engine::TypeRegistry::instance().add<Recorder>("TestRecorder", [](auto& t) {
   t.op("Ping", &Recorder::Ping);
   t.op("PingInt", &Recorder::PingInt);
   t.op("PingText", &Recorder::PingText);
-});
+}), true);
 
 class EngineTest : public ::testing::Test {
  protected:

@@ -48,7 +48,8 @@ class LoaderProbe : public Component {
   void Say(const std::string& s) { calls.push_back("Say " + s); }
 };
 
-const Registration<LoaderProbe> reg("LoaderProbe", [](auto& t) {
+[[maybe_unused]] const bool reg =
+    (engine::TypeRegistry::instance().add<LoaderProbe>("LoaderProbe", [](auto& t) {
   t.field("flag", &LoaderProbe::flag);
   t.field("count", &LoaderProbe::count);
   t.field("speed", &LoaderProbe::speed);
@@ -70,7 +71,7 @@ const Registration<LoaderProbe> reg("LoaderProbe", [](auto& t) {
   t.op("Ping", &LoaderProbe::Ping);
   t.op("Hit", &LoaderProbe::Hit);
   t.op("Say", &LoaderProbe::Say);
-});
+}), true);
 
 // A content folder on disk, removed afterwards.
 class ContentDir {

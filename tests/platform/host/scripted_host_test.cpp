@@ -15,9 +15,10 @@ class Receiver : public engine::Component {
   void RewardSuccess() { ++received; }
 };
 
-const engine::Registration<Receiver> regReceiver("ScriptedHostTestReceiver", [](auto& t) {
+[[maybe_unused]] const bool regReceiver =
+    (engine::TypeRegistry::instance().add<Receiver>("ScriptedHostTestReceiver", [](auto& t) {
   t.op("RewardSuccess", &Receiver::RewardSuccess);
-});
+}), true);
 
 class ScriptedHostTest : public ::testing::Test {
  protected:

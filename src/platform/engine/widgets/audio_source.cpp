@@ -24,15 +24,15 @@ void AudioSource::playOneShot(const AudioClip& c, float volumeScale) {
                                            {"pitch", static_cast<double>(pitch)}});
 }
 
-namespace {
-const Registration<AudioSource> reg("AudioSource", [](auto& t) {
-  t.field("clip", &AudioSource::clip);
-  t.field("volume", &AudioSource::volume);
-  t.field("pitch", &AudioSource::pitch);
-  t.field("spatialBlend", &AudioSource::spatialBlend);
-  t.field("loop", &AudioSource::loop);
-  t.field("playOnAwake", &AudioSource::playOnAwake);
-});
+void registerAudioSource(engine::TypeRegistry& registry) {
+  registry.add<AudioSource>("AudioSource", [](auto& t) {
+    t.field("clip", &AudioSource::clip);
+    t.field("volume", &AudioSource::volume);
+    t.field("pitch", &AudioSource::pitch);
+    t.field("spatialBlend", &AudioSource::spatialBlend);
+    t.field("loop", &AudioSource::loop);
+    t.field("playOnAwake", &AudioSource::playOnAwake);
+  });
 }
 
 }  // namespace engine

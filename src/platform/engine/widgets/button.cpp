@@ -29,8 +29,8 @@ void Button::reflect(TypeBuilder<Button>& t) {
   t.field("interactable", &Button::interactable);
 }
 
-namespace {
-const Registration<Button> reg("Button", [](auto& t) { Button::reflect(t); });
+void registerButton(engine::TypeRegistry& registry) {
+  registry.add<Button>("Button", [](auto& t) { Button::reflect(t); });
 }
 
 }  // namespace engine

@@ -10,12 +10,12 @@ Camera* Camera::main(const Engine& e) {
   return nullptr;
 }
 
-namespace {
-const Registration<Camera> reg("Camera", [](auto& t) {
-  t.field("fieldOfView", &Camera::fieldOfView);
-  t.field("nearClip", &Camera::nearClip);
-  t.field("farClip", &Camera::farClip);
-});
+void registerCamera(engine::TypeRegistry& registry) {
+  registry.add<Camera>("Camera", [](auto& t) {
+    t.field("fieldOfView", &Camera::fieldOfView);
+    t.field("nearClip", &Camera::nearClip);
+    t.field("farClip", &Camera::farClip);
+  });
 }
 
 }  // namespace engine

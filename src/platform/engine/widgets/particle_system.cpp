@@ -42,16 +42,16 @@ bool ParticleSystem::isAlive(bool withChildren) const {
   return false;
 }
 
-namespace {
-const Registration<ParticleSystem> reg("ParticleSystem", [](auto& t) {
-  t.field("duration", &ParticleSystem::duration);
-  t.field("lifetime", &ParticleSystem::lifetime);
-  t.field("loop", &ParticleSystem::loop);
-  t.field("playOnAwake", &ParticleSystem::playOnAwake);
-  t.op("Play", &ParticleSystem::play);
-  t.op("Stop", &ParticleSystem::stop);
-  t.op("Emit", &ParticleSystem::emit);
-});
+void registerParticleSystem(engine::TypeRegistry& registry) {
+  registry.add<ParticleSystem>("ParticleSystem", [](auto& t) {
+    t.field("duration", &ParticleSystem::duration);
+    t.field("lifetime", &ParticleSystem::lifetime);
+    t.field("loop", &ParticleSystem::loop);
+    t.field("playOnAwake", &ParticleSystem::playOnAwake);
+    t.op("Play", &ParticleSystem::play);
+    t.op("Stop", &ParticleSystem::stop);
+    t.op("Emit", &ParticleSystem::emit);
+  });
 }
 
 }  // namespace engine

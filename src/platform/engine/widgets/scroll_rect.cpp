@@ -26,13 +26,13 @@ void ScrollRect::endDrag() {
   notify([](DragHandler& h) { h.onEndDrag(); });
 }
 
-namespace {
-const Registration<ScrollRect> reg("ScrollRect", [](auto& t) {
-  t.field("content", &ScrollRect::content);
-  t.field("movementType", &ScrollRect::movementType, "0 unrestricted, 1 elastic, 2 clamped");
-  t.field("horizontal", &ScrollRect::horizontal);
-  t.field("vertical", &ScrollRect::vertical);
-});
+void registerScrollRect(engine::TypeRegistry& registry) {
+  registry.add<ScrollRect>("ScrollRect", [](auto& t) {
+    t.field("content", &ScrollRect::content);
+    t.field("movementType", &ScrollRect::movementType, "0 unrestricted, 1 elastic, 2 clamped");
+    t.field("horizontal", &ScrollRect::horizontal);
+    t.field("vertical", &ScrollRect::vertical);
+  });
 }
 
 }  // namespace engine

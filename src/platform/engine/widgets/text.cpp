@@ -1,11 +1,11 @@
 #include "platform/engine/widgets/text.h"
 
 namespace engine {
-namespace {
-const Registration<Text> reg("Text", [](auto& t) {
-  t.field("text", &Text::text);
-  t.field("color", &Text::color);
-  t.field("fontSize", &Text::fontSize);
-});
+void registerText(engine::TypeRegistry& registry) {
+  registry.add<Text>("Text", [](auto& t) {
+    t.field("text", &Text::text);
+    t.field("color", &Text::color);
+    t.field("fontSize", &Text::fontSize);
+  });
 }
 }  // namespace engine

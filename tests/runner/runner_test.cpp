@@ -1,6 +1,6 @@
 // The headless runner on a fixture scene: each command's effect, each expectation holding and
 // failing with its message, bad lines refused before anything runs, directives, and the trace.
-#include "platform/runner/runner.h"
+#include "runner/runner.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,8 @@ class RunnerProbe : public Component, public DragHandler {
   }
 };
 
-const Registration<RunnerProbe> reg("RunnerProbe", [](auto& t) {
+[[maybe_unused]] const bool reg =
+    (engine::TypeRegistry::instance().add<RunnerProbe>("RunnerProbe", [](auto& t) {
   t.field("hits", &RunnerProbe::hits);
   t.field("speed", &RunnerProbe::speed);
   t.field("word", &RunnerProbe::word);
@@ -60,7 +61,7 @@ const Registration<RunnerProbe> reg("RunnerProbe", [](auto& t) {
   t.op("Aim", &RunnerProbe::Aim);
   t.op("Leave", &RunnerProbe::Leave);
   t.op("Roll", &RunnerProbe::Roll);
-});
+}), true);
 
 constexpr const char* kMenu = R"({"objects": [
   {"name": "Menu", "children": [
