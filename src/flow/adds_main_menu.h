@@ -1,7 +1,7 @@
 #pragma once
 // The main menu's adverts: an interstitial at placement 0 and a banner at placement 8 as soon
 // as the component wakes.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 
 namespace game {
 

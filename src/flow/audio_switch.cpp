@@ -1,5 +1,6 @@
 #include "flow/audio_switch.h"
 
+#include "platform/engine/engine.h"
 #include "platform/engine/prefs.h"
 
 namespace game {

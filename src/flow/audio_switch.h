@@ -3,7 +3,7 @@
 // decides which of two buttons shows and the global audio volume, every frame.
 #include <string_view>
 
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 
 namespace game {
 

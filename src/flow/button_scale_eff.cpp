@@ -1,5 +1,8 @@
 #include "flow/button_scale_eff.h"
 
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
+
 namespace game {
 
 void ButtonScaleEff::onEnable() {
@@ -64,7 +67,8 @@ void registerButtonScaleEff(engine::TypeRegistry& registry) {
     t.field("scaleStartValue", &ButtonScaleEff::scaleStartValue, "smallest scale of the pulse");
     t.field("scaleEndValue", &ButtonScaleEff::scaleEndValue, "largest scale of the pulse");
     t.field("scaleCD", &ButtonScaleEff::scaleCD, "seconds of game time between two steps");
-    t.field("animator", &ButtonScaleEff::animator, "animation player taken over when not at speed 1");
+    t.field("animator", &ButtonScaleEff::animator,
+            "animation player taken over when not at speed 1");
     t.field("isAdd", &ButtonScaleEff::isAdd, "the pulse grows");
   });
 }

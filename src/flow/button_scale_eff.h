@@ -3,7 +3,7 @@
 // game runs at normal speed, and hands over for good to a prepared animation, which runs on
 // real time, as soon as the game runs at any other speed (paused, say). Disabling and enabling
 // the object starts the pulse again.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 #include "platform/engine/widgets/animator.h"
 
 namespace game {

@@ -1,6 +1,8 @@
 #include "flow/call_ads.h"
 
 #include "platform/ads/ad_service.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
 namespace game {
 

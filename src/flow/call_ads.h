@@ -1,6 +1,6 @@
 #pragma once
 // Button hooks that ask for an interstitial advert at placements 1, 2 and 3.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 
 namespace game {
 

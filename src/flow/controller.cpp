@@ -3,7 +3,9 @@
 #include "host/constant.h"
 #include "host/reward_controller.h"
 #include "platform/analytics/analytics.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/prefs.h"
+#include "platform/engine/type_registry.h"
 #include "platform/settings/build_settings.h"
 
 namespace game {

@@ -9,7 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
+#include "platform/engine/scene_load.h"
 #include "platform/engine/widgets/image.h"
 #include "platform/engine/widgets/text.h"
 

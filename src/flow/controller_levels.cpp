@@ -7,6 +7,7 @@
 #include "flow/get_unclock_level.h"
 #include "host/constant.h"
 #include "host/reward_controller.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/prefs.h"
 
 namespace game {

@@ -1,6 +1,8 @@
 #include "flow/exit.h"
 
 #include "platform/ads/ad_service.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 #include "platform/engine/widgets/ui_tween.h"
 
 namespace game {

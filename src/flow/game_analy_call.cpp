@@ -3,6 +3,8 @@
 #include <string>
 
 #include "platform/analytics/analytics.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
 namespace game {
 

@@ -1,5 +1,8 @@
 #include "flow/game_start.h"
 
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
+
 namespace game {
 
 void gamestart::start() {

@@ -1,7 +1,7 @@
 #pragma once
 // A splash: once its loading bar is exactly full it shows the start panel and hides the loading
 // screen. What fills the bar is scene data.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 #include "platform/engine/widgets/image.h"
 
 namespace game {

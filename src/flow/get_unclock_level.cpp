@@ -3,7 +3,9 @@
 #include <array>
 
 #include "platform/analytics/analytics.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/prefs.h"
+#include "platform/engine/type_registry.h"
 
 namespace game {
 
@@ -46,9 +48,7 @@ void registerGetUnclockLevel(engine::TypeRegistry& registry) {
     t.op("UnlockedAllLevels", &U::UnlockedAllLevels);
   });
 }
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 engine::Ref<engine::Button>& GetUnclockLevel::buttonOf(int level) {
   return this->*kButtons[slot(level)];

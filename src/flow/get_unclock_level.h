@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 #include "platform/engine/widgets/button.h"
 
 namespace game {

@@ -5,7 +5,9 @@
 #include "host/constant.h"
 #include "host/reward_controller.h"
 #include "localization/localization_manager.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/prefs.h"
+#include "platform/engine/type_registry.h"
 #include "platform/engine/widgets/button.h"
 
 namespace game {

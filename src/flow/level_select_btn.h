@@ -1,7 +1,7 @@
 #pragma once
 // A self-contained numbered level button of the second level-select scheme: one progress key
 // "UnlockLevel" for the whole row, levels named by their bare number.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 #include "platform/engine/widgets/text.h"
 
 namespace game {

@@ -1,4 +1,6 @@
 #include "flow/music.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
 #include <array>
 #include <string_view>

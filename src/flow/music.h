@@ -2,7 +2,7 @@
 // The menu music object: one at a time, kept alive across scene changes until a level starts.
 // A copy that arrives with a newly loaded scene while one is alive removes itself. The music
 // itself (audio source and clip) is scene data on the same object.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 
 namespace game {
 

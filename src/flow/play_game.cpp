@@ -1,5 +1,8 @@
 #include "flow/play_game.h"
 
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
+
 namespace game {
 
 void playgame::play() {

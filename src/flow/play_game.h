@@ -1,6 +1,6 @@
 #pragma once
 // A two-object swap for a button: play shows one object and hides another.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 
 namespace game {
 

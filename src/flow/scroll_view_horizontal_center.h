@@ -5,7 +5,7 @@
 // at start, from the view's width, the layout group's spacing and the children's widths.
 #include <vector>
 
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 #include "platform/engine/widgets/scroll_rect.h"
 
 namespace game {

@@ -1,6 +1,8 @@
 #include "flow/set_unlock_level.h"
 
+#include "platform/engine/engine.h"
 #include "platform/engine/prefs.h"
+#include "platform/engine/type_registry.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 // finishing a level unlocks the next one. Flushed at once: the player may quit from that panel.
 #include <string>
 
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 #include "platform/engine/widgets/button.h"
 
 namespace game {

@@ -1,7 +1,9 @@
 #include "flow/setting.h"
 
 #include "flow/audio_switch.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/prefs.h"
+#include "platform/engine/type_registry.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The sound switch: the "sound" key (1 on, 0 off) decides, every frame, which of the two
 // buttons shows and the global audio volume; the buttons' operations write the key.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #pragma once
 // A button hook that asks for an interstitial advert at the placement its binding passes.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 
 namespace game {
 

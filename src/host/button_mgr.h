@@ -5,7 +5,7 @@
 // operations are what the buttons are bound to.
 #include <string>
 
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 
 namespace game {
 

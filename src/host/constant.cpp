@@ -1,4 +1,6 @@
 #include "host/constant.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
 #include <type_traits>
 

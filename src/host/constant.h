@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 #include "platform/host/host_activity.h"
 
 namespace game {

@@ -6,8 +6,10 @@
 
 #include "host/constant.h"
 #include "localization/localization_manager.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/launch_steps.h"
 #include "platform/engine/prefs.h"
+#include "platform/engine/type_registry.h"
 
 namespace game {
 

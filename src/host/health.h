@@ -5,7 +5,7 @@
 // any other scene to this one.
 #include <string_view>
 
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 
 namespace game {
 

@@ -1,5 +1,8 @@
 #include "host/jian_kang.h"
 
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
+
 namespace game {
 
 void JianKang::start() {
@@ -11,9 +14,7 @@ void JianKang::DownHealth() {
 }
 
 void registerJianKang(engine::TypeRegistry& registry) {
-  registry.add<JianKang>("JianKang", [](auto& t) {
-    t.op("DownHealth", &JianKang::DownHealth);
-  });
+  registry.add<JianKang>("JianKang", [](auto& t) { t.op("DownHealth", &JianKang::DownHealth); });
 }
 
 }  // namespace game

@@ -1,6 +1,6 @@
 #pragma once
 // A plainer health notice screen: the main menu follows after a fixed 4 seconds.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 
 namespace game {
 

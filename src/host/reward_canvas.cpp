@@ -3,6 +3,8 @@
 #include "host/constant.h"
 #include "host/reward_controller.h"
 #include "host/reward_panel.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 
 namespace game {
 

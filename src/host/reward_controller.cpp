@@ -2,6 +2,8 @@
 
 #include "host/constant.h"
 #include "host/reward_canvas.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
 namespace game {
 
@@ -76,7 +78,8 @@ void registerRewardController(engine::TypeRegistry& registry) {
             "hide a panel's close button for its delayTime");
     t.field("isShowNativeIcon", &RewardController::isShowNativeIcon,
             "the menu's native-icon button shows");
-    t.field("isReward", &RewardController::isReward, "the host's reward switch, read once at start");
+    t.field("isReward", &RewardController::isReward,
+            "the host's reward switch, read once at start");
     t.field("currentCanvas", &RewardController::currentCanvas, "the canvas chosen at start");
     t.op("ChangeThePanelState",
          static_cast<void (RewardController::*)(int)>(&RewardController::ChangeThePanelState));

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 
 namespace game {
 

@@ -1,7 +1,9 @@
 #include "host/reward_node.h"
 
 #include "host/constant.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/prefs.h"
+#include "platform/engine/type_registry.h"
 
 namespace game {
 

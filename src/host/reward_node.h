@@ -7,7 +7,7 @@
 // the shipped scenes).
 #include <string>
 
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 
 namespace game {
 

@@ -1,6 +1,8 @@
 #include "host/reward_panel.h"
 
 #include "host/reward_controller.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
 namespace game {
 
@@ -50,8 +52,10 @@ void registerRewardPanel(engine::TypeRegistry& registry) {
   registry.add<RewardPanel>("RewardPanel", [](auto& t) {
     t.field("panelState", &RewardPanel::panelState,
             "panel state number reported when the panel closes");
-    t.field("isChangeState", &RewardPanel::isChangeState, "report panelState when the panel closes");
-    t.field("closeBtn", &RewardPanel::closeBtn, "the close button; unset: the child named CloseBtn");
+    t.field("isChangeState", &RewardPanel::isChangeState,
+            "report panelState when the panel closes");
+    t.field("closeBtn", &RewardPanel::closeBtn,
+            "the close button; unset: the child named CloseBtn");
     t.field("delayTime", &RewardPanel::delayTime,
             "seconds of real time the close button stays hidden");
   });

@@ -1,7 +1,7 @@
 #pragma once
 // A reward panel: the panel state number reported when it is closed, and the reveal of its
 // close button after a delay of real time, each time the panel is shown.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 
 namespace game {
 

@@ -1,5 +1,7 @@
 #include "level/auto_destory.h"
 
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 #include "platform/engine/widgets/particle_system.h"
 
 namespace game {
@@ -10,8 +12,7 @@ void AutoDestory::reflect(engine::TypeBuilder<AutoDestory>& t) {
 }
 
 void registerAutoDestory(engine::TypeRegistry& registry) {
-  registry.add<AutoDestory>("AutoDestory",
-                                              [](auto& t) { AutoDestory::reflect(t); });
+  registry.add<AutoDestory>("AutoDestory", [](auto& t) { AutoDestory::reflect(t); });
 }
 
 // Started by its registered name, as scene data could start it too; each activation gets a

@@ -1,7 +1,7 @@
 #pragma once
 // Reveals a box once its enemy group has no members left, and switches on the box collider it
 // guards.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 
 namespace game {
 

@@ -1,6 +1,8 @@
 #include "level/civillian_controller.h"
 
 #include "level/freeze_after_second.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
 namespace game {
 
@@ -21,9 +23,8 @@ void civilliancontroller::reflect(engine::TypeBuilder<civilliancontroller>& t) {
 }
 
 void registerCivillianController(engine::TypeRegistry& registry) {
-  registry.add<civilliancontroller>("civilliancontroller", [](auto& t) {
-    civilliancontroller::reflect(t);
-  });
+  registry.add<civilliancontroller>("civilliancontroller",
+                                    [](auto& t) { civilliancontroller::reflect(t); });
 }
 
 engine::Routine civilliancontroller::DoCheck() {

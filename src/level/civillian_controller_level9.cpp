@@ -1,6 +1,8 @@
 #include "level/civillian_controller_level9.h"
 
 #include "level/freeze_after_second.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
 namespace game {
 
@@ -15,9 +17,8 @@ void civilliancontrollerlevel9::reflect(engine::TypeBuilder<civilliancontrollerl
 }
 
 void registerCivillianControllerLevel9(engine::TypeRegistry& registry) {
-  registry.add<civilliancontrollerlevel9>("civilliancontrollerlevel9", [](auto& t) {
-    civilliancontrollerlevel9::reflect(t);
-  });
+  registry.add<civilliancontrollerlevel9>("civilliancontrollerlevel9",
+                                          [](auto& t) { civilliancontrollerlevel9::reflect(t); });
 }
 
 engine::Routine civilliancontrollerlevel9::DoCheck() {

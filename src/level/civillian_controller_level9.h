@@ -1,7 +1,8 @@
 #pragma once
 // Level 9's reference holder: the player, panels and gameplay object, with the same one-second
 // freeze as the other holders.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
+#include "platform/engine/type_registry.h"
 
 namespace game {
 

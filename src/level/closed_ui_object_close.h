@@ -1,6 +1,6 @@
 #pragma once
 // One-shot zone: the player passing shows a UI button again; the zone switches itself off.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 
 namespace game {
 

@@ -1,6 +1,8 @@
 #include "level/death_call.h"
 
 #include "platform/character_kit/third_person/third_person_health.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #pragma once
 // A death zone: the player entering it loses the level at once.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 
 namespace game {
 

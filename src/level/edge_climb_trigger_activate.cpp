@@ -1,5 +1,8 @@
 #include "level/edge_climb_trigger_activate.h"
 
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
+
 namespace game {
 
 void registerEdgeClimbTriggerActivate(engine::TypeRegistry& registry) {

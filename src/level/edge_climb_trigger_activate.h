@@ -1,7 +1,7 @@
 #pragma once
 // Switches on another trigger volume when anything at all enters this one.
 #include "platform/engine/collider.h"
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Wins the level once its enemy group has no members left. The panel goes up at once; play
 // runs on for one more second before the game freezes behind the advert.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 
 namespace game {
 

@@ -3,6 +3,8 @@
 #include "level/level_outcome.h"
 #include "platform/ads/ad_service.h"
 #include "platform/engine/collider.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 #include "platform/engine/widgets/motion_blur.h"
 
 namespace game {

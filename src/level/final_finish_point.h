@@ -1,7 +1,7 @@
 #pragma once
 // The level's finish point: a trigger volume that wins the level one second after the player
 // enters it, blurring the view more and more during that second.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 
 namespace game {
 

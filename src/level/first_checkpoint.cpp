@@ -3,6 +3,8 @@
 #include "level/level_outcome.h"
 #include "level/start_distance_animation.h"
 #include "platform/engine/collider.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Starts the first checkpoint's cut-scene: the view switches to the cut-scene camera and the
 // character starts walking to its point.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 
 namespace game {
 

@@ -1,6 +1,7 @@
 #include "level/freeze_after_second.h"
 
 #include "level/level_outcome.h"
+#include "platform/engine/engine.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The reference holders' shared freeze: one second of game time after it starts, the gameplay
 // object goes off and the game stands still. No panel, no advert, no event.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 
 namespace game {
 

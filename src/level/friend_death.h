@@ -1,7 +1,7 @@
 #pragma once
 // Loses the level once the friendly group has no members left, with a message that the friend
 // died. Play runs on behind the panel for one second before the advert and the freeze.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 
 namespace game {
 

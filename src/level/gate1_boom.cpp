@@ -3,6 +3,8 @@
 #include "level/level_outcome.h"
 #include "platform/character_kit/explosive.h"
 #include "platform/engine/collider.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 #include "platform/engine/widgets/animator.h"
 
 namespace game {

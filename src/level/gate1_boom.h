@@ -2,7 +2,7 @@
 // A gate opened by blowing up a bomb: the player walking up shows the instructions and brings
 // the bomb out; once the bomb's hit points are gone the bomb disappears after 1.5 s and the
 // gate starts opening after 0.1 s.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 #include "platform/engine/widgets/image.h"
 
 namespace game {

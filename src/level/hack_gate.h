@@ -1,7 +1,7 @@
 #pragma once
 // A gate hacked open by standing in its zone for five seconds of game time while a bar fills.
 // Leaving early loses all progress.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 #include "platform/engine/widgets/image.h"
 
 namespace game {

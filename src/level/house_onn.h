@@ -1,7 +1,7 @@
 #pragma once
 // One-shot zone: the player passing reveals the house and the next waypoint; the zone is gone
 // afterwards.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 
 namespace game {
 

@@ -2,6 +2,8 @@
 
 #include "level/level_outcome.h"
 #include "platform/engine/collider.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Ends the cut-scene when the walking character (tagged "jokers") reaches it: the first camera
 // comes back and the character is removed.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 
 namespace game {
 

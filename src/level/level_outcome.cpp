@@ -1,6 +1,7 @@
 #include "level/level_outcome.h"
 
 #include "platform/analytics/analytics.h"
+#include "platform/engine/engine.h"
 
 namespace game {
 

@@ -4,7 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
+#include "platform/engine/object.h"
 
 namespace game {
 

@@ -1,6 +1,8 @@
 #include "level/player_scripts.h"
 
 #include "level/freeze_after_second.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
 namespace game {
 
@@ -13,8 +15,7 @@ void playerscripts::reflect(engine::TypeBuilder<playerscripts>& t) {
 }
 
 void registerPlayerScripts(engine::TypeRegistry& registry) {
-  registry.add<playerscripts>("playerscripts",
-                                                [](auto& t) { playerscripts::reflect(t); });
+  registry.add<playerscripts>("playerscripts", [](auto& t) { playerscripts::reflect(t); });
 }
 
 engine::Routine playerscripts::DoCheck() {

@@ -1,5 +1,7 @@
 #include "level/start_distance_animation.h"
 
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 #include "platform/engine/widgets/animator.h"
 
 namespace game {

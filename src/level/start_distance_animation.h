@@ -1,7 +1,7 @@
 #pragma once
 // Walks its object in a straight line to a target at a fixed speed, playing the walk
 // animation; it stops exactly on the target.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 // the time is up. It stands still while the game is paused or frozen.
 #include <string>
 
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 #include "platform/engine/widgets/text.h"
 
 namespace game {

@@ -2,7 +2,7 @@
 // Shows the Chinese or the English picture on its object's image, following the live language.
 #include <string>
 
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 #include "platform/engine/widgets/image.h"
 
 namespace game {

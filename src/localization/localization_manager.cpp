@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/constant.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/prefs.h"
 
 namespace game {

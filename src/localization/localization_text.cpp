@@ -1,6 +1,8 @@
 #include "localization/localization_text.h"
 
 #include "localization/localization_manager.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
 namespace game {
 

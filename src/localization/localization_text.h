@@ -2,7 +2,7 @@
 // Keeps the text label of its object on the live language's text for `key`.
 #include <string>
 
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 #include "platform/engine/widgets/text.h"
 
 namespace game {

@@ -4,6 +4,8 @@
 #include "host/reward_controller.h"
 #include "platform/character_kit/pain_fade.h"
 #include "platform/character_kit/screen_fade.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 #include "platform/engine/widgets/camera.h"
 
 namespace game {

@@ -30,7 +30,7 @@
 #include "platform/character_kit/weapon_pivot.h"
 #include "platform/character_kit/world_recenter.h"
 #include "platform/engine/collider.h"
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 #include "platform/engine/physics_bridge.h"
 #include "platform/engine/widgets/audio_source.h"
 #include "platform/engine/widgets/gui_texture.h"

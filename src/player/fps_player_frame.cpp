@@ -5,6 +5,7 @@
 #include "host/reward_controller.h"
 #include "platform/ads/ad_service.h"
 #include "platform/character_kit/kit_math.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/widgets/camera.h"
 #include "player/fps_player.h"
 #include "player/player_rules.h"

@@ -2,6 +2,7 @@
 // once) and the level's trigger volumes "box" (the level is won) and "cuts" (the closing scene).
 #include "host/constant.h"
 #include "host/reward_controller.h"
+#include "platform/engine/engine.h"
 #include "player/fps_player.h"
 
 namespace game {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/character_kit/kit_math.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/widgets/particle_system.h"
 #include "player/fps_player.h"
 #include "player/player_rules.h"

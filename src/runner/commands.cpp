@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
 namespace runner {
 namespace {

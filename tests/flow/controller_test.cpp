@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "host/reward_fixture.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/prefs.h"
 #include "platform/engine/widgets/image.h"
 #include "platform/engine/widgets/text.h"

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 
+#include "platform/engine/engine.h"
 #include "platform/engine/prefs.h"
 
 using namespace game;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <filesystem>
 
+#include "platform/engine/engine.h"
 #include "platform/engine/prefs.h"
 
 using namespace game;

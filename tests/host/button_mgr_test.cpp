@@ -15,6 +15,7 @@
 #include "host/reward_controller.h"
 #include "host/reward_node.h"
 #include "localization/localization_manager.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/prefs.h"
 #include "platform/engine/widgets/image.h"
 #include "platform/engine/widgets/text.h"

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "host/bridge_fixture.h"
+#include "platform/engine/engine.h"
 
 using namespace game;
 

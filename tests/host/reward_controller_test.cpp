@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "host/reward_fixture.h"
+#include "platform/engine/engine.h"
 
 using namespace game;
 

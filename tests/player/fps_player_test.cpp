@@ -1,6 +1,7 @@
 // FPSPlayer on the player fixture level (tests/scenarios/player/scenes, which uses the shipped
 // templates): start-up, vitals and damage, death and restart, and the frame loop.
 #include "player/fps_player.h"
+#include "platform/engine/engine.h"
 
 #include <gtest/gtest.h>
 

@@ -12,6 +12,7 @@
 
 #include "host/constant.h"
 #include "platform/character_kit/mouse_look.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/engine/widgets/camera.h"
 #include "platform/host/scripted_host.h"

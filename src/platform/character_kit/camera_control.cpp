@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "platform/character_kit/kit_math.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
 namespace kit {
 
@@ -35,12 +37,14 @@ engine::Vec3 worldToScreenPoint(const engine::Camera& cam, const engine::Vec3& w
 void registerCameraControl(engine::TypeRegistry& registry) {
   registry.add<CameraControl>("CameraControl", [](auto& t) {
     t.field("thirdPersonActive", &CameraControl::thirdPersonActive);
-    t.field("zoomDistance", &CameraControl::zoomDistance, "metres behind the player in third person");
+    t.field("zoomDistance", &CameraControl::zoomDistance,
+            "metres behind the player in third person");
     t.field("currentDistance", &CameraControl::currentDistance, "extra metres zoomed out");
     t.field("weaponObj", &CameraControl::weaponObj, "object carrying the weapon inventory");
     t.field("distanceSpeed", &CameraControl::distanceSpeed,
             "share of the distance change per second");
-    t.field("kickRecovery", &CameraControl::kickRecovery, "share of a camera kick undone per second");
+    t.field("kickRecovery", &CameraControl::kickRecovery,
+            "share of a camera kick undone per second");
   });
 }
 

@@ -2,7 +2,7 @@
 // The main camera's placement: first person at the eye, or third person behind the player at
 // the zoom distance plus the player's extra distance. A camera kick (a turn of the camera's own
 // rotation) eases back to straight ahead.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 #include "platform/engine/widgets/camera.h"
 
 namespace kit {

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "platform/character_kit/input_control.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 #include "platform/engine/widgets/audio_source.h"
 
 namespace kit {
@@ -100,8 +102,10 @@ void registerCharacterMotor(engine::TypeRegistry& registry) {
     t.field("proneSpeed", &CharacterMotor::proneSpeed, "metres per second");
     t.field("jumpSpeed", &CharacterMotor::jumpSpeed, "upward speed of a jump, m/s");
     t.field("gravity", &CharacterMotor::gravity, "m/s^2");
-    t.field("fallDamageSpeed", &CharacterMotor::fallDamageSpeed, "landing speed that starts to hurt");
-    t.field("fallDamagePerSpeed", &CharacterMotor::fallDamagePerSpeed, "hit points per m/s above it");
+    t.field("fallDamageSpeed", &CharacterMotor::fallDamageSpeed,
+            "landing speed that starts to hurt");
+    t.field("fallDamagePerSpeed", &CharacterMotor::fallDamagePerSpeed,
+            "hit points per m/s above it");
     t.field("speedMultiplier", &CharacterMotor::speedMultiplier, "set by bullet time");
     t.field("inputX", &CharacterMotor::inputX);
     t.field("inputY", &CharacterMotor::inputY);

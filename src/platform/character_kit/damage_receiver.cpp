@@ -1,5 +1,8 @@
 #include "platform/character_kit/damage_receiver.h"
 
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
+
 namespace kit {
 
 void DamageReceiver::takeDamage(float amount, engine::Transform*, bool) {

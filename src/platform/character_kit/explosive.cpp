@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/engine/collider.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
 namespace kit {
 

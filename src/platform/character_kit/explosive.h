@@ -3,7 +3,8 @@
 // lower its hit points through Damageable; when they reach 0 it detonates once, creating its
 // effect, hurting every damageable within its radius and pushing the free bodies there.
 #include "platform/character_kit/damageable.h"
-#include "platform/engine/engine.h"
+#include "platform/engine/asset.h"
+#include "platform/engine/component.h"
 
 namespace kit {
 

@@ -1,6 +1,8 @@
 #include "platform/character_kit/health_pickup.h"
 
 #include "platform/character_kit/player_link.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
 namespace kit {
 

@@ -1,4 +1,6 @@
 #include "platform/character_kit/hud_readout.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,5 +1,8 @@
 #include "platform/character_kit/in_game_menu.h"
 
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
+
 namespace kit {
 
 void InGameMenu::onEnable() {

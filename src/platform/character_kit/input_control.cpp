@@ -1,5 +1,8 @@
 #include "platform/character_kit/input_control.h"
 
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
+
 namespace kit {
 namespace {
 

@@ -1,5 +1,6 @@
 #pragma once
-// Registers the component types of the first- and third-person kits' components with the type registry.
+// Registers the component types of the first- and third-person kits' components with the type
+// registry.
 namespace engine {
 class TypeRegistry;
 }

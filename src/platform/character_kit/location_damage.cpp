@@ -1,5 +1,8 @@
 #include "platform/character_kit/location_damage.h"
 
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
+
 namespace kit {
 
 NPCAI* LocationDamage::npc() {

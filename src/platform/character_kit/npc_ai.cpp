@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "platform/character_kit/npc_registry.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
 namespace kit {
 namespace {

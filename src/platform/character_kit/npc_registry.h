@@ -4,7 +4,8 @@
 // out on their own. The player orders the characters that follow it about through it.
 #include <vector>
 
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
+#include "platform/engine/math.h"
 
 namespace kit {
 

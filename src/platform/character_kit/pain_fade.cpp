@@ -1,4 +1,6 @@
 #include "platform/character_kit/pain_fade.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
 #include <algorithm>
 

@@ -2,6 +2,8 @@
 
 #include "platform/character_kit/damageable.h"
 #include "platform/character_kit/player_link.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 #include "platform/engine/widgets/audio_source.h"
 
 namespace kit {

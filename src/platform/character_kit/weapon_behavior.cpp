@@ -7,6 +7,8 @@
 #include "platform/character_kit/kit_math.h"
 #include "platform/character_kit/weapon_effects.h"
 #include "platform/character_kit/weapon_pivot.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 #include "platform/engine/widgets/audio_source.h"
 #include "platform/engine/widgets/camera.h"
 
@@ -143,7 +145,8 @@ engine::Routine WeaponBehavior::reloadRoutine() {
 void registerWeaponBehavior(engine::TypeRegistry& registry) {
   registry.add<WeaponBehavior>("WeaponBehavior", [](auto& t) {
     t.field("haveWeapon", &WeaponBehavior::haveWeapon, "the player owns this weapon");
-    t.field("addsToTotalWeaps", &WeaponBehavior::addsToTotalWeaps, "counts toward the weapon limit");
+    t.field("addsToTotalWeaps", &WeaponBehavior::addsToTotalWeaps,
+            "counts toward the weapon limit");
     t.field("dropWillDupe", &WeaponBehavior::dropWillDupe);
     t.field("unarmed", &WeaponBehavior::unarmed, "bare hands");
     t.field("damage", &WeaponBehavior::damage, "hit points per hit");

@@ -1,5 +1,8 @@
 #include "platform/character_kit/weapon_effects.h"
 
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
+
 namespace kit {
 
 void WeaponEffects::shotFired(const engine::RaycastHit* hit) {

@@ -3,6 +3,8 @@
 #include "platform/character_kit/kit_math.h"
 #include "platform/character_kit/weapon_behavior.h"
 #include "platform/character_kit/weapon_inventory.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
 namespace kit {
 

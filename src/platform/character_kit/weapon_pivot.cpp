@@ -1,6 +1,8 @@
 #include "platform/character_kit/weapon_pivot.h"
 
 #include "platform/character_kit/mouse_look.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
 namespace kit {
 

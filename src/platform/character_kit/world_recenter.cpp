@@ -1,4 +1,6 @@
 #include "platform/character_kit/world_recenter.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
 #include <cmath>
 

@@ -4,6 +4,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/physics_bridge.h"
+#include "platform/engine/type_registry.h"
 
 namespace engine {
 

@@ -1,5 +1,6 @@
 #pragma once
-// Registers the component types of the engine's own components: colliders, bodies and UI widgets with the type registry.
+// Registers the component types of the engine's own components: colliders, bodies and UI widgets
+// with the type registry.
 namespace engine {
 class TypeRegistry;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/scheduler.h"
+#include "platform/engine/type_registry.h"
 #include "platform/engine/widgets/button.h"
 
 using namespace engine;
@@ -41,11 +42,13 @@ class UpdateOnly : public Component {
 };
 
 [[maybe_unused]] const bool regRecorder =
-    (engine::TypeRegistry::instance().add<Recorder>("TestRecorder", [](auto& t) {
-  t.op("Ping", &Recorder::Ping);
-  t.op("PingInt", &Recorder::PingInt);
-  t.op("PingText", &Recorder::PingText);
-}), true);
+    (engine::TypeRegistry::instance().add<Recorder>("TestRecorder",
+                                                    [](auto& t) {
+                                                      t.op("Ping", &Recorder::Ping);
+                                                      t.op("PingInt", &Recorder::PingInt);
+                                                      t.op("PingText", &Recorder::PingText);
+                                                    }),
+     true);
 
 class EngineTest : public ::testing::Test {
  protected:

@@ -1,6 +1,7 @@
 // The scripted host: what it records, how it reports videos, and how it answers calls it
 // cannot serve.
 #include "platform/host/scripted_host.h"
+#include "platform/engine/type_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,10 @@ class Receiver : public engine::Component {
 };
 
 [[maybe_unused]] const bool regReceiver =
-    (engine::TypeRegistry::instance().add<Receiver>("ScriptedHostTestReceiver", [](auto& t) {
-  t.op("RewardSuccess", &Receiver::RewardSuccess);
-}), true);
+    (engine::TypeRegistry::instance().add<Receiver>(
+         "ScriptedHostTestReceiver",
+         [](auto& t) { t.op("RewardSuccess", &Receiver::RewardSuccess); }),
+     true);
 
 class ScriptedHostTest : public ::testing::Test {
  protected:

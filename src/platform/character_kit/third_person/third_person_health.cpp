@@ -1,4 +1,6 @@
 #include "platform/character_kit/third_person/third_person_health.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
 #include <algorithm>
 

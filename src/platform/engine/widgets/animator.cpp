@@ -1,5 +1,7 @@
 #include "platform/engine/widgets/animator.h"
 
+#include "platform/engine/type_registry.h"
+
 namespace engine {
 void registerAnimator(engine::TypeRegistry& registry) {
   registry.add<Animator>("Animator", [](auto& t) {

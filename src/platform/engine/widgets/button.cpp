@@ -1,6 +1,7 @@
 #include "platform/engine/widgets/button.h"
 
 #include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
 namespace engine {
 

@@ -1,5 +1,7 @@
 #include "platform/engine/widgets/gui_texture.h"
 
+#include "platform/engine/type_registry.h"
+
 namespace engine {
 void registerGuiTexture(engine::TypeRegistry& registry) {
   registry.add<GuiTexture>("GuiTexture", [](auto& t) {

@@ -1,4 +1,5 @@
 #include "platform/engine/widgets/image.h"
+#include "platform/engine/type_registry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,7 @@
 #include "platform/engine/widgets/scroll_rect.h"
 
+#include "platform/engine/type_registry.h"
+
 namespace engine {
 
 template <class Fn>

@@ -1,5 +1,7 @@
 #include "platform/engine/widgets/text.h"
 
+#include "platform/engine/type_registry.h"
+
 namespace engine {
 void registerText(engine::TypeRegistry& registry) {
   registry.add<Text>("Text", [](auto& t) {
