@@ -20,6 +20,7 @@ void registerScrollViewHorizontalCenter(engine::TypeRegistry& registry);
 void registerSetUnlockLevel(engine::TypeRegistry& registry);
 void registerSetting(engine::TypeRegistry& registry);
 void registerUnlockLevels(engine::TypeRegistry& registry);
+void registerEndCredits(engine::TypeRegistry& registry);
 }  // namespace game
 
 namespace game {
@@ -42,6 +43,7 @@ void registerFlowComponents(engine::TypeRegistry& registry) {
   registerSetUnlockLevel(registry);
   registerSetting(registry);
   registerUnlockLevels(registry);
+  registerEndCredits(registry);
 }
 
 }  // namespace game

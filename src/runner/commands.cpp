@@ -25,6 +25,7 @@ Tables& tables() {
     standard = true;
     registerLaunchSetup();
     registerHostCommands();
+    registerNavigationCommands();
   }
   return t;
 }

@@ -74,9 +74,11 @@ void registerEngineSetup(std::function<void(engine::Engine&)> setup);
 void runEngineSetups(engine::Engine& engine);
 
 // The runner's own extensions, registered by the table itself before anything else:
-// the `host` commands with the scripted host and trace-only analytics (host_commands.cpp), and
-// the launch of the game's launch steps (launch_setup.cpp).
+// the `host` commands with the scripted host and trace-only analytics (host_commands.cpp), the
+// `navmesh` commands (navigation_commands.cpp) and the launch of the game's launch steps
+// (launch_setup.cpp).
 void registerHostCommands();
+void registerNavigationCommands();
 void registerLaunchSetup();
 
 // ---- helpers for commands ----

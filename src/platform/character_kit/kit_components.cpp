@@ -28,6 +28,9 @@ void registerWeaponInventory(engine::TypeRegistry& registry);
 void registerWeaponPickup(engine::TypeRegistry& registry);
 void registerWeaponPivot(engine::TypeRegistry& registry);
 void registerWorldRecenter(engine::TypeRegistry& registry);
+void registerDoor(engine::TypeRegistry& registry);
+void registerLeaveGroupOnDeath(engine::TypeRegistry& registry);
+void registerVehicle(engine::TypeRegistry& registry);
 }  // namespace kit
 
 namespace third_person {
@@ -63,6 +66,9 @@ void registerKitComponents(engine::TypeRegistry& registry) {
   registerWeaponPickup(registry);
   registerWeaponPivot(registry);
   registerWorldRecenter(registry);
+  registerDoor(registry);
+  registerLeaveGroupOnDeath(registry);
+  registerVehicle(registry);
 }
 
 }  // namespace kit

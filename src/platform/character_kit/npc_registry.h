@@ -4,14 +4,15 @@
 // out on their own. The player orders the characters that follow it about through it.
 #include <vector>
 
-#include "platform/engine/component.h"
-#include "platform/engine/math.h"
+#include "platform/character_kit/crowd.h"
+#include "platform/engine/engine.h"
 
 namespace kit {
 
 class NPCRegistry : public engine::Component {
  public:
   std::vector<engine::Ref<engine::Object>> npcs;  // scene data may list some up front
+  Crowd crowd;  // the walking characters, kept apart from each other
 
   void Register(engine::Object* npc);
   void Unregister(engine::Object* npc);

@@ -17,6 +17,8 @@ void registerRectTransform(engine::TypeRegistry& registry);
 void registerScrollRect(engine::TypeRegistry& registry);
 void registerText(engine::TypeRegistry& registry);
 void registerUiTween(engine::TypeRegistry& registry);
+void registerNavMeshSettings(engine::TypeRegistry& registry);
+void registerFillTween(engine::TypeRegistry& registry);
 }  // namespace engine
 
 namespace engine {
@@ -36,6 +38,8 @@ void registerEngineComponents(engine::TypeRegistry& registry) {
   registerScrollRect(registry);
   registerText(registry);
   registerUiTween(registry);
+  registerNavMeshSettings(registry);
+  registerFillTween(registry);
 }
 
 }  // namespace engine
