@@ -8,6 +8,7 @@
 #include <optional>
 #include <random>
 
+#include "audio/audio_cli.h"
 #include "game/registration.h"
 #include "input_mapping.h"
 #include "platform/engine/type_registry.h"
@@ -20,6 +21,7 @@ namespace {
 
 struct Options {
   desktop::SessionOptions session;
+  desktop::DesktopAudioOptions audio;
   long frames = 0;  // 0: until the window closes
   std::string screenshot;
 };
@@ -44,8 +46,9 @@ bool vsyncPacesTo60(const desktop::Renderer& r, SDL_Window* w) {
 
 class Game {
  public:
-  Game(const Options& o, desktop::Session& s, SDL_Window* w, desktop::Renderer& r)
-      : options_(o), session_(s), window_(w), renderer_(r) {}
+  Game(const Options& o, desktop::Session& s, SDL_Window* w, desktop::Renderer& r,
+       desktop::DesktopAudio* audio)
+      : options_(o), session_(s), window_(w), renderer_(r), audio_(audio) {}
 
   // A timed run writes its screenshot however it ends: after its last frame, or when the game
   // quits or the window closes first.
@@ -99,6 +102,7 @@ class Game {
     e.setScreenSize(w, h);
     input_.beforeStep(e, window_);
     e.step(dt);
+    if (audio_) audio_->afterFrame(dt);
   }
 
   void draw() {
@@ -124,6 +128,7 @@ class Game {
   desktop::Session& session_;
   SDL_Window* window_;
   desktop::Renderer& renderer_;
+  desktop::DesktopAudio* audio_;
   desktop::InputMapper input_;
   desktop::UiFrame ui_;
   desktop::WorldFrame world_;
@@ -154,7 +159,9 @@ int play(const Options& o) {
   if (!renderer.text().coversChinese())
     std::cerr << "campaign: " << renderer.text().fontFile()
               << " has no Chinese glyphs; install fonts-wqy-microhei\n";
-  return Game(o, session, window.handle, renderer).run();
+  auto audio = desktop::DesktopAudio::start(session.engine(), o.session.content, o.audio);
+  const int code = Game(o, session, window.handle, renderer, audio.get()).run();
+  return audio && !audio->finish() ? 1 : code;
 }
 
 }  // namespace
@@ -181,6 +188,7 @@ int main(int argc, char** argv) {
       ->check(CLI::PositiveNumber);
   app.add_option("--screenshot", o.screenshot, "after the last frame, write the window as a BMP")
       ->needs(app.get_option("--frames"));
+  desktop::addAudioOptions(app, o.audio);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/engine/asset.h"
-#include "platform/engine/audio_state.h"
+#include "platform/engine/audio.h"
 #include "platform/engine/engine_settings.h"
 #include "platform/engine/input.h"
 #include "platform/engine/object.h"
@@ -176,7 +176,7 @@ class Engine {
   std::unique_ptr<PhysicsBridge> physics_;
   std::unique_ptr<SceneNavigation> navigation_;
   Input input_;
-  AudioState audio_;
+  AudioState audio_{*this};
   Trace trace_;
   std::mt19937_64 random_;
 
