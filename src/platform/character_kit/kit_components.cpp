@@ -31,6 +31,9 @@ void registerWorldRecenter(engine::TypeRegistry& registry);
 void registerDoor(engine::TypeRegistry& registry);
 void registerLeaveGroupOnDeath(engine::TypeRegistry& registry);
 void registerVehicle(engine::TypeRegistry& registry);
+void registerNpcAttack(engine::TypeRegistry& registry);
+void registerNpcBehavior(engine::TypeRegistry& registry);
+void registerNpcPerception(engine::TypeRegistry& registry);
 }  // namespace kit
 
 namespace third_person {
@@ -69,6 +72,9 @@ void registerKitComponents(engine::TypeRegistry& registry) {
   registerDoor(registry);
   registerLeaveGroupOnDeath(registry);
   registerVehicle(registry);
+  registerNpcAttack(registry);
+  registerNpcBehavior(registry);
+  registerNpcPerception(registry);
 }
 
 }  // namespace kit
