@@ -26,6 +26,7 @@ Tables& tables() {
     registerLaunchSetup();
     registerHostCommands();
     registerNavigationCommands();
+    registerBotCommands();
   }
   return t;
 }

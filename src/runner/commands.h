@@ -75,10 +75,12 @@ void runEngineSetups(engine::Engine& engine);
 
 // The runner's own extensions, registered by the table itself before anything else:
 // the `host` commands with the scripted host and trace-only analytics (host_commands.cpp), the
-// `navmesh` commands (navigation_commands.cpp) and the launch of the game's launch steps
+// `navmesh` commands (navigation_commands.cpp), the bot's `autoplay` (bot_commands.cpp) and the
+// launch of the game's launch steps
 // (launch_setup.cpp).
 void registerHostCommands();
 void registerNavigationCommands();
+void registerBotCommands();
 void registerLaunchSetup();
 
 // ---- helpers for commands ----

@@ -34,6 +34,8 @@ void registerVehicle(engine::TypeRegistry& registry);
 void registerNpcAttack(engine::TypeRegistry& registry);
 void registerNpcBehavior(engine::TypeRegistry& registry);
 void registerNpcPerception(engine::TypeRegistry& registry);
+void registerBot(engine::TypeRegistry& registry);
+void registerBotGoal(engine::TypeRegistry& registry);
 }  // namespace kit
 
 namespace third_person {
@@ -75,6 +77,8 @@ void registerKitComponents(engine::TypeRegistry& registry) {
   registerNpcAttack(registry);
   registerNpcBehavior(registry);
   registerNpcPerception(registry);
+  registerBot(registry);
+  registerBotGoal(registry);
 }
 
 }  // namespace kit
