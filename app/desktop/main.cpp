@@ -8,11 +8,13 @@
 #include <optional>
 #include <random>
 
+#include "dev_overlay.h"
+#include "display_controls.h"
+#include "frame_timing.h"
 #include "input_mapping.h"
 #include "renderer.h"
 #include "session.h"
 #include "ui_layout.h"
-#include "world_view.h"
 
 namespace {
 
@@ -20,6 +22,10 @@ struct Options {
   desktop::SessionOptions session;
   long frames = 0;  // 0: until the window closes
   std::string screenshot;
+  std::string timedemo;  // a scene to time, frames uncapped
+  bool vsync = true;
+  bool glDebug = false;
+  desktop::DisplaySettings display;
 };
 
 constexpr double kFrameTarget = 1.0 / 60;
@@ -33,7 +39,7 @@ struct Window {
   }
 };
 
-// Whether the renderer's vsync already holds frames to about 60 a second.
+// Whether vsync already holds frames to about 60 a second.
 bool vsyncPacesTo60(const desktop::Renderer& r, SDL_Window* w) {
   SDL_DisplayMode mode{};
   return r.vsync() && SDL_GetWindowDisplayMode(w, &mode) == 0 && mode.refresh_rate > 0 &&
@@ -43,16 +49,23 @@ bool vsyncPacesTo60(const desktop::Renderer& r, SDL_Window* w) {
 class Game {
  public:
   Game(const Options& o, desktop::Session& s, SDL_Window* w, desktop::Renderer& r)
-      : options_(o), session_(s), window_(w), renderer_(r) {}
+      : options_(o),
+        session_(s),
+        window_(w),
+        renderer_(r),
+        display_(o.display),
+        overlay_(w, r.context()) {}
 
   // A timed run writes its screenshot however it ends: after its last frame, or when the game
   // quits or the window closes first.
   int run() {
     const bool timed = options_.frames > 0;
-    const bool paced = !vsyncPacesTo60(renderer_, window_);
+    const bool demo = !options_.timedemo.empty();
+    const bool paced = !demo && !vsyncPacesTo60(renderer_, window_);
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     bool drawn = false;  // the back buffer holds the latest frame
+    double lastMs = 0;   // the last whole frame
     for (long frame = 0; pollEvents() && !stopping(); ++frame) {
       const Uint64 start = SDL_GetPerformanceCounter();
       const double dt =
@@ -62,13 +75,35 @@ class Game {
       step(static_cast<float>(dt));
       draw();
       drawn = true;
-      if (stopping() || (timed && frame + 1 >= options_.frames)) break;
+      // Before the frame is shown (a screenshot reads the back buffer); the counters run on
+      // whole frames, drawing and showing.
+      display_.afterDraw(renderer_, lastMs);
+      auto elapsed = [&] {
+        return static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency * 1000;
+      };
+      if (stopping() || (timed && frame + 1 >= options_.frames)) {
+        if (demo) {
+          renderer_.finish();
+          stats_.add(elapsed());
+        }
+        break;
+      }
       renderer_.present();
       drawn = false;
+      lastMs = elapsed();
+      recent_.add(lastMs);
+      if (recent_.count() > 240) recent_ = trimmed(recent_);
+      if (demo) stats_.add(lastMs);
       if (paced) {
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
         if (spent < kFrameTarget) SDL_Delay(static_cast<Uint32>((kFrameTarget - spent) * 1000));
       }
+    }
+    if (demo) std::cout << stats_.timedemoLine(options_.timedemo) << std::endl;
+    if (options_.glDebug && !renderer_.errors().errors().empty()) {
+      for (const std::string& e : renderer_.errors().errors())
+        std::cerr << "campaign: " << e << "\n";
+      return 3;
     }
     if (!timed) return 0;
     if (!drawn) draw();
@@ -82,7 +117,7 @@ class Game {
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT)
         open = false;
-      else
+      else if (!overlay_.handle(e, display_.overlayWanted()) && !display_.handle(e, window_))
         input_.handle(e, session_.engine(), ui_);
     }
     return open;
@@ -106,8 +141,15 @@ class Game {
     ui_ = desktop::layoutUi(e, w, h, [this](const std::string& text, float px) {
       return renderer_.text().measure(text, px);
     });
-    world_ = desktop::buildWorldView(e, w, h);
-    renderer_.draw(world_, ui_, {input_.hoveredButton(ui_), input_.leftHeld()});
+    renderer_.draw(e, ui_, {input_.hoveredButton(ui_), input_.leftHeld()});
+    if (display_.overlayWanted()) overlay_.draw(e, recent_);
+  }
+
+  // The last half of the recent frame times, for the overlay's graph.
+  static desktop::FrameStats trimmed(const desktop::FrameStats& s) {
+    desktop::FrameStats out;
+    for (std::size_t i = s.count() / 2; i < s.count(); ++i) out.add(s.times()[i]);
+    return out;
   }
 
   int writeScreenshot() {
@@ -124,7 +166,9 @@ class Game {
   desktop::Renderer& renderer_;
   desktop::InputMapper input_;
   desktop::UiFrame ui_;
-  desktop::WorldFrame world_;
+  desktop::DisplayControls display_;
+  desktop::DevOverlay overlay_;
+  desktop::FrameStats stats_, recent_;
 };
 
 int play(const Options& o) {
@@ -135,13 +179,17 @@ int play(const Options& o) {
     return 2;
   }
   Window window;
-  window.handle = SDL_CreateWindow("Campaign", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   o.session.width, o.session.height, SDL_WINDOW_RESIZABLE);
+  desktop::Renderer::requestContext(o.glDebug);
+  window.handle =
+      SDL_CreateWindow("Campaign", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.session.width,
+                       o.session.height, SDL_WINDOW_RESIZABLE | desktop::Renderer::kWindowFlags);
   if (!window.handle) {
     std::cerr << "campaign: cannot open a window: " << SDL_GetError() << "\n";
     return 2;
   }
-  desktop::Renderer renderer(window.handle, o.frames == 0);
+  // Timed runs are tests and time demos: never held to the display.
+  desktop::Renderer renderer(window.handle,
+                             {o.session.content, o.vsync && o.frames == 0, o.glDebug});
   // Pages the game opens (store, privacy policy) go to the desktop's browser, except in a timed
   // run, which is a test.
   if (o.frames == 0)
@@ -176,8 +224,23 @@ int main(int argc, char** argv) {
   app.add_option("--seed", seed, "random seed (default: a new one each run, 1 in a timed run)");
   app.add_option("--frames", o.frames, "run this many frames of 1/60 s, then exit")
       ->check(CLI::PositiveNumber);
-  app.add_option("--screenshot", o.screenshot, "after the last frame, write the window as a BMP")
+  app.add_option("--screenshot", o.screenshot,
+                 "after the last frame, write the window as a PNG (a BMP if it ends in .bmp)")
       ->needs(app.get_option("--frames"));
+  app.add_option("--timedemo", o.timedemo,
+                 "open this scene, run --frames frames uncapped and print their times")
+      ->needs(app.get_option("--frames"))
+      ->excludes(app.get_option("--scene"));
+  app.add_option("--render-scale", o.display.renderScale,
+                 "share of the resolution the 3D view uses")
+      ->capture_default_str()
+      ->check(CLI::Range(0.25f, 1.0f));
+  app.add_option("--auto-scale", o.display.autoScaleFps,
+                 "lower the render scale to hold this frame rate (0: off)")
+      ->check(CLI::Range(0.0f, 500.0f));
+  app.add_flag("--fps", o.display.showFps, "show the fps counter (F2 toggles it)");
+  app.add_flag("!--no-vsync", o.vsync, "do not wait for the display between frames");
+  app.add_flag("--gl-debug", o.glDebug, "collect GL errors; exit with 3 if there were any");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -185,6 +248,8 @@ int main(int argc, char** argv) {
     return code == 0 ? 0 : 2;
   }
   o.session.seed = seed.value_or(o.frames > 0 ? 1 : std::random_device{}());
+  if (!o.timedemo.empty()) o.session.scene = o.timedemo;
+  o.display.screenshotDir = desktop::defaultPrefsFile().parent_path() / "screenshots";
   try {
     return play(o);
   } catch (const std::exception& e) {
