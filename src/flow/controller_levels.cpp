@@ -16,6 +16,7 @@ namespace {
 constexpr int kFirstGatedLevel = 2;
 constexpr int kStateLevelChosen = 4;
 constexpr const char* kLockedTip = "该关卡还未解锁";
+constexpr const char* kLevelSelectScene = "levelselect";
 
 // Levels 2 to 5: the store key, which is also the scene name.
 constexpr std::array<const char*, 4> kGatedLevels{"level2", "level3", "level4", "level5"};
@@ -50,16 +51,20 @@ std::size_t gatedSlot(int level) {
   return static_cast<std::size_t>(level - kFirstGatedLevel);
 }
 
-// Captures only a key and a number, so copies handed to the bridge stay small. With no
-// level-select screen up there is nothing to unlock through.
+// Captures only a key and a number, so copies handed to the bridge stay small. The key is
+// written even when the player has left the level-select screen by the time the host reports:
+// only the lock refresh needs the screen.
 const std::function<void()>& unlockCallbackFor(int level) {
   std::function<void()>& callback = controller::levelUnlockCallbacks[gatedSlot(level)];
   if (!callback) {
     callback = [key = kGatedLevels[gatedSlot(level)], level] {
-      GetUnclockLevel* screen = GetUnclockLevel::Instance.get();
-      if (!screen) return;
-      screen->engine().log("解锁新关卡");
-      screen->UnlockLevels(key, level);
+      if (GetUnclockLevel* screen = GetUnclockLevel::Instance.get()) {
+        screen->engine().log("解锁新关卡");
+        screen->UnlockLevels(key, level);
+      } else if (Constant* c = Constant::instance.get()) {
+        c->engine().log("解锁新关卡");
+        c->engine().prefs().setInt(key, level);
+      }
     };
   }
   return callback;
@@ -134,18 +139,23 @@ void controller::loadLevelAtOnce(const char* sceneName, bool hideLevelSelect) {
   if (hideLevelSelect) show(levelselect, "levelselect", false);
 }
 
-// The skip and next videos: a callback made per request, bound to this controller, that ends
-// on the level-select screen; nothing happens if the controller is gone when the host reports.
+// The skip and next videos: a callback made per request that ends on the level-select screen.
+// It holds the engine, not only this controller: a video granted after the level has been left
+// (restarted, or the player went home) still logs, unlocks and goes on.
 void controller::openLevelExitVideo(const char* logLine, bool unlockNext) {
   Constant* c = bridge(engine());
   if (!c) return;
   engine::Ref<controller> self = this;
-  c->openVideo([self, logLine, unlockNext] {
-    controller* me = self.get();
-    if (!me) return;
-    me->engine().log(logLine);
-    if (unlockNext) unlockLevelAfter(me->engine(), me->engine().activeSceneName());
-    me->next();
+  engine::Engine* e = &engine();
+  c->openVideo([self, e, logLine, unlockNext] {
+    e->log(logLine);
+    if (unlockNext) unlockLevelAfter(*e, e->activeSceneName());
+    if (controller* me = self.get()) {
+      me->next();
+    } else {
+      e->setTimeScale(1);
+      e->loadScene(kLevelSelectScene);
+    }
   });
 }
 

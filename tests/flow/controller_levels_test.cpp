@@ -150,6 +150,25 @@ TEST_F(ControllerLevelsTest, ANewerVideoRequestReplacesTheEarlierOne) {
   EXPECT_EQ(shownLocks(), (std::vector<int>{2, 3, 4, 6, 7, 8, 9, 10}));
 }
 
+// The host may report the video after the player has gone back to the main menu: the key is
+// still written; only the lock refresh, which needs the screen, is skipped.
+TEST_F(ControllerLevelsTest, AnUnlockVideoGrantedAfterLeavingTheScreenStillWritesTheKey) {
+  boot(true);
+  tap(4);
+  e.loadScene("start");
+  frames(2);
+  ASSERT_EQ(e.activeSceneName(), "start");
+  ASSERT_FALSE(GetUnclockLevel::Instance);
+  host->grantVideo();
+  frames(1);
+  EXPECT_TRUE(logged("解锁新关卡"));
+  EXPECT_EQ(stored("level4"), 4);
+
+  e.loadScene("levelselect");
+  frames(2);
+  EXPECT_FALSE(lockShown(4));
+}
+
 // The cached callbacks hold no controller: a video granted after the level-select screen was
 // opened again unlocks on the new screen.
 TEST_F(ControllerLevelsTest, UnlockCallbacksAreKeptAndReachTheCurrentScreen) {
@@ -232,6 +251,48 @@ TEST_F(ControllerLevelsTest, TheNextRewardReturnsToLevelSelectAndUnlocksNothing)
   EXPECT_FALSE(e.prefs().hasKey("level3"));
   EXPECT_EQ(e.activeSceneName(), "levelselect");
 }
+
+// The controller that asked may be gone when the host reports (the level was restarted, or
+// left): the reward still logs, unlocks after the active level and goes on to level select.
+struct LateExitCase {
+  const char* name;
+  bool skip;
+  const char* sceneWhenGranted;
+  const char* key;  // nullptr: nothing written
+};
+
+class LateExitVideoTest : public ControllerLevelsTest,
+                          public ::testing::WithParamInterface<LateExitCase> {};
+
+TEST_P(LateExitVideoTest, StillLogsUnlocksAndGoesOn) {
+  const LateExitCase& c = GetParam();
+  boot(true, "level2");
+  controller* asking = &ctl();
+  if (c.skip)
+    asking->GetSkipReward();
+  else
+    asking->GetNextReward();
+  e.loadScene(c.sceneWhenGranted);
+  frames(2);
+  ASSERT_NE(&ctl(), asking);
+  e.setTimeScale(0);
+  host->grantVideo();
+  frames(2);
+  EXPECT_TRUE(logged(c.skip ? "跳过本关卡" : "下一关_激励"));
+  if (c.key)
+    EXPECT_EQ(stored(c.key), 3);
+  else
+    EXPECT_FALSE(e.prefs().hasKey("level3"));
+  EXPECT_EQ(e.activeSceneName(), "levelselect");
+  EXPECT_EQ(e.timeScale(), 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rewards, LateExitVideoTest,
+    ::testing::Values(LateExitCase{"SkipAfterRestart", true, "level2", "level3"},
+                      LateExitCase{"SkipAfterGoingHome", true, "start", nullptr},
+                      LateExitCase{"NextAfterRestart", false, "level2", nullptr}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(ControllerLevelsTest, AnUngrantedVideoLeavesTheLevelAsItIs) {
   boot(true, "level5");

@@ -3,11 +3,16 @@
 #include <cmath>
 
 #include "platform/character_kit/npc_registry.h"
+#include "platform/engine/navigation.h"
 
 namespace kit {
 namespace {
 
 constexpr float kDegrees = 57.29577951f;
+constexpr std::size_t kPathCapacity = 128;
+constexpr float kReplanSeconds = 3;     // plans again this often while walking
+constexpr float kCornerReached = 0.3f;  // metres from a corner that count as at it
+constexpr float kPushShare = 0.5f;      // the crowd's push moves it at most half its speed
 
 engine::Vec3 flat(engine::Vec3 v) {
   v.y = 0;
@@ -19,7 +24,21 @@ engine::Vec3 flat(engine::Vec3 v) {
 void NPCAI::start() {
   player_.find(engine());
   body_ = getComponent<engine::CharacterBody>();
-  if (NPCRegistry* registry = engine().findComponent<NPCRegistry>()) registry->Register(&object());
+  path_.reserve(kPathCapacity);
+  if (NPCRegistry* registry = engine().findComponent<NPCRegistry>()) {
+    registry->Register(&object());
+    registry_ = registry;
+    registry->crowd.join(this);
+  }
+}
+
+void NPCAI::onEnable() {
+  if (NPCRegistry* registry = registry_.get()) registry->crowd.join(this);
+}
+
+void NPCAI::onDisable() {
+  if (NPCRegistry* registry = registry_.get()) registry->crowd.leave(this);
+  planned_ = false;
 }
 
 void NPCAI::update() {
@@ -29,7 +48,15 @@ void NPCAI::update() {
 void NPCAI::fixedUpdate() {
   engine::Vec3 target;
   float stopAt = 0;
-  if (goal(target, stopAt)) stepToward(target, stopAt, engine().deltaTime());
+  const float dt = engine().deltaTime();
+  // Standing at its goal it plans again only once the goal moves, so that it does not hunt
+  // about for a slightly better spot.
+  standing_ = goalReached;
+  goalReached = false;
+  if (goal(target, stopAt))
+    stepToward(target, stopAt, dt);
+  else
+    holdPlace(dt);
 }
 
 bool NPCAI::goal(engine::Vec3& target, float& stopAt) {
@@ -45,18 +72,103 @@ bool NPCAI::goal(engine::Vec3& target, float& stopAt) {
   return true;
 }
 
+// A path is planned when there is none, when the goal has moved `repathDistance` from where it
+// was planned for, and every few seconds (doors open, others move). Where the way is clear it
+// is the goal itself: no search.
+void NPCAI::plan(const engine::Vec3& target) {
+  engine::Navigation& nav = engine().navigation();
+  const engine::Vec3 from = transform().position();
+  planned_ = true;
+  plannedFor_ = target;
+  plannedAt_ = engine().now();
+  corner_ = 0;
+  path_.clear();
+  if (!nav.ready() || nav.walkableLine(from, target)) return;  // straight there
+  if (nav.findPath(from, target, path_) == engine::PathStatus::None) {
+    path_.clear();
+    return;
+  }
+  // The first corner is where it stands now.
+  if (path_.size() > 1) corner_ = 1;
+}
+
 void NPCAI::stepToward(const engine::Vec3& target, float stopAt, float dt) {
-  const engine::Vec3 offset = flat(target - transform().position());
+  const engine::Vec3 here = transform().position();
+  if (!planned_ || flat(target - plannedFor_).length() > repathDistance ||
+      (!standing_ && engine().now() - plannedAt_ > kReplanSeconds))
+    plan(target);
+
+  // Near enough, with nothing in between: it stops (a follower on the far side of a wall is not
+  // there yet, however close). At the end of a path that cannot get nearer it stops as well.
+  const float straight = flat(target - here).length();
+  engine::Navigation& nav = engine().navigation();
+  const bool onPath = !path_.empty();
+  if (straight <= stopAt &&
+      (!onPath || !nav.ready() || nav.walkableLine(here, target) || pathLeft(here) <= stopAt)) {
+    goalReached = true;
+    holdPlace(dt);
+    return;
+  }
+  engine::Vec3 aim = target;
+  float budget = walkSpeed * dt;
+  if (onPath) {
+    while (corner_ + 1 < path_.size() && flat(path_[corner_] - here).length() < kCornerReached)
+      ++corner_;
+    aim = path_[corner_];
+    const bool last = corner_ + 1 == path_.size();
+    const float left = flat(aim - here).length();
+    if (last && left < kCornerReached && straight > stopAt) {
+      // The walkable point nearest to the goal: as near as it gets.
+      goalReached = true;
+      holdPlace(dt);
+      return;
+    }
+    if (!last) budget = std::fmin(budget, left + 0.05f);
+  }
+  const engine::Vec3 offset = flat(aim - here);
   const float distance = offset.length();
-  if (distance <= stopAt) return;
+  if (distance < 1e-4f) {
+    holdPlace(dt);
+    return;
+  }
   const engine::Vec3 direction = offset / distance;
-  const float step = std::fmin(walkSpeed * dt, distance - stopAt);
+  // Walking straight at the goal it stops `stopAt` short of it; along a path it walks on.
+  const float step = onPath ? std::fmin(budget, distance) : std::fmin(budget, distance - stopAt);
+  if (step <= 0) {
+    holdPlace(dt);
+    return;
+  }
   transform().setRotation(
       engine::Quat::euler(0, std::atan2(direction.x, direction.z) * kDegrees, 0));
+  move(direction * step + crowdPush() * (walkSpeed * dt * kPushShare));
+}
+
+float NPCAI::pathLeft(const engine::Vec3& here) const {
+  float left = 0;
+  engine::Vec3 at = here;
+  for (std::size_t i = corner_; i < path_.size(); ++i) {
+    left += flat(path_[i] - at).length();
+    at = path_[i];
+  }
+  return left;
+}
+
+void NPCAI::holdPlace(float dt) {
+  const engine::Vec3 push = crowdPush();
+  if (push.length() > 1e-3f) move(push * (walkSpeed * dt * kPushShare));
+}
+
+engine::Vec3 NPCAI::crowdPush() {
+  NPCRegistry* registry = registry_.get();
+  if (!registry || registry->crowd.size() < 2) return {};
+  return registry->crowd.separation(*this, personalSpace, engine().time().fixedTime);
+}
+
+void NPCAI::move(const engine::Vec3& displacement) {
   if (engine::CharacterBody* b = body_.get())
-    b->move(direction * step);
+    b->move(displacement);
   else
-    transform().setPosition(transform().position() + direction * step);
+    transform().setPosition(transform().position() + displacement);
 }
 
 void NPCAI::CommandNPC() {
@@ -122,6 +234,9 @@ const engine::Registration<NPCAI> reg("NPCAI", [](auto& t) {
   t.field("playerIsBehind", &NPCAI::playerIsBehind);
   t.field("hasOrder", &NPCAI::hasOrder, "walking to, or keeping to, orderedPoint");
   t.field("orderedPoint", &NPCAI::orderedPoint);
+  t.field("goalReached", &NPCAI::goalReached, "it stands where its goal keeps it");
+  t.field("repathDistance", &NPCAI::repathDistance, "plans again once its goal moved this far");
+  t.field("personalSpace", &NPCAI::personalSpace, "keeps this far from other characters");
   t.op("CommandNPC", &NPCAI::CommandNPC);
   t.op("FollowPlayer", &NPCAI::FollowPlayer);
   t.op("StopFollowing", &NPCAI::StopFollowing);

@@ -5,12 +5,19 @@
 // its body (LocationDamage) pass their hits on to it. It enters the level's NPCRegistry when it
 // starts. It walks in fixed steps, so it stands still while the time scale is 0; with a
 // CharacterBody on its object it slides along walls, without one it moves its transform.
+// Where the scene has walkable ground (engine::Navigation) it walks along a path round walls,
+// planned again when its goal moves; nearby characters of the level's crowd push it aside so
+// that they do not stack.
+#include <vector>
+
 #include "platform/character_kit/damageable.h"
 #include "platform/character_kit/player_link.h"
 #include "platform/engine/collider.h"
 #include "platform/engine/engine.h"
 
 namespace kit {
+
+class NPCRegistry;
 
 class NPCAI : public engine::Component, public Damageable {
  public:
@@ -27,10 +34,15 @@ class NPCAI : public engine::Component, public Damageable {
   bool playerIsBehind = false;  // refreshed every frame and by checkPlayerBehind
   bool hasOrder = false;        // walking to, or keeping to, orderedPoint
   engine::Vec3 orderedPoint;
+  bool goalReached = false;    // it stands where its goal keeps it (read only)
+  float repathDistance = 1;    // plans again once its goal has moved this far
+  float personalSpace = 1.2f;  // keeps this far (centre to centre) from other characters
 
   void start() override;
   void update() override;
   void fixedUpdate() override;
+  void onEnable() override;
+  void onDisable() override;
 
   // The player's use command: follow the player, or stop following. A follower keeping to an
   // ordered point comes back to the player instead. A dead or disabled character ignores it.
@@ -42,18 +54,40 @@ class NPCAI : public engine::Component, public Damageable {
   // Whether the player stands behind it now (also stored in playerIsBehind).
   bool checkPlayerBehind();
   bool dead() const { return hitPoints <= 0; }
+  // The path it follows now (corner points, the last one its goal's walkable point) and the
+  // corner it heads for; empty while it walks straight.
+  const std::vector<engine::Vec3>& path() const { return path_; }
+  // Its place in the crowd's order: how ties between characters are broken, the same each run.
+  int agentOrder() const { return crowdOrder_; }
 
   void takeDamage(float amount, engine::Transform* attacker, bool melee) override;
   void ApplyDamage(float amount) { takeDamage(amount, nullptr, false); }
 
  private:
+  friend class Crowd;
   // Where it is heading and how close it stops; false when it stays where it is.
   bool goal(engine::Vec3& target, float& stopAt);
+  // The one way it moves: a fixed step toward `target`, along a path where the scene has
+  // walkable ground, stopping `stopAt` from it once nothing stands between them.
   void stepToward(const engine::Vec3& target, float stopAt, float dt);
+  // Keeps to its place: only the crowd's push moves it.
+  void holdPlace(float dt);
+  void plan(const engine::Vec3& target);
+  float pathLeft(const engine::Vec3& here) const;  // along the path to its last corner
+  void move(const engine::Vec3& displacement);
+  engine::Vec3 crowdPush();
   void die();
 
   PlayerHandle player_;
   engine::Ref<engine::CharacterBody> body_;
+  engine::Ref<NPCRegistry> registry_;
+  std::vector<engine::Vec3> path_;
+  std::size_t corner_ = 0;
+  engine::Vec3 plannedFor_;
+  bool planned_ = false;
+  bool standing_ = false;  // it stood at its goal in the last step
+  float plannedAt_ = 0;
+  int crowdOrder_ = -1;
 };
 
 }  // namespace kit

@@ -4,6 +4,7 @@
 // out on their own. The player orders the characters that follow it about through it.
 #include <vector>
 
+#include "platform/character_kit/crowd.h"
 #include "platform/engine/engine.h"
 
 namespace kit {
@@ -11,6 +12,7 @@ namespace kit {
 class NPCRegistry : public engine::Component {
  public:
   std::vector<engine::Ref<engine::Object>> npcs;  // scene data may list some up front
+  Crowd crowd;  // the walking characters, kept apart from each other
 
   void Register(engine::Object* npc);
   void Unregister(engine::Object* npc);

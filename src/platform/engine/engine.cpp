@@ -11,6 +11,7 @@
 #include "platform/engine/launch_steps.h"
 #include "platform/engine/physics_bridge.h"
 #include "platform/engine/prefs.h"
+#include "platform/engine/scene_navigation.h"
 #include "platform/engine/scheduler.h"
 
 namespace engine {
@@ -95,6 +96,7 @@ Engine::~Engine() {
   // Components may hold routines; end those before the objects go.
   scheduler_.reset();
   physics_.reset();
+  navigation_.reset();
   objects_.clear();
 }
 
@@ -109,6 +111,15 @@ void Engine::openPrefs(const std::string& path) {
 PhysicsBridge& Engine::physicsBridge() {
   if (!physics_) physics_ = std::make_unique<PhysicsBridge>(*this);
   return *physics_;
+}
+
+SceneNavigation& Engine::sceneNavigation() {
+  if (!navigation_) navigation_ = std::make_unique<SceneNavigation>(*this);
+  return *navigation_;
+}
+
+Navigation& Engine::navigation() {
+  return sceneNavigation();
 }
 
 PhysicsWorld& Engine::physics() {
@@ -575,6 +586,8 @@ void Engine::replaceScene(int index) {
   }
   // Every awake and enable of the new scene runs here; starts come in the next frame.
   for (Object* r : built) r->refreshActive(true);
+  // Static colliders are all in place once the scene has woken.
+  sceneNavigation().rebuild();
   if (settings_.launchSteps && !std::exchange(launched_, true)) runLaunchSteps(*this);
 }
 

@@ -28,6 +28,8 @@ struct PrefsObserver;
 class PhysicsWorld;
 class Scheduler;
 class PhysicsBridge;
+class Navigation;
+class SceneNavigation;
 
 struct Time {
   double time = 0;       // game clock: scaled, stands still at time scale 0
@@ -191,6 +193,9 @@ class Engine {
   void openPrefs(const std::string& path);
   PhysicsWorld& physics();
   PhysicsBridge& physicsBridge();
+  // Walkable ground of the running scene, built when it loads (navigation.h).
+  Navigation& navigation();
+  SceneNavigation& sceneNavigation();
   Input& input() { return input_; }
   AudioState& audio() { return audio_; }
   Trace& trace() { return trace_; }
@@ -267,6 +272,7 @@ class Engine {
   std::unique_ptr<Prefs> prefs_;
   std::unique_ptr<Scheduler> scheduler_;
   std::unique_ptr<PhysicsBridge> physics_;
+  std::unique_ptr<SceneNavigation> navigation_;
   Input input_;
   AudioState audio_;
   Trace trace_;

@@ -1,5 +1,6 @@
 #include "platform/engine/physics_world.h"
 
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -69,6 +70,8 @@ struct Body {
   bool enabled = true;
   bool character = false;
   bool grounded = false;
+  bool vehicle = false;          // a car's chassis blocks characters although it is dynamic
+  std::vector<BodyId> ignoring;  // pairs switched off with setPairIgnored
   int layer = 0;
   void* user = nullptr;
   btVector3 center{0, 0, 0};         // shape offset in body space, already scaled
@@ -99,8 +102,10 @@ bool resolves(const Body& a, const Body& b, const LayerMatrix& layers) {
 }
 
 bool blocksCharacter(const Body& character, const Body& other, const LayerMatrix& layers) {
-  return &other != &character && !other.trigger && other.motion != Motion::Dynamic &&
-         layers.collide(character.layer, other.layer);
+  return &other != &character && !other.trigger &&
+         (other.motion != Motion::Dynamic || other.vehicle) &&
+         layers.collide(character.layer, other.layer) &&
+         character.rigid->checkCollideWith(other.rigid.get());
 }
 
 // Applies the layer matrix at the moment of dispatch, so switching a pair takes effect on the
@@ -251,6 +256,50 @@ struct EveryRay final : btCollisionWorld::RayResultCallback {
   std::vector<RayHit>& out_;
 };
 
+// Wheel rays see solid bodies on the ground layers, never the chassis itself or a body the
+// chassis ignores (its driver).
+struct WheelRay final : btCollisionWorld::ClosestRayResultCallback {
+  WheelRay(const btVector3& from, const btVector3& to, const Body& chassis, std::uint32_t layers)
+      : ClosestRayResultCallback(from, to), chassis_(chassis), layers_(layers) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const Body& body = bodyOf(proxy);
+    return &body != &chassis_ && !body.trigger && ((layers_ >> body.layer) & 1u) &&
+           chassis_.rigid->checkCollideWith(body.rigid.get());
+  }
+
+ private:
+  const Body& chassis_;
+  std::uint32_t layers_;
+};
+
+class WheelCaster final : public btVehicleRaycaster {
+ public:
+  WheelCaster(const btCollisionWorld& world, const Body& chassis, std::uint32_t layers)
+      : world_(world), chassis_(chassis), layers_(layers) {}
+  void* castRay(const btVector3& from, const btVector3& to,
+                btVehicleRaycasterResult& result) override {
+    WheelRay probe(from, to, chassis_, layers_);
+    world_.rayTest(from, to, probe);
+    if (!probe.hasHit()) return nullptr;
+    result.m_hitPointInWorld = probe.m_hitPointWorld;
+    result.m_hitNormalInWorld = probe.m_hitNormalWorld.normalized();
+    result.m_distFraction = probe.m_closestHitFraction;
+    return const_cast<btCollisionObject*>(probe.m_collisionObject);
+  }
+
+ private:
+  const btCollisionWorld& world_;
+  const Body& chassis_;
+  std::uint32_t layers_;
+};
+
+struct Vehicle {
+  btRaycastVehicle::btVehicleTuning tuning;
+  std::unique_ptr<WheelCaster> caster;
+  std::unique_ptr<btRaycastVehicle> car;
+  std::vector<WheelDesc> wheels;
+};
+
 std::optional<Ray> makeRay(const Vec3& origin, const Vec3& dir, float maxDistance) {
   Vec3 unit = dir.normalized();
   if (unit == Vec3{} || !(maxDistance > 0)) return std::nullopt;
@@ -363,6 +412,7 @@ struct PhysicsWorld::Impl {
   std::vector<Touch> measured;
   std::vector<ContactEvent> events;
   std::vector<ContactEvent> pending;  // exits caused between steps
+  std::unordered_map<BodyId, std::unique_ptr<Vehicle>> vehicles;
 
   Impl() {
     world.getPairCache()->setOverlapFilterCallback(&pairFilter);
@@ -372,6 +422,7 @@ struct PhysicsWorld::Impl {
   }
 
   ~Impl() {
+    for (auto& [id, v] : vehicles) world.removeAction(v->car.get());
     for (auto& [id, body] : bodies) {
       if (body->enabled) world.removeRigidBody(body->rigid.get());
     }
@@ -450,8 +501,60 @@ struct PhysicsWorld::Impl {
   void remove(BodyId id) {
     auto it = bodies.find(id);
     if (it == bodies.end()) return;
+    removeVehicle(id);
+    const std::vector<BodyId> partners = it->second->ignoring;
+    for (BodyId other : partners) setPairIgnored(*it->second, get(other), false);
     setEnabled(*it->second, false);
     bodies.erase(it);
+  }
+
+  // Bodies keep the partners they ignore by address, so a removed body must leave every list.
+  void setPairIgnored(Body& a, Body& b, bool ignored) {
+    a.rigid->setIgnoreCollisionCheck(b.rigid.get(), ignored);
+    b.rigid->setIgnoreCollisionCheck(a.rigid.get(), ignored);
+    for (auto [self, other] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
+      std::erase(self->ignoring, other->id);
+      if (ignored) self->ignoring.push_back(other->id);
+    }
+  }
+
+  void removeVehicle(BodyId id) {
+    auto v = vehicles.find(id);
+    if (v == vehicles.end()) return;
+    world.removeAction(v->second->car.get());
+    vehicles.erase(v);
+  }
+
+  Vehicle& vehicle(BodyId id) const {
+    auto it = vehicles.find(id);
+    if (it == vehicles.end()) throw std::out_of_range("physics body is no vehicle");
+    return *it->second;
+  }
+
+  void addVehicle(Body& chassis, const VehicleDesc& desc) {
+    if (chassis.motion != Motion::Dynamic || chassis.character)
+      throw std::invalid_argument("a vehicle needs a dynamic chassis");
+    if (desc.wheels.empty()) throw std::invalid_argument("a vehicle needs wheels");
+    removeVehicle(chassis.id);
+    auto v = std::make_unique<Vehicle>();
+    v->tuning.m_suspensionStiffness = desc.suspensionStiffness;
+    v->tuning.m_suspensionDamping = desc.dampingRelaxation;
+    v->tuning.m_suspensionCompression = desc.dampingCompression;
+    v->tuning.m_frictionSlip = desc.frictionSlip;
+    v->tuning.m_maxSuspensionTravelCm = desc.suspensionRest * 200;
+    v->caster = std::make_unique<WheelCaster>(world, chassis, desc.groundLayers);
+    v->car = std::make_unique<btRaycastVehicle>(v->tuning, chassis.rigid.get(), v->caster.get());
+    v->car->setCoordinateSystem(0, 1, 2);
+    for (const WheelDesc& w : desc.wheels) {
+      btWheelInfo& info = v->car->addWheel(toBt(w.connection) - chassis.center, btVector3(0, -1, 0),
+                                           btVector3(-1, 0, 0), desc.suspensionRest, w.radius,
+                                           v->tuning, w.steered);
+      info.m_rollInfluence = desc.rollInfluence;
+    }
+    v->wheels = desc.wheels;
+    chassis.vehicle = true;
+    world.addAction(v->car.get());
+    vehicles.emplace(chassis.id, std::move(v));
   }
 
   void captureVelocities(bool beforeStep) {
@@ -482,7 +585,7 @@ struct PhysicsWorld::Impl {
       if (!aabbsOverlap(pairs[i])) continue;
       Body* a = &bodyOf(pairs[i].m_pProxy0);
       Body* b = &bodyOf(pairs[i].m_pProxy1);
-      if (!interacts(*a, *b, layers)) continue;
+      if (!interacts(*a, *b, layers) || !a->rigid->checkCollideWith(b->rigid.get())) continue;
       if (b->id < a->id) std::swap(a, b);
       ClosestPoint probe;
       world.contactPairTest(a->rigid.get(), b->rigid.get(), probe);
@@ -723,6 +826,42 @@ Vec3 PhysicsWorld::moveCharacter(BodyId id, const Vec3& displacement) {
 
 bool PhysicsWorld::grounded(BodyId id) const {
   return impl_->get(id).grounded;
+}
+
+void PhysicsWorld::addVehicle(BodyId chassis, const VehicleDesc& desc) {
+  impl_->addVehicle(impl_->get(chassis), desc);
+}
+
+bool PhysicsWorld::isVehicle(BodyId chassis) const {
+  return impl_->vehicles.contains(chassis);
+}
+
+void PhysicsWorld::driveVehicle(BodyId chassis, float engineForce, float brake, float steering) {
+  Vehicle& v = impl_->vehicle(chassis);
+  for (int i = 0; i < v.car->getNumWheels(); ++i) {
+    const WheelDesc& w = v.wheels[static_cast<std::size_t>(i)];
+    v.car->applyEngineForce(w.driven ? engineForce : 0, i);
+    v.car->setBrake(brake, i);
+    v.car->setSteeringValue(w.steered ? steering : 0, i);
+  }
+}
+
+WheelPose PhysicsWorld::wheelPose(BodyId chassis, int wheel) const {
+  const Vehicle& v = impl_->vehicle(chassis);
+  if (wheel < 0 || wheel >= v.car->getNumWheels()) throw std::out_of_range("no such wheel");
+  // The step leaves every wheel's transform and contact as of its own ray cast.
+  const btWheelInfo& info = v.car->getWheelInfo(wheel);
+  const btTransform& t = info.m_worldTransform;
+  return {toVec(t.getOrigin()), toQuat(t.getRotation()), info.m_raycastInfo.m_isInContact};
+}
+
+float PhysicsWorld::vehicleSpeed(BodyId chassis) const {
+  return impl_->vehicle(chassis).car->getCurrentSpeedKmHour() / 3.6f;
+}
+
+void PhysicsWorld::setPairIgnored(BodyId a, BodyId b, bool ignored) {
+  if (a == b) return;
+  impl_->setPairIgnored(impl_->get(a), impl_->get(b), ignored);
 }
 
 }  // namespace engine

@@ -55,6 +55,32 @@ struct ContactEvent {
   Vec3 relativeVelocity;  // velocity of a minus velocity of b, as they approached
 };
 
+// A raycast vehicle on a dynamic chassis body: each wheel is a ray from its connection point
+// down the chassis' y axis, sprung by its suspension, gripping with its friction.
+struct WheelDesc {
+  Vec3 connection;  // chassis space
+  float radius = 0.4f;
+  bool steered = false;
+  bool driven = true;
+};
+
+struct VehicleDesc {
+  std::vector<WheelDesc> wheels;
+  float suspensionRest = 0.35f;  // metres of travel at rest
+  float suspensionStiffness = 30;
+  float dampingRelaxation = 4.4f;
+  float dampingCompression = 2.3f;
+  float frictionSlip = 2.0f;   // tyre grip; higher grips harder
+  float rollInfluence = 0.1f;  // 0 keeps the body from rolling in turns, 1 is free
+  std::uint32_t groundLayers = 0xffffffffu;
+};
+
+struct WheelPose {
+  Vec3 position;
+  Quat rotation;
+  bool onGround = false;
+};
+
 struct RayHit {
   Vec3 point;
   Vec3 normal;
@@ -128,6 +154,19 @@ class PhysicsWorld {
   // Whether walkable ground (up to 50 degrees of slope) is right under the character after
   // its last move; false for bodies that are not characters.
   bool grounded(BodyId id) const;
+
+  // Makes a dynamic body the chassis of a vehicle; throws std::invalid_argument for a body that
+  // is not dynamic or a description without wheels. Removing the body removes the vehicle.
+  void addVehicle(BodyId chassis, const VehicleDesc& desc);
+  bool isVehicle(BodyId chassis) const;
+  // Engine force on the driven wheels (newtons, negative reverses), brake force on every wheel,
+  // steering angle of the steered wheels (radians, positive turns toward +x). Holds until changed.
+  void driveVehicle(BodyId chassis, float engineForce, float brake, float steering);
+  WheelPose wheelPose(BodyId chassis, int wheel) const;
+  // Forward speed along the chassis' z axis, metres per second.
+  float vehicleSpeed(BodyId chassis) const;
+  // The pair neither collides nor blocks: a driver inside its car.
+  void setPairIgnored(BodyId a, BodyId b, bool ignored);
 
  private:
   struct Impl;

@@ -97,6 +97,20 @@ void scale(Context& ctx, const Args& a) {
   if (!engine::nearlyEqual(want, actual)) expectFailed("local scale " + want.dump(), actual.dump());
 }
 
+// Ground-plane distance between two objects: at most MAX, or between MIN and MAX.
+void distance(Context& ctx, const Args& a) {
+  engine::Vec3 d = expectedObject(ctx, a[0]).transform().position() -
+                   expectedObject(ctx, a[1]).transform().position();
+  d.y = 0;
+  const double lo = a.size() == 4 ? numberArg(a[2], "a distance") : 0;
+  const double hi = numberArg(a[a.size() - 1], "a distance");
+  const double found = d.length();
+  if (found < lo || found > hi)
+    expectFailed(a[0].text + " within " + (a.size() == 4 ? Json(lo).dump() + ".." : "") +
+                     Json(hi).dump() + " m of " + a[1].text,
+                 Json(found).dump() + " m");
+}
+
 void timescale(Context& ctx, const Args& a) {
   expectNumber(numberArg(a[0], "a time scale"), ctx.engine().timeScale(), "time scale");
 }
@@ -230,6 +244,7 @@ const std::map<std::string, Expectation, std::less<>>& expectations() {
       {"fill", {2, 2, "expect fill PATH F", fill}},
       {"scale", {2, 2, "expect scale PATH [X, Y, Z]", scale}},
       {"timescale", {1, 1, "expect timescale F", timescale}},
+      {"distance", {3, 4, "expect distance PATH PATH [MIN] MAX", distance}},
       {"pref", {2, 2, "expect pref KEY VALUE", pref}},
       {"no-pref", {1, 1, "expect no-pref KEY", noPref}},
       {"count", {2, -1, "expect count KIND N [since MARK] [where KEY=VALUE ...]", count}},

@@ -9,6 +9,8 @@
 #include "fake_player.h"
 #include "platform/character_kit/npc_registry.h"
 #include "platform/character_kit/weapon_behavior.h"
+#include "platform/engine/collider.h"
+#include "platform/engine/navigation.h"
 #include "platform/engine/widgets/camera.h"
 
 namespace {
@@ -152,6 +154,51 @@ TEST_F(NpcTest, WeaponsHurtItAndItDiesOnce) {
   EXPECT_EQ(npc->hitPoints, -20) << "the dead take no more damage";
   npc->CommandNPC();
   EXPECT_FALSE(npc->followPlayer);
+}
+
+TEST_F(NpcTest, FollowersKeepApartInsteadOfStacking) {
+  std::vector<kit::NPCAI*> crowd{npc};
+  for (const char* name : {"B", "C", "D"}) crowd.push_back(&character(name, {0, 0, 5}));
+  for (kit::NPCAI* n : crowd) n->FollowPlayer();
+  seconds(5);
+  for (std::size_t i = 0; i < crowd.size(); ++i) {
+    EXPECT_LT(distanceToPlayer(*crowd[i]), crowd[i]->followDistance + 1.5f) << i;
+    for (std::size_t j = i + 1; j < crowd.size(); ++j) {
+      engine::Vec3 d = crowd[i]->transform().position() - crowd[j]->transform().position();
+      d.y = 0;
+      EXPECT_GT(d.length(), 0.9f) << i << " and " << j << " stand on each other";
+    }
+  }
+  const engine::Vec3 settled = crowd[3]->transform().position();
+  seconds(1);
+  EXPECT_LT(engine::Vec3::distance(settled, crowd[3]->transform().position()), 0.05f)
+      << "once apart they stand still";
+}
+
+TEST_F(NpcTest, OrderIntoAClosedPenEndsOutsideItAndStaysThere) {
+  auto wall = [&](engine::Vec3 at, engine::Vec3 size) {
+    engine::Object& o = e.createObject("Wall");
+    o.transform().setPosition(at);
+    o.addComponent<engine::BoxCollider>().size = size;
+  };
+  wall({0, -0.5f, 0}, {30, 1, 30});  // the floor
+  wall({6, 1, -6}, {4.5f, 2, 0.5f});
+  wall({6, 1, -10}, {4.5f, 2, 0.5f});
+  wall({8, 1, -8}, {0.5f, 2, 4.5f});
+  wall({4, 1, -8}, {0.5f, 2, 4.5f});
+  npc->object().addComponent<engine::CharacterBody>();
+  e.navigation().rebuild();
+  step();
+  npc->walkTo({6, 0, -8});
+  seconds(6);
+  EXPECT_TRUE(npc->goalReached);
+  EXPECT_FALSE(npc->path().empty()) << "it walked a path";
+  const engine::Vec3 at = npc->transform().position();
+  seconds(1);
+  EXPECT_LT(engine::Vec3::distance(at, npc->transform().position()), 0.01f)
+      << "it stays put rather than pressing on";
+  EXPECT_LT(engine::Vec3::distance(at, {6, at.y, -8}), 5.0f) << "beside the pen";
+  EXPECT_GT(engine::Vec3::distance(at, {6, at.y, -8}), 2.0f) << "not through its walls";
 }
 
 }  // namespace

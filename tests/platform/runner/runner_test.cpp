@@ -318,9 +318,14 @@ const FailureCase kFailures[] = {
     {"coordinate that is not a number", "move Walker 1 x 2\n", 2,
      "play.scn:1: usage: move PATH X Y Z (\"x\" is not a number)"},
     {"unknown expectation", "expect colour Menu red\n", 2,
-     "play.scn:1: expect what? one of: active, active-self, count, exists, field, fill, log, "
-     "log-contains, "
-     "no-pref, pref, scale, scene, text, timescale"},
+     "play.scn:1: expect what? one of: active, active-self, count, distance, exists, field, "
+     "fill, log, log-contains, no-pref, pref, scale, scene, text, timescale"},
+    {"distance too far", "move Walker 3 0 4\nexpect distance Walker Menu 4.5\n", 1,
+     "play.scn:2: expect distance Walker Menu 4.5: expected Walker within 4.5 m of Menu, found "
+     "5.0 m"},
+    {"distance too near", "move Walker 3 0 4\nexpect distance Walker Menu 5.5 6\n", 1,
+     "play.scn:2: expect distance Walker Menu 5.5 6: expected Walker within 5.5..6.0 m of Menu, "
+     "found 5.0 m"},
     {"directive after a command", "frames 1\nstart next\n", 2,
      "play.scn:2: directive \"start\" must come before every command"},
     {"unclosed quote", "expect text Menu/Title \"Hello\n", 2, "play.scn:1: unclosed quote"},

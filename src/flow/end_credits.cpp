@@ -1,0 +1,49 @@
+#include "flow/end_credits.h"
+
+#include <algorithm>
+
+namespace {
+const engine::Registration<EndCredits> reg("EndCredits", [](auto& t) {
+  t.field("intro", &EndCredits::intro, "the closing words, shown before the roll");
+  t.field("introSeconds", &EndCredits::introSeconds, "seconds the closing words show");
+  t.field("roll", &EndCredits::roll, "panel of credit lines that climbs the screen");
+  t.field("rollSpeed", &EndCredits::rollSpeed, "pixels a second");
+  t.field("rollDistance", &EndCredits::rollDistance, "pixels the roll climbs in all");
+  t.field("holdSeconds", &EndCredits::holdSeconds, "seconds still at the end before going home");
+  t.field("flow", &EndCredits::flow, "the scene's controller, whose home goes to the main menu");
+  t.field("finished", &EndCredits::finished);
+  t.op("Skip", &EndCredits::Skip);
+});
+
+constexpr engine::Key kSkipKeys[] = {engine::Key::Escape, engine::Key::Space, engine::Key::Return};
+}  // namespace
+
+void EndCredits::start() {
+  if (roll) rollStart_ = roll->transform().localPosition.y;
+}
+
+void EndCredits::update() {
+  if (finished) return;
+  const engine::Input& in = engine().input();
+  if (std::any_of(std::begin(kSkipKeys), std::end(kSkipKeys),
+                  [&](engine::Key k) { return in.getKeyDown(k); })) {
+    Skip();
+    return;
+  }
+  elapsed_ += engine().time().unscaledDeltaTime;
+  if (elapsed_ < introSeconds) return;
+  if (intro && intro->activeSelf()) intro->setActive(false);
+  const float rollSeconds = rollSpeed > 0 ? rollDistance / rollSpeed : 0;
+  const float rolling = std::min(elapsed_ - introSeconds, rollSeconds);
+  if (roll) roll->transform().localPosition.y = rollStart_ + rolling * rollSpeed;
+  if (elapsed_ >= introSeconds + rollSeconds + holdSeconds) Skip();
+}
+
+void EndCredits::Skip() {
+  if (finished) return;
+  finished = true;
+  if (flow)
+    flow->home();
+  else
+    engine().loadScene("start");
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The closing scene: the intro (the closing words) shows for `introSeconds` and goes, then the
+// roll of credits climbs the screen at `rollSpeed` pixels a second until it has travelled
+// `rollDistance`, holds for `holdSeconds`, and the scene goes home to the main menu through its
+// controller. A skip key (Escape, Space, Return) or `Skip` goes home at once.
+// It counts real time, so a frozen clock left over from the last level cannot hold it up.
+#include "flow/controller.h"
+#include "platform/engine/engine.h"
+
+class EndCredits : public engine::Component {
+ public:
+  engine::Ref<engine::Object> intro;  // the closing words, shown before the roll
+  float introSeconds = 5;
+  engine::Ref<engine::Object> roll;  // the panel of credit lines, moved upward
+  float rollSpeed = 60;              // pixels a second
+  float rollDistance = 900;          // pixels
+  float holdSeconds = 2;             // still at the end before going home
+  engine::Ref<controller> flow;      // the scene's controller; empty: load "start" directly
+  bool finished = false;             // it has gone home
+
+  void start() override;
+  void update() override;
+  void Skip();
+
+ private:
+  float elapsed_ = 0;  // real seconds since the scene started
+  float rollStart_ = 0;
+};

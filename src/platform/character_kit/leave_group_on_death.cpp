@@ -1,0 +1,21 @@
+#include "platform/character_kit/leave_group_on_death.h"
+
+#include "platform/character_kit/npc_ai.h"
+
+namespace kit {
+
+void LeaveGroupOnDeath::update() {
+  if (left) return;
+  const NPCAI* npc = object().getComponent<NPCAI>();
+  if (!npc || !npc->dead()) return;
+  left = true;
+  if (object().parent()) object().setParent(nullptr, true);
+}
+
+namespace {
+const engine::Registration<LeaveGroupOnDeath> reg("LeaveGroupOnDeath", [](auto& t) {
+  t.field("left", &LeaveGroupOnDeath::left, "set once the character has left its group");
+});
+}  // namespace
+
+}  // namespace kit

@@ -1,0 +1,228 @@
+#include "platform/character_kit/vehicle.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "platform/character_kit/camera_control.h"
+#include "platform/character_kit/character_motor.h"
+#include "platform/character_kit/input_control.h"
+#include "platform/character_kit/mouse_look.h"
+#include "platform/engine/widgets/camera.h"
+
+namespace kit {
+namespace {
+
+constexpr float kDegToRad = std::numbers::pi_v<float> / 180;
+constexpr float kRadToDeg = 180 / std::numbers::pi_v<float>;
+constexpr float kParkedBrake = 40;  // an empty car does not roll away
+
+template <class T>
+void enableIn(engine::Object& root, bool on) {
+  if (T* c = root.getComponentInChildren<T>(true)) c->setEnabled(on);
+}
+
+}  // namespace
+
+engine::PhysicsWorld& Vehicle::world() {
+  return engine().physics();
+}
+
+void Vehicle::start() {
+  chassis_ = getComponent<engine::BoxCollider>();
+  if (!chassis_ || chassis_->motion() != engine::Motion::Dynamic)
+    engine().logError("Vehicle on " + object().name() +
+                      " needs a BoxCollider and a Rigidbody that is not kinematic");
+  attachWheels();
+}
+
+// The chassis body goes when the car is switched off and comes back new when it is switched on,
+// so the wheels are attached to whichever body it has now.
+bool Vehicle::attachWheels() {
+  if (!chassis_ || !chassis_->hasBody() || chassis_->motion() != engine::Motion::Dynamic)
+    return false;
+  if (world().isVehicle(chassis_->body())) return true;
+  engine::VehicleDesc d;
+  d.suspensionRest = suspensionRest;
+  d.suspensionStiffness = suspensionStiffness;
+  d.frictionSlip = frictionSlip;
+  for (float z : {frontAxle, rearAxle})
+    for (float x : {-halfTrack, halfTrack})
+      d.wheels.push_back({{x, axleHeight, z}, wheelRadius, z == frontAxle, true});
+  world().addVehicle(chassis_->body(), d);
+  return true;
+}
+
+void Vehicle::fixedUpdate() {
+  if (!attachWheels()) return;
+  const engine::BodyId body = chassis_->body();
+  speed = world().vehicleSpeed(body);
+  if (!occupied || !input_) {
+    world().driveVehicle(body, 0, kParkedBrake, 0);
+    return;
+  }
+  const float throttle = std::clamp(input_->moveAxisY(), -1.0f, 1.0f);
+  const float steer = std::clamp(input_->moveAxisX(), -1.0f, 1.0f);
+  float force = 0, brake = 0;
+  const bool reversing = throttle * speed < 0 && std::fabs(speed) > 1;
+  if (reversing) {
+    brake = brakeForce * std::fabs(throttle);
+  } else {
+    const float headroom = std::max(0.0f, 1 - std::fabs(speed) / maxSpeed);
+    force = throttle * engineForce * headroom;
+  }
+  if (input_->held(Button::Jump)) brake = handBrakeForce;
+  // Steering eases off with speed so a full turn at top speed does not roll the car.
+  const float steerScale = 1 / (1 + std::fabs(speed) / 15);
+  world().driveVehicle(body, force, brake, steer * maxSteerAngle * kDegToRad * steerScale);
+  seatDriver();
+}
+
+void Vehicle::update() {
+  if (!occupied) return;
+  if (!driver_ || !input_) {
+    occupied = false;
+    return;
+  }
+  if (input_->pressed(Button::Use) && engine().now() >= boardedAt_ + useDelay) GetOut();
+}
+
+void Vehicle::lateUpdate() {
+  if (!occupied || !driver_) return;
+  seatDriver();
+  placeCamera();
+}
+
+void Vehicle::onDisable() {
+  if (occupied) GetOut();
+}
+
+void Vehicle::PickUpItem(engine::Object* player) {
+  if (occupied || !player || !isActiveAndEnabled()) return;
+  PlayerLink* link = player->getComponent<PlayerLink>();
+  if (!link || !link->isAlive()) return;
+  getIn(*player);
+}
+
+void Vehicle::getIn(engine::Object& player) {
+  driver_ = &player;
+  input_ = player.getComponent<InputControl>();
+  occupied = true;
+  boardedAt_ = engine().now();
+  if (auto* body = player.getComponent<engine::CharacterBody>();
+      body && body->hasBody() && chassis_)
+    world().setPairIgnored(body->body(), chassis_->body(), true);
+  engine::Camera* cam = engine::Camera::main(engine());
+  camera_ = cam ? &cam->object() : nullptr;
+  if (camera_) {
+    cameraLocal_ = camera_->transform().localPosition;
+    cameraLocalRotation_ = camera_->transform().localRotation;
+  }
+  setDriverControls(false);
+  seatDriver();
+  engine().trace().emit("vehicle.enter", {{"vehicle", object().name()}});
+}
+
+void Vehicle::GetOut() {
+  if (!occupied) return;
+  occupied = false;
+  engine::Object* d = driver_.get();
+  if (d) {
+    if (auto* body = d->getComponent<engine::CharacterBody>();
+        body && body->hasBody() && chassis_ && chassis_->hasBody())
+      world().setPairIgnored(body->body(), chassis_->body(), false);
+    d->transform().setPosition(transform().transformPoint(exitOffset));
+    setDriverControls(true);
+  }
+  if (camera_) {
+    camera_->transform().localPosition = cameraLocal_;
+    camera_->transform().localRotation = cameraLocalRotation_;
+  }
+  driver_ = nullptr;
+  input_ = nullptr;
+  engine().trace().emit("vehicle.exit", {{"vehicle", object().name()}});
+}
+
+// The driver's own walking and looking would fight the seat and the chase camera.
+void Vehicle::setDriverControls(bool on) {
+  engine::Object* d = driver_.get();
+  if (!d) return;
+  if (auto* motor = d->getComponent<CharacterMotor>()) {
+    motor->setEnabled(on);
+    motor->hideWeapon = !on;
+  }
+  enableIn<MouseLook>(*d, on);
+  enableIn<CameraControl>(*d, on);
+}
+
+// Seated upright, facing where the car faces.
+void Vehicle::seatDriver() {
+  engine::Object* d = driver_.get();
+  if (!d) return;
+  const engine::Vec3 f = transform().forward();
+  d->transform().setPosition(transform().transformPoint(seat));
+  d->transform().setRotation(engine::Quat::euler(0, std::atan2(f.x, f.z) * kRadToDeg, 0));
+}
+
+void Vehicle::placeCamera() {
+  if (!camera_) return;
+  engine::Vec3 back = transform().forward();
+  back.y = 0;
+  back = back.length() > 1e-4f ? back.normalized() : engine::Vec3{0, 0, 1};
+  const engine::Vec3 target = transform().position() + engine::Vec3{0, 1, 0};
+  const engine::Vec3 eye =
+      transform().position() - back * cameraDistance + engine::Vec3{0, cameraHeight, 0};
+  const engine::Vec3 look = target - eye;
+  const float flat = std::sqrt(look.x * look.x + look.z * look.z);
+  const float yaw = std::atan2(look.x, look.z) * kRadToDeg;
+  const float pitchDown = std::atan2(-look.y, flat) * kRadToDeg;
+  camera_->transform().setPosition(eye);
+  camera_->transform().setRotation(engine::Quat::euler(pitchDown, yaw, 0));
+}
+
+void Vehicle::onCollisionEnter(const engine::Collision& collision) {
+  if (!occupied || collision.object == driver_.get()) return;
+  const float excess = collision.relativeSpeed - hardHitSpeed;
+  if (excess <= 0) return;
+  if (auto* link = driver_ ? driver_->getComponent<PlayerLink>() : nullptr)
+    link->takeDamage(excess * damagePerSpeed, &transform(), false);
+  engine().trace().emit("vehicle.crash",
+                        {{"vehicle", object().name()}, {"speed", double{collision.relativeSpeed}}});
+}
+
+engine::WheelPose Vehicle::wheel(int index) const {
+  if (!chassis_ || !chassis_->hasBody() || !engine().physics().isVehicle(chassis_->body()))
+    return {};
+  return engine().physics().wheelPose(chassis_->body(), index);
+}
+
+namespace {
+const engine::Registration<Vehicle> reg("Vehicle", [](auto& t) {
+  t.field("engineForce", &Vehicle::engineForce, "newtons on each driven wheel at full throttle");
+  t.field("brakeForce", &Vehicle::brakeForce, "brake when the throttle opposes the motion");
+  t.field("handBrakeForce", &Vehicle::handBrakeForce, "brake while jump is held");
+  t.field("maxSteerAngle", &Vehicle::maxSteerAngle, "degrees of the front wheels at full lock");
+  t.field("maxSpeed", &Vehicle::maxSpeed, "metres per second; the throttle fades toward it");
+  t.field("wheelRadius", &Vehicle::wheelRadius);
+  t.field("halfTrack", &Vehicle::halfTrack, "wheel distance from the centre line");
+  t.field("frontAxle", &Vehicle::frontAxle, "front wheels' distance ahead of the origin");
+  t.field("rearAxle", &Vehicle::rearAxle, "rear wheels' place along the car (negative: behind)");
+  t.field("axleHeight", &Vehicle::axleHeight, "wheel connection height in the chassis");
+  t.field("suspensionRest", &Vehicle::suspensionRest, "suspension length at rest, metres");
+  t.field("suspensionStiffness", &Vehicle::suspensionStiffness);
+  t.field("frictionSlip", &Vehicle::frictionSlip, "tyre grip");
+  t.field("seat", &Vehicle::seat, "the driver's place in the car");
+  t.field("exitOffset", &Vehicle::exitOffset, "where the driver steps out, in car space");
+  t.field("cameraDistance", &Vehicle::cameraDistance, "chase camera distance behind");
+  t.field("cameraHeight", &Vehicle::cameraHeight, "chase camera height above the car");
+  t.field("hardHitSpeed", &Vehicle::hardHitSpeed, "impact speed beyond which the driver is hurt");
+  t.field("damagePerSpeed", &Vehicle::damagePerSpeed, "hit points per m/s beyond it");
+  t.field("useDelay", &Vehicle::useDelay, "seconds after getting in before use gets out");
+  t.field("occupied", &Vehicle::occupied);
+  t.field("speed", &Vehicle::speed);
+  t.op("PickUpItem", &Vehicle::PickUpItem);
+  t.op("GetOut", &Vehicle::GetOut);
+});
+}  // namespace
+
+}  // namespace kit

@@ -1,0 +1,500 @@
+#include "platform/engine/nav_mesh.h"
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <Recast.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+static_assert(sizeof(dtPolyRef) == sizeof(std::uint32_t), "the mesh keeps 32-bit polygon refs");
+
+namespace engine {
+namespace {
+
+constexpr unsigned short kWalkFlag = 1;
+constexpr int kMaxPathPolys = 512;
+constexpr int kMaxCorners = 128;
+constexpr int kQueryNodes = 4096;
+const float kSearchExtents[3] = {2.0f, 4.0f, 2.0f};
+
+// ---- hashing (FNV-1a, 64 bits) ----
+struct Fnv {
+  std::uint64_t h = 1469598103934665603ull;
+  void bytes(const void* p, std::size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  }
+  template <class T>
+  void value(const T& v) {
+    bytes(&v, sizeof v);
+  }
+};
+
+// ---- the baked file: magic, version, geometry hash, mesh parameters, tiles, checksum ----
+constexpr char kMagic[8] = {'N', 'A', 'V', 'M', 'E', 'S', 'H', '1'};
+constexpr std::uint32_t kVersion = 1;
+
+template <class T>
+void put(std::string& out, const T& v) {
+  out.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+struct Reader {
+  std::string_view in;
+  std::size_t at = 0;
+  template <class T>
+  bool get(T& v) {
+    if (in.size() - at < sizeof v) return false;
+    std::memcpy(&v, in.data() + at, sizeof v);
+    at += sizeof v;
+    return true;
+  }
+};
+
+// ---- building ----
+struct TileInput {
+  int x = 0, y = 0;
+  std::vector<int> tris;  // triangles of the soup touching the tile with its border
+};
+
+struct TileOutput {
+  int x = 0, y = 0;
+  unsigned char* data = nullptr;
+  int size = 0;
+  std::string error;
+};
+
+class QuietContext : public rcContext {
+ public:
+  QuietContext() : rcContext(false) {}
+};
+
+struct RecastFree {
+  void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
+  void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
+  void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
+  void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
+  void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
+};
+template <class T>
+using RecastPtr = std::unique_ptr<T, RecastFree>;
+
+// One tile, as the library's tiled build does it: rasterize what touches the tile and its
+// border, keep the spans a character fits on, grow regions, trace them into polygons.
+void buildTile(const TriangleSoup& soup, const rcConfig& base, const NavMeshConfig& nc,
+               TileInput& in, TileOutput& out) {
+  out.x = in.x;
+  out.y = in.y;
+  if (in.tris.empty()) return;
+  QuietContext ctx;
+  rcConfig cfg = base;
+  const float tileWorld = static_cast<float>(cfg.tileSize) * cfg.cs;
+  cfg.bmin[0] = base.bmin[0] + static_cast<float>(in.x) * tileWorld;
+  cfg.bmin[2] = base.bmin[2] + static_cast<float>(in.y) * tileWorld;
+  cfg.bmax[0] = cfg.bmin[0] + tileWorld;
+  cfg.bmax[2] = cfg.bmin[2] + tileWorld;
+  const float border = static_cast<float>(cfg.borderSize) * cfg.cs;
+  cfg.bmin[0] -= border;
+  cfg.bmin[2] -= border;
+  cfg.bmax[0] += border;
+  cfg.bmax[2] += border;
+
+  RecastPtr<rcHeightfield> solid(rcAllocHeightfield());
+  if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax,
+                                     cfg.cs, cfg.ch)) {
+    out.error = "out of memory for a tile's height field";
+    return;
+  }
+  const int nt = static_cast<int>(in.tris.size() / 3);
+  std::vector<unsigned char> areas(static_cast<std::size_t>(nt), 0);
+  rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, soup.verts.data(), soup.vertexCount(),
+                          in.tris.data(), nt, areas.data());
+  if (!rcRasterizeTriangles(&ctx, soup.verts.data(), soup.vertexCount(), in.tris.data(),
+                            areas.data(), nt, *solid, cfg.walkableClimb)) {
+    out.error = "a tile's triangles could not be rasterized";
+    return;
+  }
+  rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
+  rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
+  rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
+
+  RecastPtr<rcCompactHeightfield> chf(rcAllocCompactHeightfield());
+  if (!chf ||
+      !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf) ||
+      !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) || !rcBuildDistanceField(&ctx, *chf) ||
+      !rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) {
+    out.error = "a tile's walkable regions could not be built";
+    return;
+  }
+  solid.reset();
+  RecastPtr<rcContourSet> cset(rcAllocContourSet());
+  if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) {
+    out.error = "a tile's contours could not be traced";
+    return;
+  }
+  if (cset->nconts == 0) return;
+  RecastPtr<rcPolyMesh> pmesh(rcAllocPolyMesh());
+  RecastPtr<rcPolyMeshDetail> dmesh(rcAllocPolyMeshDetail());
+  if (!pmesh || !dmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh) ||
+      !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError,
+                             *dmesh)) {
+    out.error = "a tile's polygons could not be built";
+    return;
+  }
+  if (pmesh->npolys == 0) return;
+  for (int i = 0; i < pmesh->npolys; ++i)
+    pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+
+  dtNavMeshCreateParams p{};
+  p.verts = pmesh->verts;
+  p.vertCount = pmesh->nverts;
+  p.polys = pmesh->polys;
+  p.polyAreas = pmesh->areas;
+  p.polyFlags = pmesh->flags;
+  p.polyCount = pmesh->npolys;
+  p.nvp = pmesh->nvp;
+  p.detailMeshes = dmesh->meshes;
+  p.detailVerts = dmesh->verts;
+  p.detailVertsCount = dmesh->nverts;
+  p.detailTris = dmesh->tris;
+  p.detailTriCount = dmesh->ntris;
+  p.walkableHeight = nc.agentHeight;
+  p.walkableRadius = nc.agentRadius;
+  p.walkableClimb = nc.agentClimb;
+  p.tileX = in.x;
+  p.tileY = in.y;
+  rcVcopy(p.bmin, pmesh->bmin);
+  rcVcopy(p.bmax, pmesh->bmax);
+  p.cs = cfg.cs;
+  p.ch = cfg.ch;
+  p.buildBvTree = true;
+  if (!dtCreateNavMeshData(&p, &out.data, &out.size)) out.error = "a tile's data could not be made";
+}
+
+dtNavMeshParams meshParams(const float* origin, float tileWorld, int tilesX, int tilesY) {
+  dtNavMeshParams params{};
+  rcVcopy(params.orig, origin);
+  params.tileWidth = tileWorld;
+  params.tileHeight = tileWorld;
+  int tileBits = 0;
+  while ((1 << tileBits) < tilesX * tilesY) ++tileBits;
+  params.maxTiles = 1 << tileBits;
+  params.maxPolys = 1 << (22 - tileBits);
+  return params;
+}
+
+}  // namespace
+
+std::uint64_t TriangleSoup::hash(const NavMeshConfig& c) const {
+  Fnv f;
+  f.value(c.cellSize);
+  f.value(c.cellHeight);
+  f.value(c.agentRadius);
+  f.value(c.agentHeight);
+  f.value(c.agentClimb);
+  f.value(c.maxSlope);
+  f.value(c.tileSize);
+  // Millimetres, so that float noise in the transforms does not make a file stale.
+  for (float v : verts) f.value(static_cast<std::int64_t>(std::lround(v * 1000.0f)));
+  for (int i : tris) f.value(i);
+  return f.h;
+}
+
+NavMesh::NavMesh() : filter_(std::make_unique<dtQueryFilter>()) {
+  filter_->setIncludeFlags(kWalkFlag);
+  polys_.resize(kMaxPathPolys);
+  straight_.resize(kMaxCorners * 3);
+}
+
+NavMesh::~NavMesh() {
+  clear();
+}
+
+void NavMesh::clear() {
+  dtFreeNavMeshQuery(query_);
+  dtFreeNavMesh(mesh_);
+  query_ = nullptr;
+  mesh_ = nullptr;
+  tiles_ = polygons_ = 0;
+  hash_ = 0;
+}
+
+bool NavMesh::build(const TriangleSoup& soup, const NavMeshConfig& nc, int threads,
+                    std::string& error) {
+  clear();
+  if (soup.triangleCount() == 0) return true;  // nothing to walk on: an empty mesh
+  if (nc.cellSize <= 0 || nc.cellHeight <= 0 || nc.tileSize < 8 || nc.agentHeight <= 0) {
+    error = "navmesh settings out of range (cell size, cell height, tile size, agent height)";
+    return false;
+  }
+  rcConfig cfg{};
+  cfg.cs = nc.cellSize;
+  cfg.ch = nc.cellHeight;
+  cfg.walkableSlopeAngle = nc.maxSlope;
+  cfg.walkableHeight = static_cast<int>(std::ceil(nc.agentHeight / cfg.ch));
+  cfg.walkableClimb = static_cast<int>(std::floor(nc.agentClimb / cfg.ch));
+  cfg.walkableRadius = static_cast<int>(std::ceil(nc.agentRadius / cfg.cs));
+  cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
+  cfg.maxSimplificationError = 1.3f;
+  cfg.minRegionArea = 8 * 8;
+  cfg.mergeRegionArea = 20 * 20;
+  cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
+  cfg.tileSize = nc.tileSize;
+  cfg.borderSize = cfg.walkableRadius + 3;
+  cfg.width = cfg.tileSize + cfg.borderSize * 2;
+  cfg.height = cfg.width;
+  cfg.detailSampleDist = cfg.cs * 6;
+  cfg.detailSampleMaxError = cfg.ch * 1;
+  rcCalcBounds(soup.verts.data(), soup.vertexCount(), cfg.bmin, cfg.bmax);
+  int gw = 0, gh = 0;
+  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &gw, &gh);
+  const int tilesX = (gw + cfg.tileSize - 1) / cfg.tileSize;
+  const int tilesY = (gh + cfg.tileSize - 1) / cfg.tileSize;
+  if (tilesX * tilesY > (1 << 14)) {
+    error = "the level is too large for the navmesh (" + std::to_string(tilesX) + " x " +
+            std::to_string(tilesY) + " tiles): raise the tile size or the cell size";
+    return false;
+  }
+  const float tileWorld = static_cast<float>(cfg.tileSize) * cfg.cs;
+  const float border = static_cast<float>(cfg.borderSize) * cfg.cs;
+
+  // Each triangle goes to every tile its footprint (with the tile border) touches.
+  std::vector<TileInput> inputs(static_cast<std::size_t>(tilesX * tilesY));
+  for (int ty = 0; ty < tilesY; ++ty)
+    for (int tx = 0; tx < tilesX; ++tx) {
+      inputs[static_cast<std::size_t>(ty * tilesX + tx)].x = tx;
+      inputs[static_cast<std::size_t>(ty * tilesX + tx)].y = ty;
+    }
+  for (int t = 0; t < soup.triangleCount(); ++t) {
+    float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
+    for (int k = 0; k < 3; ++k) {
+      const float* v =
+          &soup.verts[static_cast<std::size_t>(soup.tris[static_cast<std::size_t>(t * 3 + k)]) * 3];
+      lo[0] = std::min(lo[0], v[0]);
+      hi[0] = std::max(hi[0], v[0]);
+      lo[1] = std::min(lo[1], v[2]);
+      hi[1] = std::max(hi[1], v[2]);
+    }
+    auto cell = [&](float w, float origin, int count) {
+      return std::clamp(static_cast<int>(std::floor((w - origin) / tileWorld)), 0, count - 1);
+    };
+    const int x0 = cell(lo[0] - border, cfg.bmin[0], tilesX),
+              x1 = cell(hi[0] + border, cfg.bmin[0], tilesX);
+    const int y0 = cell(lo[1] - border, cfg.bmin[2], tilesY),
+              y1 = cell(hi[1] + border, cfg.bmin[2], tilesY);
+    for (int ty = y0; ty <= y1; ++ty)
+      for (int tx = x0; tx <= x1; ++tx) {
+        auto& tris = inputs[static_cast<std::size_t>(ty * tilesX + tx)].tris;
+        tris.insert(tris.end(), soup.tris.begin() + t * 3, soup.tris.begin() + t * 3 + 3);
+      }
+  }
+
+  std::vector<TileOutput> outputs(inputs.size());
+  const int workers = std::clamp(threads, 1, static_cast<int>(inputs.size()));
+  if (workers == 1) {
+    for (std::size_t i = 0; i < inputs.size(); ++i) buildTile(soup, cfg, nc, inputs[i], outputs[i]);
+  } else {
+    std::vector<std::thread> pool;
+    for (int w = 0; w < workers; ++w)
+      pool.emplace_back([&, w] {
+        for (std::size_t i = static_cast<std::size_t>(w); i < inputs.size();
+             i += static_cast<std::size_t>(workers))
+          buildTile(soup, cfg, nc, inputs[i], outputs[i]);
+      });
+    for (auto& t : pool) t.join();
+  }
+
+  const dtNavMeshParams params = meshParams(cfg.bmin, tileWorld, tilesX, tilesY);
+  mesh_ = dtAllocNavMesh();
+  bool ok = mesh_ && dtStatusSucceed(mesh_->init(&params));
+  if (!ok) error = "the navmesh could not be set up";
+  // Tiles go in in a fixed order, whatever thread made them, so the mesh is the same each time.
+  for (TileOutput& o : outputs) {
+    if (ok && !o.error.empty()) {
+      error = o.error;
+      ok = false;
+    }
+    if (!o.data) continue;
+    if (ok && dtStatusSucceed(mesh_->addTile(o.data, o.size, DT_TILE_FREE_DATA, 0, nullptr))) {
+      ++tiles_;
+      continue;
+    }
+    if (ok) error = "a navmesh tile was refused";
+    ok = false;
+    dtFree(o.data);
+  }
+  if (!ok || !initQuery(error)) {
+    clear();
+    return false;
+  }
+  hash_ = soup.hash(nc);
+  return true;
+}
+
+bool NavMesh::initQuery(std::string& error) {
+  polygons_ = 0;
+  const dtNavMesh* m = mesh_;
+  for (int i = 0; i < m->getMaxTiles(); ++i)
+    if (const dtMeshTile* t = m->getTile(i); t && t->header) polygons_ += t->header->polyCount;
+  query_ = dtAllocNavMeshQuery();
+  if (!query_ || !dtStatusSucceed(query_->init(mesh_, kQueryNodes))) {
+    error = "the navmesh query could not be set up";
+    return false;
+  }
+  return true;
+}
+
+std::size_t NavMesh::dataBytes() const {
+  std::size_t n = 0;
+  if (!mesh_) return 0;
+  const dtNavMesh* m = mesh_;
+  for (int i = 0; i < m->getMaxTiles(); ++i)
+    if (const dtMeshTile* t = m->getTile(i); t && t->header)
+      n += static_cast<std::size_t>(t->dataSize);
+  return n;
+}
+
+std::string NavMesh::save() const {
+  std::string out(kMagic, sizeof kMagic);
+  put(out, kVersion);
+  put(out, hash_);
+  if (!mesh_) {
+    put(out, std::uint32_t{0});
+  } else {
+    const dtNavMesh* m = mesh_;
+    const dtNavMeshParams* p = m->getParams();
+    put(out, std::uint32_t{1});
+    put(out, *p);
+    put(out, static_cast<std::uint32_t>(tiles_));
+    for (int i = 0; i < m->getMaxTiles(); ++i) {
+      const dtMeshTile* t = m->getTile(i);
+      if (!t || !t->header) continue;
+      put(out, static_cast<std::int32_t>(t->dataSize));
+      out.append(reinterpret_cast<const char*>(t->data), static_cast<std::size_t>(t->dataSize));
+    }
+  }
+  Fnv f;
+  f.bytes(out.data(), out.size());
+  put(out, f.h);
+  return out;
+}
+
+bool NavMesh::load(std::string_view bytes, std::uint64_t hash, std::string& error) {
+  clear();
+  auto broken = [&](const char* why) {
+    clear();
+    error = std::string("broken: ") + why;
+    return false;
+  };
+  if (bytes.size() < sizeof kMagic + sizeof(std::uint64_t) ||
+      std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
+    return broken("not a navmesh file");
+  Fnv f;
+  f.bytes(bytes.data(), bytes.size() - sizeof(std::uint64_t));
+  std::uint64_t sum = 0;
+  std::memcpy(&sum, bytes.data() + bytes.size() - sizeof sum, sizeof sum);
+  if (sum != f.h) return broken("checksum mismatch");
+  Reader r{bytes.substr(0, bytes.size() - sizeof sum), sizeof kMagic};
+  std::uint32_t version = 0, hasMesh = 0;
+  std::uint64_t fileHash = 0;
+  if (!r.get(version) || !r.get(fileHash) || !r.get(hasMesh)) return broken("cut short");
+  if (version != kVersion) return broken("another format version");
+  if (fileHash != hash) {
+    error = "stale: made from other geometry or settings";
+    return false;
+  }
+  if (hasMesh == 0) {
+    hash_ = hash;
+    return true;
+  }
+  dtNavMeshParams params{};
+  std::uint32_t count = 0;
+  if (!r.get(params) || !r.get(count)) return broken("cut short");
+  if (params.maxTiles <= 0 || count > static_cast<std::uint32_t>(params.maxTiles))
+    return broken("bad tile count");
+  mesh_ = dtAllocNavMesh();
+  if (!mesh_ || !dtStatusSucceed(mesh_->init(&params))) return broken("bad mesh parameters");
+  for (std::uint32_t i = 0; i < count; ++i) {
+    std::int32_t size = 0;
+    if (!r.get(size) || size <= 0 || static_cast<std::size_t>(size) > r.in.size() - r.at)
+      return broken("cut short");
+    auto* data =
+        static_cast<unsigned char*>(dtAlloc(static_cast<std::size_t>(size), DT_ALLOC_PERM));
+    std::memcpy(data, r.in.data() + r.at, static_cast<std::size_t>(size));
+    r.at += static_cast<std::size_t>(size);
+    if (!dtStatusSucceed(mesh_->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
+      dtFree(data);
+      return broken("a tile was refused");
+    }
+    ++tiles_;
+  }
+  if (r.at != r.in.size()) return broken("trailing bytes");
+  if (!initQuery(error)) return broken("query set-up failed");
+  hash_ = hash;
+  return true;
+}
+
+std::uint32_t NavMesh::nearestPoly(const Vec3& p, float* snapped) {
+  if (!query_) return 0;
+  const float c[3] = {p.x, p.y, p.z};
+  dtPolyRef ref = 0;
+  if (!dtStatusSucceed(query_->findNearestPoly(c, kSearchExtents, filter_.get(), &ref, snapped)))
+    return 0;
+  return ref;
+}
+
+PathStatus NavMesh::findPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners) {
+  corners.clear();
+  float a[3], b[3];
+  const dtPolyRef start = nearestPoly(from, a);
+  const dtPolyRef end = nearestPoly(to, b);
+  if (!start || !end) return PathStatus::None;
+  int count = 0;
+  const dtStatus s =
+      query_->findPath(start, end, a, b, filter_.get(), polys_.data(), &count, kMaxPathPolys);
+  if (dtStatusFailed(s) || count == 0) return PathStatus::None;
+  bool partial = (s & DT_PARTIAL_RESULT) != 0 || polys_[static_cast<std::size_t>(count - 1)] != end;
+  float goal[3] = {b[0], b[1], b[2]};
+  if (partial)
+    query_->closestPointOnPoly(polys_[static_cast<std::size_t>(count - 1)], b, goal, nullptr);
+  int n = 0;
+  query_->findStraightPath(a, goal, polys_.data(), count, straight_.data(), nullptr, nullptr, &n,
+                           kMaxCorners);
+  for (int i = 0; i < n; ++i) {
+    const float* v = &straight_[static_cast<std::size_t>(i) * 3];
+    corners.push_back({v[0], v[1], v[2]});
+  }
+  if (corners.empty()) return PathStatus::None;
+  return partial ? PathStatus::Partial : PathStatus::Complete;
+}
+
+std::optional<Vec3> NavMesh::nearestPoint(const Vec3& p) {
+  float s[3];
+  if (!nearestPoly(p, s)) return std::nullopt;
+  return Vec3{s[0], s[1], s[2]};
+}
+
+bool NavMesh::walkableLine(const Vec3& from, const Vec3& to) {
+  // A path's corners lie on polygon edges; starting a hair inside keeps the library from taking
+  // the neighbour across the edge as the start.
+  Vec3 way = to - from;
+  way.y = 0;
+  const float length = way.length();
+  const Vec3 inside = length > 0.05f ? from + way * (0.02f / length) : from;
+  float a[3];
+  const dtPolyRef start = nearestPoly(inside, a);
+  if (!start) return false;
+  const float b[3] = {to.x, to.y, to.z};
+  float t = 0, normal[3];
+  int count = 0;
+  if (dtStatusFailed(query_->raycast(start, a, b, filter_.get(), &t, normal, polys_.data(), &count,
+                                     kMaxPathPolys)))
+    return false;
+  return t >= 1.0f;  // the library reports FLT_MAX when nothing is in the way
+}
+
+}  // namespace engine

@@ -1,0 +1,120 @@
+#include "platform/engine/scene_navigation.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "platform/engine/collider.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/nav_mesh_settings.h"
+
+namespace engine {
+namespace {
+
+// Whether the collider stands still for good: its own object and every ancestor without a
+// Rigidbody or a character body (a hit zone rides on its character, a door on its body).
+bool staticForGood(const Collider& c) {
+  if (c.isTrigger || dynamic_cast<const CharacterBody*>(&c)) return false;
+  for (const Object* o = &c.object(); o; o = o->parent())
+    if (o->getComponent<Rigidbody>() || o->getComponent<CharacterBody>()) return false;
+  return true;
+}
+
+// A box standing for the shape (spheres and capsules by their bounding box: they are props,
+// and a character keeps its radius from them anyway).
+void addBox(TriangleSoup& soup, const Transform& t, const ShapeDesc& s) {
+  Vec3 half = s.halfExtents;
+  if (s.kind == ShapeKind::Sphere) half = {s.radius, s.radius, s.radius};
+  if (s.kind == ShapeKind::Capsule)
+    half = {s.radius, std::max(s.radius, s.height * 0.5f), s.radius};
+  const Vec3 origin = t.position();
+  const Quat rot = t.rotation();
+  const int base = soup.vertexCount();
+  for (int i = 0; i < 8; ++i) {
+    const Vec3 local{(i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y,
+                     (i & 4) ? half.z : -half.z};
+    soup.addVertex(origin + rot * (s.center + local));
+  }
+  // Faces by their corner numbers (bit 0 x, bit 1 y, bit 2 z), each turned so that its normal
+  // points out of the box: the library takes faces whose normal points up as floors.
+  static constexpr int kFaces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1},
+                                       {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
+  auto vert = [&](int k) {
+    const float* v = &soup.verts[static_cast<std::size_t>(base + k) * 3];
+    return Vec3{v[0], v[1], v[2]};
+  };
+  Vec3 centre;
+  for (int k = 0; k < 8; ++k) centre += vert(k) * 0.125f;
+  for (const auto& f : kFaces) {
+    for (int tri = 0; tri < 2; ++tri) {
+      int a = f[0], b = f[1 + tri], c = f[2 + tri];
+      const Vec3 n = (vert(b) - vert(a)).cross(vert(c) - vert(a));
+      const Vec3 mid = (vert(a) + vert(b) + vert(c)) * (1.0f / 3.0f);
+      if (n.dot(mid - centre) < 0) std::swap(b, c);
+      soup.tris.insert(soup.tris.end(), {base + a, base + b, base + c});
+    }
+  }
+}
+
+void gatherTree(const Object& o, int layerMask, TriangleSoup& soup, int& count) {
+  if (!o.activeInHierarchy()) return;
+  if ((layerMask >> o.layer()) & 1) {
+    for (const auto& comp : o.components()) {
+      auto* c = dynamic_cast<const Collider*>(comp.get());
+      if (!c || !c->enabled() || !staticForGood(*c)) continue;
+      addBox(soup, o.transform(), c->shape());
+      ++count;
+    }
+  }
+  for (const Object* child : o.children()) gatherTree(*child, layerMask, soup, count);
+}
+
+NavMeshConfig configOf(const NavMeshSettings* s) {
+  NavMeshConfig c;
+  if (!s) return c;
+  c.agentRadius = s->agentRadius;
+  c.agentHeight = s->agentHeight;
+  c.agentClimb = s->agentClimb;
+  c.maxSlope = s->maxSlope;
+  c.cellSize = s->cellSize;
+  c.cellHeight = s->cellHeight;
+  c.tileSize = s->tileSize;
+  return c;
+}
+
+}  // namespace
+
+TriangleSoup SceneNavigation::gather(Engine& engine, int layerMask, int* colliders) {
+  TriangleSoup soup;
+  int count = 0;
+  for (const Object* r : engine.roots()) gatherTree(*r, layerMask, soup, count);
+  if (colliders) *colliders = count;
+  return soup;
+}
+
+void SceneNavigation::rebuild() {
+  const NavMeshSettings* settings = engine_.findComponent<NavMeshSettings>();
+  const NavMeshConfig config = configOf(settings);
+  const int mask = settings ? settings->layerMask : NavMeshSettings::kDefaultLayers;
+  const TriangleSoup soup = gather(engine_, mask, &colliders_);
+  source_ = Source::None;
+  if (settings && !settings->bakedFile.empty()) {
+    const std::string& file = settings->bakedFile;
+    std::string error = "missing";
+    if (auto bytes = engine_.loadText(file)) {
+      if (mesh_.load(*bytes, soup.hash(config), error)) {
+        source_ = Source::Baked;
+        return;
+      }
+    }
+    engine_.logWarning("navmesh: baked file '" + file + "' is " + error + "; rebuilt");
+  }
+  std::string error;
+  const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+  if (!mesh_.build(soup, config, threads, error)) {
+    engine_.logError("navmesh: scene '" + engine_.activeSceneName() + "': " + error);
+    return;
+  }
+  source_ = Source::Built;
+}
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+#pragma once
+// The engine's navigation service: when a scene loads it gathers the scene's static colliders
+// (no Rigidbody, not carried by a character or a moving body, not triggers, on the layers of
+// the scene's NavMeshSettings) into triangles and builds a navmesh from them, or reads the
+// level's baked file when that was made from the same colliders and settings. A stale or broken
+// file is rebuilt, with a log line; it is never trusted.
+#include <cstddef>
+#include <string>
+
+#include "platform/engine/nav_mesh.h"
+#include "platform/engine/navigation.h"
+
+namespace engine {
+
+class Engine;
+
+class SceneNavigation : public Navigation {
+ public:
+  enum class Source { None, Built, Baked };
+
+  explicit SceneNavigation(Engine& engine) : engine_(engine) {}
+
+  bool ready() const override { return mesh_.ready(); }
+  PathStatus findPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners) override {
+    return mesh_.findPath(from, to, corners);
+  }
+  std::optional<Vec3> nearestPoint(const Vec3& p) override { return mesh_.nearestPoint(p); }
+  bool walkableLine(const Vec3& from, const Vec3& to) override {
+    return mesh_.walkableLine(from, to);
+  }
+  void rebuild() override;
+
+  // The scene's walkable surface in the state it is saved to a baked file.
+  std::string bake() const { return mesh_.save(); }
+  Source source() const { return source_; }
+  const NavMesh& mesh() const { return mesh_; }
+  int colliderCount() const { return colliders_; }
+
+  // The triangles of the static colliders on `layerMask` in the running scene.
+  static TriangleSoup gather(Engine& engine, int layerMask, int* colliders = nullptr);
+
+ private:
+  Engine& engine_;
+  NavMesh mesh_;
+  Source source_ = Source::None;
+  int colliders_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,198 @@
+// The drivable car: resting on its suspension, driven by the driver's movement input, steering,
+// getting in and out, the chase camera, hard hits, and the chassis switched off under a driver.
+#include "platform/character_kit/vehicle.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "fake_player.h"
+#include "platform/character_kit/character_motor.h"
+#include "platform/character_kit/input_control.h"
+#include "platform/engine/widgets/camera.h"
+
+namespace {
+
+constexpr float kFrame = 0.02f;
+
+class VehicleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    box("Ground", {0, -0.5f, 0}, {400, 1, 400});
+    engine::Object& c = e.createObject("Car");
+    c.transform().setPosition({0, 1.0f, 0});
+    c.setTag("Usable");
+    c.setActive(false);  // as a scene builds it: the body is made once every field is set
+    auto& rb = c.addComponent<engine::Rigidbody>();
+    rb.isKinematic = false;
+    rb.mass = 1200;
+    c.addComponent<engine::BoxCollider>().size = {1.8f, 0.8f, 4.2f};
+    car = &c.addComponent<kit::Vehicle>();
+    c.setActive(true);
+
+    player = &e.createObject("Player");
+    player->setTag("Player");
+    player->setLayer(11);
+    player->transform().setPosition({-4, 0.95f, 0});
+    player->addComponent<engine::CharacterBody>();
+    input = &player->addComponent<kit::InputControl>();
+    input->readKeyboard = false;
+    motor = &player->addComponent<kit::CharacterMotor>();
+    link = &player->addComponent<kit_test::FakePlayer>();
+    camera = &e.createObject("MainCamera", player);
+    camera->setTag("MainCamera");
+    camera->transform().localPosition = {0, 0.7f, 0};
+    camera->addComponent<engine::Camera>();
+  }
+  engine::Object& box(const char* name, engine::Vec3 at, engine::Vec3 size) {
+    engine::Object& o = e.createObject(name);
+    o.transform().setPosition(at);
+    o.setActive(false);
+    o.addComponent<engine::BoxCollider>().size = size;
+    o.setActive(true);
+    return o;
+  }
+  void seconds(float s) {
+    for (int i = 0, n = static_cast<int>(std::lround(s / kFrame)); i < n; ++i) e.step(kFrame);
+  }
+  void board() {
+    seconds(1);
+    car->PickUpItem(player);
+  }
+  void tapUse() {
+    input->useHold = true;
+    seconds(0.1f);
+    input->useHold = false;
+    seconds(0.1f);
+  }
+  engine::Vec3 carAt() const { return car->transform().position(); }
+
+  engine::Engine e;
+  kit::Vehicle* car = nullptr;
+  engine::Object* player = nullptr;
+  engine::Object* camera = nullptr;
+  kit::InputControl* input = nullptr;
+  kit::CharacterMotor* motor = nullptr;
+  kit_test::FakePlayer* link = nullptr;
+};
+
+TEST_F(VehicleTest, AParkedCarRestsOnItsWheels) {
+  seconds(3);
+  for (int i = 0; i < car->wheelCount(); ++i) EXPECT_TRUE(car->wheel(i).onGround) << i;
+  EXPECT_GT(carAt().y, 0.4f) << "held up by the suspension, not lying on the ground";
+  EXPECT_LT(carAt().y, 1.0f) << "it settled under its weight";
+  EXPECT_NEAR(carAt().x, 0, 0.05f);
+  EXPECT_NEAR(carAt().z, 0, 0.05f);
+  EXPECT_NEAR(car->speed, 0, 0.05f);
+}
+
+TEST_F(VehicleTest, ThrottleDrivesItForwardWithTheDriverSeatedAndTheCameraBehind) {
+  board();
+  ASSERT_TRUE(car->occupied);
+  EXPECT_FALSE(motor->enabled()) << "the driver does not walk while seated";
+  input->moveY = 1;
+  seconds(4);
+  EXPECT_GT(carAt().z, 15) << "about 5 m/s² for 4 s";
+  EXPECT_NEAR(carAt().x, 0, 0.5f) << "straight ahead";
+  EXPECT_GT(car->speed, 8);
+  const engine::Vec3 seat = car->transform().transformPoint(car->seat);
+  EXPECT_LT(engine::Vec3::distance(player->transform().position(), seat), 0.05f);
+  const engine::Vec3 toCar = (carAt() - camera->transform().position()).normalized();
+  EXPECT_LT(camera->transform().position().z, carAt().z - 3) << "the camera follows behind";
+  EXPECT_GT(camera->transform().forward().dot(toCar), 0.95f) << "and looks at the car";
+}
+
+class VehicleSteerTest : public VehicleTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(VehicleSteerTest, StrafeInputSteersTowardItsSide) {
+  const float side = GetParam();
+  board();
+  input->moveY = 1;
+  input->moveX = side;
+  seconds(3);
+  EXPECT_GT(carAt().x * side, 2);
+  EXPECT_GT(car->transform().forward().x * side, 0.5f) << "heading turned that way";
+  EXPECT_GT(car->transform().up().y, 0.9f) << "upright";
+}
+
+INSTANTIATE_TEST_SUITE_P(RightAndLeft, VehicleSteerTest, ::testing::Values(1.0f, -1.0f));
+
+TEST_F(VehicleTest, ReverseBrakesFirstThenBacksUp) {
+  board();
+  input->moveY = 1;
+  seconds(2);
+  const float fast = car->speed;
+  input->moveY = -1;
+  seconds(0.5f);
+  EXPECT_LT(car->speed, fast - 1) << "braking";
+  seconds(5);
+  EXPECT_LT(car->speed, -0.5f) << "then reversing";
+}
+
+TEST_F(VehicleTest, UseGetsTheDriverOutBesideTheCarWithControlsBack) {
+  board();
+  const engine::Vec3 cameraLocal = camera->transform().localPosition;
+  seconds(0.2f);
+  tapUse();
+  EXPECT_TRUE(car->occupied) << "a press right after getting in does not get out";
+  seconds(0.5f);
+  tapUse();
+  EXPECT_FALSE(car->occupied);
+  EXPECT_TRUE(motor->enabled());
+  EXPECT_EQ(camera->transform().localPosition, cameraLocal);
+  const engine::Vec3 local = car->transform().inverseTransformPoint(player->transform().position());
+  EXPECT_LT(local.x, -1.5f) << "stepped out on the driver's side";
+  input->moveY = 1;
+  seconds(1);
+  EXPECT_NEAR(car->speed, 0, 0.2f) << "the input no longer drives the car";
+}
+
+TEST_F(VehicleTest, AHardHitHurtsTheDriverAndAGentleOneDoesNot) {
+  box("Wall", {0, 1, 40}, {20, 2, 1});
+  board();
+  input->moveY = 1;
+  seconds(8);
+  ASSERT_FALSE(link->damage.empty()) << "hit the wall at speed";
+  EXPECT_GT(link->damage.front().amount, 10);
+  EXPECT_EQ(link->damage.front().attacker, &car->transform());
+  const std::size_t hits = link->damage.size();
+  input->moveY = 0;
+  seconds(2);
+  input->moveY = 0.3f;  // creeping back into the wall
+  seconds(2);
+  EXPECT_EQ(link->damage.size(), hits);
+}
+
+TEST_F(VehicleTest, SwitchingTheCarOffLetsTheDriverOut) {
+  board();
+  car->object().setActive(false);
+  EXPECT_FALSE(car->occupied);
+  EXPECT_TRUE(motor->enabled());
+  car->object().setActive(true);
+  seconds(1);
+  car->PickUpItem(player);
+  input->moveY = 1;
+  seconds(2);
+  EXPECT_GT(carAt().z, 3) << "the new chassis body got its wheels";
+}
+
+TEST(VehicleWorld, RejectsAChassisThatIsNotDynamicAndForgetsARemovedOne) {
+  engine::PhysicsWorld w;
+  engine::BodyDesc d;
+  const engine::BodyId wall = w.add(d, {}, {});
+  engine::VehicleDesc car;
+  car.wheels.push_back({{0, 0, 0}});
+  EXPECT_THROW(w.addVehicle(wall, car), std::invalid_argument);
+  d.motion = engine::Motion::Dynamic;
+  const engine::BodyId chassis = w.add(d, {0, 2, 0}, {});
+  EXPECT_THROW(w.addVehicle(chassis, engine::VehicleDesc{}), std::invalid_argument);
+  w.addVehicle(chassis, car);
+  EXPECT_TRUE(w.isVehicle(chassis));
+  w.setPairIgnored(chassis, wall, true);
+  w.remove(chassis);
+  EXPECT_FALSE(w.isVehicle(chassis));
+  EXPECT_THROW(w.driveVehicle(chassis, 1, 0, 0), std::out_of_range);
+  w.step(0.02f);
+}
+
+}  // namespace

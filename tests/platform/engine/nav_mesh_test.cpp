@@ -1,0 +1,202 @@
+// The navmesh: paths round walls, cut-off goals, straight walks, which colliders count, the same
+// mesh from any number of build threads, and baked files that are used only while they match.
+#include "platform/engine/nav_mesh.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/engine/collider.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/nav_mesh_settings.h"
+#include "platform/engine/scene_navigation.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Vec3;
+
+engine::Object& box(engine::Engine& e, const char* name, Vec3 at, Vec3 size) {
+  engine::Object& o = e.createObject(name);
+  o.transform().setPosition(at);
+  o.addComponent<engine::BoxCollider>().size = size;
+  return o;
+}
+
+// A 20 x 20 m floor with its top at y = 0 and a wall across x = 0 from z = -6 to z = 6.
+class NavTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    box(e, "Floor", {0, -0.5f, 0}, {20, 1, 20});
+    wall = &box(e, "Wall", {0, 1, 0}, {0.5f, 2, 12});
+  }
+  engine::Engine e;
+  engine::Object* wall = nullptr;
+  std::vector<Vec3> corners;
+};
+
+TEST_F(NavTest, PathGoesRoundTheWall) {
+  e.navigation().rebuild();
+  ASSERT_TRUE(e.navigation().ready());
+  EXPECT_FALSE(e.navigation().walkableLine({-3, 0, 0}, {3, 0, 0})) << "the wall is in the way";
+  EXPECT_TRUE(e.navigation().walkableLine({-3, 0, 0}, {-3, 0, 5}));
+  ASSERT_EQ(e.navigation().findPath({-3, 0, 0}, {3, 0, 0}, corners), engine::PathStatus::Complete);
+  ASSERT_GE(corners.size(), 3u) << "it turns at the wall's end";
+  EXPECT_NEAR(corners.front().x, -3, 0.2f);
+  EXPECT_NEAR(corners.back().x, 3, 0.2f);
+  // No leg cuts through the wall (|x| < 0.25, |z| < 6), sampled every few centimetres.
+  for (std::size_t i = 1; i < corners.size(); ++i)
+    for (float t = 0; t <= 1; t += 0.01f) {
+      const Vec3 p = corners[i - 1] + (corners[i] - corners[i - 1]) * t;
+      EXPECT_FALSE(std::fabs(p.x) < 0.25f && std::fabs(p.z) < 6) << "leg " << i << " at " << t;
+    }
+  bool passesAnEnd = false;
+  for (const Vec3& c : corners) passesAnEnd |= std::fabs(c.z) > 6;
+  EXPECT_TRUE(passesAnEnd);
+}
+
+TEST_F(NavTest, EnclosedGoalGivesThePartialPathToItsNearestReachablePoint) {
+  // A closed pen round (6, 0, 6): reachable from nowhere outside.
+  box(e, "PenN", {6, 1, 8}, {4.5f, 2, 0.5f});
+  box(e, "PenS", {6, 1, 4}, {4.5f, 2, 0.5f});
+  box(e, "PenE", {8, 1, 6}, {0.5f, 2, 4.5f});
+  box(e, "PenW", {4, 1, 6}, {0.5f, 2, 4.5f});
+  e.navigation().rebuild();
+  ASSERT_EQ(e.navigation().findPath({-5, 0, -5}, {6, 0, 6}, corners), engine::PathStatus::Partial);
+  EXPECT_GT(Vec3::distance(corners.back(), {6, 0, 6}), 1.5f) << "it stops outside the pen";
+  EXPECT_LT(Vec3::distance(corners.back(), {6, 0, 6}), 4.0f);
+}
+
+TEST_F(NavTest, NothingToWalkOnOffNoPathAndNoPoint) {
+  engine::Engine empty;
+  empty.navigation().rebuild();
+  EXPECT_FALSE(empty.navigation().ready());
+  EXPECT_EQ(empty.navigation().findPath({0, 0, 0}, {1, 0, 1}, corners), engine::PathStatus::None);
+  EXPECT_TRUE(corners.empty());
+  EXPECT_FALSE(empty.navigation().nearestPoint({0, 0, 0}));
+  e.navigation().rebuild();
+  EXPECT_FALSE(e.navigation().nearestPoint({0, 50, 0})) << "far above the floor";
+  auto p = e.navigation().nearestPoint({2, 0.7f, 2});
+  ASSERT_TRUE(p);
+  EXPECT_NEAR(p->y, 0, 0.2f);
+}
+
+TEST_F(NavTest, OnlyStaticSolidCollidersCount) {
+  // Each of these stands across the wall's gap at z = 8 and would close it if it counted.
+  struct Case {
+    const char* what;
+    void (*make)(engine::Object&);
+  };
+  const Case cases[] = {
+      {"a trigger",
+       [](engine::Object& o) { o.getComponent<engine::BoxCollider>()->isTrigger = true; }},
+      {"a moving body", [](engine::Object& o) { o.addComponent<engine::Rigidbody>(); }},
+      {"a character's layer", [](engine::Object& o) { o.setLayer(13); }},
+      {"a character's hit zone",
+       [](engine::Object& o) {
+         engine::Object& c = o.engine().createObject("Carrier");
+         c.addComponent<engine::CharacterBody>();
+         o.setParent(&c);
+       }},
+  };
+  for (const Case& c : cases) {
+    engine::Engine local;
+    box(local, "Floor", {0, -0.5f, 0}, {20, 1, 20});
+    box(local, "Wall", {0, 1, 0}, {0.5f, 2, 12});
+    engine::Object& gate = box(local, "Gate", {0, 1, 8}, {0.5f, 2, 4.2f});
+    box(local, "GateS", {0, 1, -8}, {0.5f, 2, 4.2f});
+    c.make(gate);
+    local.navigation().rebuild();
+    EXPECT_EQ(local.navigation().findPath({-3, 0, 0}, {3, 0, 0}, corners),
+              engine::PathStatus::Complete)
+        << c.what << " must not block the way";
+  }
+  engine::Engine closed;
+  box(closed, "Floor", {0, -0.5f, 0}, {20, 1, 20});
+  box(closed, "Wall", {0, 1, 0}, {0.5f, 2, 20});
+  closed.navigation().rebuild();
+  EXPECT_EQ(closed.navigation().findPath({-3, 0, 0}, {3, 0, 0}, corners),
+            engine::PathStatus::Partial)
+      << "a static solid wall right across does";
+}
+
+TEST_F(NavTest, AnyNumberOfThreadsBuildsTheSameMesh) {
+  const engine::TriangleSoup soup = engine::SceneNavigation::gather(e, ~0);
+  engine::NavMeshConfig config;
+  config.tileSize = 16;  // several tiles
+  engine::NavMesh one, four;
+  std::string error;
+  ASSERT_TRUE(one.build(soup, config, 1, error)) << error;
+  ASSERT_TRUE(four.build(soup, config, 4, error)) << error;
+  EXPECT_GT(one.tileCount(), 4);
+  EXPECT_EQ(one.save(), four.save());
+}
+
+class BakedNavTest : public NavTest {
+ protected:
+  void SetUp() override {
+    dir =
+        fs::temp_directory_path() /
+        ("navbake_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::create_directories(dir / "resources");
+    ee = std::make_unique<engine::Engine>(engine::EngineSettings{.contentRoot = dir.string()});
+    box(*ee, "Floor", {0, -0.5f, 0}, {20, 1, 20});
+    wall = &box(*ee, "Wall", {0, 1, 0}, {0.5f, 2, 12});
+    ee->createObject("Nav").addComponent<engine::NavMeshSettings>().bakedFile = "level.nav";
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  void write(const std::string& bytes) {
+    std::ofstream(dir / "resources" / "level.nav", std::ios::binary) << bytes;
+  }
+  fs::path dir;
+  std::unique_ptr<engine::Engine> ee;
+};
+
+TEST_F(BakedNavTest, MatchingFileIsUsedAnythingElseIsRebuiltWithALogLine) {
+  engine::SceneNavigation& nav = ee->sceneNavigation();
+  nav.rebuild();
+  EXPECT_EQ(nav.source(), engine::SceneNavigation::Source::Built);
+  EXPECT_EQ(ee->logLines().back(), "navmesh: baked file 'level.nav' is missing; rebuilt");
+  const std::string baked = nav.bake();
+  write(baked);
+  const std::size_t lines = ee->logLines().size();
+  nav.rebuild();
+  EXPECT_EQ(nav.source(), engine::SceneNavigation::Source::Baked);
+  EXPECT_EQ(ee->logLines().size(), lines);
+  EXPECT_EQ(nav.findPath({-3, 0, 0}, {3, 0, 0}, corners), engine::PathStatus::Complete);
+
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* log;
+  };
+  std::string flipped = baked;
+  flipped[baked.size() / 2] ^= 0x40;
+  const Case cases[] = {
+      {"damaged", flipped, "navmesh: baked file 'level.nav' is broken: checksum mismatch; rebuilt"},
+      {"cut short", baked.substr(0, baked.size() - 9),
+       "navmesh: baked file 'level.nav' is broken: checksum mismatch; rebuilt"},
+      {"not ours", "hello",
+       "navmesh: baked file 'level.nav' is broken: not a navmesh file; rebuilt"},
+  };
+  for (const Case& c : cases) {
+    write(c.bytes);
+    nav.rebuild();
+    EXPECT_EQ(nav.source(), engine::SceneNavigation::Source::Built) << c.what;
+    EXPECT_EQ(ee->logLines().back(), c.log) << c.what;
+    EXPECT_EQ(nav.findPath({-3, 0, 0}, {3, 0, 0}, corners), engine::PathStatus::Complete) << c.what;
+  }
+
+  // The file matched the old wall: once the wall has moved it is stale.
+  write(baked);
+  wall->transform().setPosition({2, 1, 0});
+  nav.rebuild();
+  EXPECT_EQ(nav.source(), engine::SceneNavigation::Source::Built);
+  EXPECT_EQ(ee->logLines().back(),
+            "navmesh: baked file 'level.nav' is stale: made from other geometry or settings; "
+            "rebuilt");
+  EXPECT_FALSE(nav.walkableLine({1, 0, 0}, {3, 0, 0})) << "the new wall stands at x = 2";
+}
+
+}  // namespace
