@@ -8,6 +8,7 @@
 #include <optional>
 #include <random>
 
+#include "audio/audio_cli.h"
 #include "dev_overlay.h"
 #include "display_controls.h"
 #include "frame_timing.h"
@@ -20,6 +21,7 @@ namespace {
 
 struct Options {
   desktop::SessionOptions session;
+  desktop::DesktopAudioOptions audio;
   long frames = 0;  // 0: until the window closes
   std::string screenshot;
   std::string timedemo;  // a scene to time, frames uncapped
@@ -48,11 +50,13 @@ bool vsyncPacesTo60(const desktop::Renderer& r, SDL_Window* w) {
 
 class Game {
  public:
-  Game(const Options& o, desktop::Session& s, SDL_Window* w, desktop::Renderer& r)
+  Game(const Options& o, desktop::Session& s, SDL_Window* w, desktop::Renderer& r,
+       desktop::DesktopAudio* audio)
       : options_(o),
         session_(s),
         window_(w),
         renderer_(r),
+        audio_(audio),
         display_(o.display),
         overlay_(w, r.context()) {}
 
@@ -132,6 +136,7 @@ class Game {
     e.setScreenSize(w, h);
     input_.beforeStep(e, window_);
     e.step(dt);
+    if (audio_) audio_->afterFrame(dt);
   }
 
   void draw() {
@@ -164,6 +169,7 @@ class Game {
   desktop::Session& session_;
   SDL_Window* window_;
   desktop::Renderer& renderer_;
+  desktop::DesktopAudio* audio_;
   desktop::InputMapper input_;
   desktop::UiFrame ui_;
   desktop::DisplayControls display_;
@@ -200,7 +206,9 @@ int play(const Options& o) {
   if (!renderer.text().coversChinese())
     std::cerr << "campaign: " << renderer.text().fontFile()
               << " has no Chinese glyphs; install fonts-wqy-microhei\n";
-  return Game(o, session, window.handle, renderer).run();
+  auto audio = desktop::DesktopAudio::start(session.engine(), o.session.content, o.audio);
+  const int code = Game(o, session, window.handle, renderer, audio.get()).run();
+  return audio && !audio->finish() ? 1 : code;
 }
 
 }  // namespace
@@ -241,6 +249,7 @@ int main(int argc, char** argv) {
   app.add_flag("--fps", o.display.showFps, "show the fps counter (F2 toggles it)");
   app.add_flag("!--no-vsync", o.vsync, "do not wait for the display between frames");
   app.add_flag("--gl-debug", o.glDebug, "collect GL errors; exit with 3 if there were any");
+  desktop::addAudioOptions(app, o.audio);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -164,6 +164,7 @@ void Engine::step(float frameTime) {
   runList(kLate, [](Component* c) { c->lateUpdate(); });
   advanceLoads();
   endOfFrame();
+  audio_.endFrame();
   input_.endFrame();
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/engine/asset.h"
+#include "platform/engine/audio.h"
 #include "platform/engine/object.h"
 #include "platform/engine/routine.h"
 #include "platform/engine/trace.h"
@@ -93,11 +94,6 @@ class Input {
   bool down_[static_cast<int>(Key::Count)] = {};
   bool held_[static_cast<int>(Key::Count)] = {};
   bool up_[static_cast<int>(Key::Count)] = {};
-};
-
-struct AudioState {
-  bool listenerPaused = false;
-  float volume = 1;
 };
 
 // A background scene load. While activation is held back it stops at 0.9; releasing the switch
@@ -274,7 +270,7 @@ class Engine {
   std::unique_ptr<PhysicsBridge> physics_;
   std::unique_ptr<SceneNavigation> navigation_;
   Input input_;
-  AudioState audio_;
+  AudioState audio_{*this};
   Trace trace_;
   std::mt19937_64 random_;
 

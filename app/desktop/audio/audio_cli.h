@@ -1,0 +1,23 @@
+#pragma once
+// The desktop's sound options on its command line.
+#include <CLI/CLI.hpp>
+#include <map>
+
+#include "desktop_audio.h"
+
+namespace desktop {
+
+inline void addAudioOptions(CLI::App& app, DesktopAudioOptions& o) {
+  app.add_flag(
+      "--no-sound", [&o](std::int64_t) { o.enabled = false; }, "play without sound");
+  // Rendered by frame count, a capture needs a timed run.
+  app.add_option("--sound-out", o.captureFile,
+                 "with --frames: mix the sound into this WAV file instead of playing it")
+      ->needs(app.get_option("--frames"));
+  static const std::map<std::string, HrtfMode> modes{
+      {"auto", HrtfMode::Auto}, {"on", HrtfMode::On}, {"off", HrtfMode::Off}};
+  app.add_option("--hrtf", o.hrtf, "head-related filtering for headphones: auto, on or off")
+      ->transform(CLI::CheckedTransformer(modes, CLI::ignore_case));
+}
+
+}  // namespace desktop

@@ -1,0 +1,276 @@
+#include "openal_output.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "clip_file.h"
+
+namespace desktop {
+
+struct OpenAlOutput::Device {
+  ALCdevice* device = nullptr;
+  ALCcontext* context = nullptr;
+  LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
+  int rate = 0;
+
+  ~Device() {
+    if (context) {
+      if (alcGetCurrentContext() == context) alcMakeContextCurrent(nullptr);
+      alcDestroyContext(context);
+    }
+    if (device) alcCloseDevice(device);
+  }
+};
+
+namespace {
+
+std::vector<ALCint> contextAttributes(const OpenAlOptions& o, ALCdevice* device) {
+  std::vector<ALCint> a;
+  if (o.loopback) {
+    a.insert(a.end(), {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
+                       ALC_SHORT_SOFT, ALC_FREQUENCY, o.loopbackRate});
+    // Levels measured in memory must be the mixer's own, not squeezed by a limiter.
+    a.insert(a.end(), {ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE});
+  }
+  if (alcIsExtensionPresent(device, "ALC_SOFT_HRTF")) {
+    const ALCint want = o.hrtf == HrtfMode::On    ? ALC_TRUE
+                        : o.hrtf == HrtfMode::Off ? ALC_FALSE
+                        : o.loopback              ? ALC_FALSE
+                                                  : ALC_DONT_CARE_SOFT;
+    a.insert(a.end(), {ALC_HRTF_SOFT, want});
+  }
+  a.push_back(0);
+  return a;
+}
+
+}  // namespace
+
+OpenAlOutput::OpenAlOutput(OpenAlOptions options)
+    : options_(std::move(options)), device_(std::make_unique<Device>()) {
+  Device& d = *device_;
+  if (options_.loopback) {
+    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback"))
+      throw std::runtime_error("OpenAL: no loopback device (ALC_SOFT_loopback)");
+    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    d.renderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
+        alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    if (!open || !d.renderSamples) throw std::runtime_error("OpenAL: loopback functions missing");
+    d.device = open(nullptr);
+  } else {
+    d.device = alcOpenDevice(nullptr);
+  }
+  if (!d.device) throw std::runtime_error("OpenAL: cannot open an audio device");
+  const std::vector<ALCint> attributes = contextAttributes(options_, d.device);
+  d.context = alcCreateContext(d.device, attributes.data());
+  if (!d.context)
+    throw std::runtime_error("OpenAL: cannot create a context (error " +
+                             std::to_string(alcGetError(d.device)) + ")");
+  alcGetIntegerv(d.device, ALC_FREQUENCY, 1, &d.rate);
+  bind();
+  alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+  slots_.resize(static_cast<std::size_t>(std::max(1, options_.voices)));
+  for (Slot& s : slots_) {
+    ALuint id = 0;
+    alGenSources(1, &id);
+    if (alGetError() != AL_NO_ERROR) break;
+    s.source = id;
+    alSourcei(id, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSourcef(id, AL_ROLLOFF_FACTOR, 1);
+  }
+  std::erase_if(slots_, [](const Slot& s) { return s.source == 0; });
+  if (slots_.empty()) throw std::runtime_error("OpenAL: cannot create a single source");
+}
+
+OpenAlOutput::~OpenAlOutput() {
+  bind();
+  for (Slot& s : slots_) {
+    alSourceStop(s.source);
+    alDeleteSources(1, &s.source);
+  }
+  for (auto& [clip, id] : buffers_)
+    if (id) alDeleteBuffers(1, &id);
+}
+
+void OpenAlOutput::bind() const {
+  if (alcGetCurrentContext() != device_->context) alcMakeContextCurrent(device_->context);
+}
+
+bool OpenAlOutput::hrtfEnabled() const {
+  ALCint on = ALC_FALSE;
+  if (alcIsExtensionPresent(device_->device, "ALC_SOFT_HRTF"))
+    alcGetIntegerv(device_->device, ALC_HRTF_SOFT, 1, &on);
+  return on == ALC_TRUE;
+}
+
+int OpenAlOutput::sampleRate() const {
+  return device_->rate;
+}
+
+std::size_t OpenAlOutput::activeVoices() const {
+  return static_cast<std::size_t>(
+      std::count_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.busy; }));
+}
+
+std::vector<std::string> OpenAlOutput::soundingClips() const {
+  std::vector<std::string> clips;
+  for (const Slot& s : slots_)
+    if (s.busy) clips.push_back(s.voice.clip);
+  return clips;
+}
+
+void OpenAlOutput::render(std::int16_t* out, int frames) {
+  if (!device_->renderSamples) throw std::logic_error("render() needs the loopback device");
+  device_->renderSamples(device_->device, out, frames);
+}
+
+unsigned OpenAlOutput::buffer(const std::string& clip) {
+  if (auto it = buffers_.find(clip); it != buffers_.end()) return it->second;
+  unsigned& id = buffers_[clip];
+  auto problem = [&](const std::string& what) {
+    if (options_.onProblem) options_.onProblem(what);
+  };
+  const auto file = findClipFile(options_.resources, clip);
+  if (!file) {
+    problem("sound \"" + clip + "\": no .wav, .ogg or .flac under " + options_.resources.string());
+    return id;
+  }
+  std::string error;
+  const auto decoded = decodeClip(*file, error);
+  if (!decoded || decoded->samples.empty()) {
+    problem("sound \"" + clip + "\": " + (decoded ? file->string() + " holds no samples" : error));
+    return id;
+  }
+  bind();
+  ALuint b = 0;
+  alGenBuffers(1, &b);
+  alBufferData(b, AL_FORMAT_MONO16, decoded->samples.data(),
+               static_cast<ALsizei>(decoded->samples.size() * sizeof(std::int16_t)),
+               decoded->sampleRate);
+  if (alGetError() != AL_NO_ERROR) {
+    alDeleteBuffers(1, &b);
+    problem("sound \"" + clip + "\": the mixer refused " + file->string());
+    return id;
+  }
+  id = b;
+  return id;
+}
+
+OpenAlOutput::Slot* OpenAlOutput::acquire() {
+  for (Slot& s : slots_)
+    if (!s.busy) return &s;
+  Slot* oldest = nullptr;
+  for (Slot& s : slots_)
+    if (!s.own && (!oldest || s.order < oldest->order)) oldest = &s;
+  if (oldest) free(*oldest);
+  return oldest;
+}
+
+void OpenAlOutput::start(Slot& s, engine::SourceId owner, bool own, const engine::Voice& v) {
+  const unsigned b = buffer(v.clip);
+  if (!b) return;
+  bind();
+  s.busy = true;
+  s.owner = owner;
+  s.own = own;
+  s.order = ++order_;
+  s.voice = v;
+  s.heldByPause = false;
+  alSourceStop(s.source);
+  alSourcei(s.source, AL_BUFFER, static_cast<ALint>(b));
+  alSourcei(s.source, AL_LOOPING, v.loop ? AL_TRUE : AL_FALSE);
+  apply(s);
+  if (mix_.paused && !v.ignoreListenerPause) {
+    s.heldByPause = true;  // starts when the listener is un-paused
+  } else {
+    alSourcePlay(s.source);
+  }
+}
+
+void OpenAlOutput::apply(Slot& s) {
+  const Placement p = place(s.voice, mix_, volumes_);
+  const float reference = std::max(0.01f, s.voice.minDistance);
+  alSource3f(s.source, AL_POSITION, p.position.x, p.position.y, p.position.z);
+  alSourcef(s.source, AL_GAIN, p.gain);
+  // The mixer takes no pitch of 0; the game sets its sources' pitch to a time scale of 0 only
+  // while it is frozen, when a near-stop does the same.
+  alSourcef(s.source, AL_PITCH, std::clamp(s.voice.pitch, 0.01f, 16.0f));
+  alSourcef(s.source, AL_REFERENCE_DISTANCE, reference);
+  alSourcef(s.source, AL_MAX_DISTANCE, std::max(reference, s.voice.maxDistance));
+}
+
+void OpenAlOutput::free(Slot& s) {
+  bind();
+  alSourceStop(s.source);
+  alSourcei(s.source, AL_BUFFER, 0);
+  s = Slot{s.source};
+}
+
+bool OpenAlOutput::finished(const Slot& s) const {
+  if (s.heldByPause) return false;
+  ALint state = AL_STOPPED;
+  alGetSourcei(s.source, AL_SOURCE_STATE, &state);
+  return state == AL_STOPPED || state == AL_INITIAL;
+}
+
+void OpenAlOutput::playOneShot(engine::SourceId owner, std::string_view, const engine::Voice& v) {
+  if (Slot* s = acquire()) start(*s, owner, false, v);
+}
+
+void OpenAlOutput::play(engine::SourceId id, std::string_view, const engine::Voice& v) {
+  auto it = std::find_if(slots_.begin(), slots_.end(),
+                         [&](const Slot& s) { return s.busy && s.own && s.owner == id; });
+  Slot* s = it != slots_.end() ? &*it : acquire();
+  if (s) start(*s, id, true, v);
+}
+
+void OpenAlOutput::stop(engine::SourceId id) {
+  for (Slot& s : slots_)
+    if (s.busy && s.own && s.owner == id) free(s);
+}
+
+void OpenAlOutput::release(engine::SourceId id) {
+  for (Slot& s : slots_)
+    if (s.busy && s.owner == id) free(s);
+}
+
+void OpenAlOutput::update(engine::SourceId id, const engine::Voice& v) {
+  for (Slot& s : slots_) {
+    if (!s.busy || s.owner != id) continue;
+    // A one-shot keeps its own clip and volume; it follows where its source is and its pitch.
+    const std::string clip = std::move(s.voice.clip);
+    const float volume = s.own ? v.volume : s.voice.volume;
+    const bool loop = s.voice.loop;
+    s.voice = v;
+    s.voice.clip = clip;
+    s.voice.volume = volume;
+    s.voice.loop = loop;
+  }
+}
+
+void OpenAlOutput::endFrame(const engine::AudioMix& mix) {
+  bind();
+  mix_ = mix;
+  for (Slot& s : slots_) {
+    if (!s.busy) continue;
+    if (finished(s)) {
+      free(s);
+      continue;
+    }
+    apply(s);
+    const bool hold = mix.paused && !s.voice.ignoreListenerPause;
+    if (hold && !s.heldByPause) {
+      alSourcePause(s.source);
+      s.heldByPause = true;
+    } else if (!hold && s.heldByPause) {
+      alSourcePlay(s.source);
+      s.heldByPause = false;
+    }
+  }
+}
+
+}  // namespace desktop
