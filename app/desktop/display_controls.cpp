@@ -8,8 +8,13 @@
 namespace desktop {
 
 DisplayControls::DisplayControls(const DisplaySettings& s) : settings_(s) {
-  auto_.targetFps = s.autoScaleFps;
-  auto_.reset(s.renderScale);
+  auto_.targetFps = s.targetFps;
+  setRenderScale(s.renderScale);
+}
+
+void DisplayControls::setRenderScale(float scale) {
+  settings_.renderScale = scale;
+  if (scale == 0) auto_.reset(1);
 }
 
 std::filesystem::path DisplayControls::screenshotName(const std::filesystem::path& dir,
@@ -24,7 +29,7 @@ std::filesystem::path DisplayControls::screenshotName(const std::filesystem::pat
   return p;
 }
 
-bool DisplayControls::handle(const SDL_Event& e, SDL_Window* window) {
+bool DisplayControls::handle(const SDL_Event& e) {
   if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return false;
   const SDL_Keycode k = e.key.keysym.sym;
   const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
@@ -33,12 +38,11 @@ bool DisplayControls::handle(const SDL_Event& e, SDL_Window* window) {
   if (!ours) return false;
   if (e.type == SDL_KEYUP || e.key.repeat) return true;
   if (k == SDLK_F11 || k == SDLK_RETURN || k == SDLK_KP_ENTER) {
-    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    fullscreenToggled_ = true;
   } else if (k == SDLK_F12) {
     screenshotPending_ = true;
   } else if (k == SDLK_F2) {
-    settings_.showFps = !settings_.showFps;
+    fpsToggled_ = true;
   } else if (k == SDLK_F3) {
     debug_ = !debug_;
   } else if (k == SDLK_F1) {
@@ -59,20 +63,9 @@ void DisplayControls::afterDraw(Renderer& renderer, double frameMs) {
     else
       std::cerr << "campaign: cannot write " << file.string() << ": " << error << "\n";
   }
-  fpsWindowMs_ += frameMs;
-  ++fpsFrames_;
-  if (fpsWindowMs_ >= 500) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.0f fps  %.1f ms  x%.2f", 1000.0 * fpsFrames_ / fpsWindowMs_,
-                  fpsWindowMs_ / fpsFrames_, renderer.settings().renderScale);
-    fpsText_ = buf;
-    fpsWindowMs_ = 0;
-    fpsFrames_ = 0;
-  }
   RenderSettings& r = renderer.settings();
-  r.cornerText = settings_.showFps ? fpsText_ : std::string();
   r.debugColliders = debug_;
-  r.renderScale = settings_.autoScaleFps > 0 ? auto_.update(frameMs) : settings_.renderScale;
+  r.renderScale = settings_.renderScale == 0 ? auto_.update(frameMs) : settings_.renderScale;
 }
 
 }  // namespace desktop

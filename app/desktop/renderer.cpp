@@ -309,7 +309,7 @@ void Renderer::prepareTarget(int w, int h, int sw, int sh) {
 void Renderer::draw(const engine::Engine& engine, const UiFrame& ui, const Pointer& pointer) {
   int w = 0, h = 0;
   outputSize(w, h);
-  const float scale = std::clamp(settings_.renderScale, 0.25f, 1.0f);
+  const float scale = std::clamp(settings_.renderScale, 0.25f, 2.0f);
   const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * scale)));
   const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * scale)));
   view_ = builder_.build(engine, sw, sh, materials_, {settings_.debugColliders});
@@ -471,13 +471,6 @@ void Renderer::drawLines(const SceneView& v, const glm::mat4& viewProjection) {
 void Renderer::drawUi(const UiFrame& ui, const Pointer& pointer, int w, int h) {
   painter_->begin(w, h);
   for (const UiItem& item : ui.items) drawItem(ui, item, pointer);
-  if (!settings_.cornerText.empty()) {
-    const float px = 16;
-    const engine::Vec2 s = text_->measure(settings_.cornerText, px);
-    const float x = static_cast<float>(w) - s.x - 10, y = 8;
-    painter_->fill({x - 6, y - 2, s.x + 12, s.y + 4}, {0, 0, 0, 0.45f});
-    text_->draw(settings_.cornerText, px, x, y, {0.7f, 1, 0.6f, 1});
-  }
   painter_->end();
   text_->endFrame();
 }
