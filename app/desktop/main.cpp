@@ -75,6 +75,12 @@ class Game {
 
   // A timed run writes its screenshot however it ends: after its last frame, or when the game
   // quits or the window closes first.
+  // A message for the player across the top of the window for a few seconds.
+  void notice(std::string text) {
+    notice_ = std::move(text);
+    noticeLeft_ = 8;
+  }
+
   int run() {
     const bool timed = options_.frames > 0;
     const bool demo = !options_.timedemo.empty();
@@ -90,6 +96,7 @@ class Game {
                 : std::clamp(static_cast<double>(start - last) / frequency, 0.0, kLongestStep);
       last = start;
       fps_.frame(dt);
+      noticeLeft_ -= dt;
       step(static_cast<float>(dt));
       draw();
       drawn = true;
@@ -204,6 +211,16 @@ class Game {
   // The options screen, its button, the keyboard or gamepad focus and the frame counter go
   // over the game's UI.
   void addDesktopUi() {
+    if (noticeLeft_ > 0) {
+      desktop::UiItem t;
+      t.kind = desktop::UiKind::Text;
+      t.rect = {0, 8, ui_.mapping.scale * desktop::CanvasMapping::kWidth, 32};
+      t.rect.x = ui_.mapping.centreX - t.rect.w / 2;
+      t.text = notice_;
+      t.fontPx = 20 * ui_.mapping.scale;
+      t.color = {1, 0.85f, 0.4f, 1};
+      ui_.items.push_back(t);
+    }
     if (const auto ring = input_.focus().rect(); ring && input_.focus().button() >= 0)
       desktop::drawFocusRing(ui_.items, *ring);
     if (input_.entryShown())
@@ -244,6 +261,8 @@ class Game {
   desktop::Gamepads pads_;
   desktop::InputMapper input_;
   desktop::FpsCounter fps_;
+  std::string notice_;
+  double noticeLeft_ = 0;
   desktop::OptionsFrame optionsFrame_;
   desktop::UiFrame ui_;
   desktop::DisplayControls display_;
@@ -254,7 +273,8 @@ class Game {
 int play(Options o) {
   desktop::SettingsFile settings(o.settingsFile.empty() ? desktop::defaultSettingsFile()
                                                         : std::filesystem::path(o.settingsFile));
-  for (const std::string& m : settings.load()) std::cerr << "campaign: " << m << "\n";
+  const std::vector<std::string> trouble = settings.load();
+  for (const std::string& m : trouble) std::cerr << "campaign: " << m << "\n";
   const desktop::DesktopSettings& chosen = settings.settings();
   // The size given on the command line wins over the stored one for this run.
   if (!o.sizeGiven) {
@@ -295,7 +315,12 @@ int play(Options o) {
               << " has no Chinese glyphs; install fonts-wqy-microhei\n";
   o.audio.settingsFile = settings.file();
   auto audio = desktop::DesktopAudio::start(session.engine(), o.session.content, o.audio);
-  const int code = Game(o, session, window.handle, renderer, audio.get(), settings).run();
+  Game game(o, session, window.handle, renderer, audio.get(), settings);
+  if (!trouble.empty())
+    game.notice(settings.settings().language == desktop::Language::English
+                    ? "The settings file had errors; defaults are used where it did"
+                    : "设置文件有误，有误之处已恢复默认值");
+  const int code = game.run();
   return audio && !audio->finish() ? 1 : code;
 }
 
