@@ -36,6 +36,7 @@ void registerNpcBehavior(engine::TypeRegistry& registry);
 void registerNpcPerception(engine::TypeRegistry& registry);
 void registerBot(engine::TypeRegistry& registry);
 void registerBotGoal(engine::TypeRegistry& registry);
+void registerCharacterLook(engine::TypeRegistry& registry);
 }  // namespace kit
 
 namespace third_person {
@@ -79,6 +80,7 @@ void registerKitComponents(engine::TypeRegistry& registry) {
   registerNpcPerception(registry);
   registerBot(registry);
   registerBotGoal(registry);
+  registerCharacterLook(registry);
 }
 
 }  // namespace kit

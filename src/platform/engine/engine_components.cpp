@@ -19,6 +19,9 @@ void registerText(engine::TypeRegistry& registry);
 void registerUiTween(engine::TypeRegistry& registry);
 void registerNavMeshSettings(engine::TypeRegistry& registry);
 void registerFillTween(engine::TypeRegistry& registry);
+void registerLight(engine::TypeRegistry& registry);
+void registerMeshRenderer(engine::TypeRegistry& registry);
+void registerSceneEnvironment(engine::TypeRegistry& registry);
 }  // namespace engine
 
 namespace engine {
@@ -40,6 +43,9 @@ void registerEngineComponents(engine::TypeRegistry& registry) {
   registerUiTween(registry);
   registerNavMeshSettings(registry);
   registerFillTween(registry);
+  registerLight(registry);
+  registerMeshRenderer(registry);
+  registerSceneEnvironment(registry);
 }
 
 }  // namespace engine
