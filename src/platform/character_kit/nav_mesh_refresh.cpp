@@ -1,6 +1,7 @@
 #include "platform/character_kit/nav_mesh_refresh.h"
 
 #include "platform/engine/navigation.h"
+#include "platform/engine/type_registry.h"
 
 namespace kit {
 
@@ -9,10 +10,10 @@ void NavMeshRefresh::onEnable() {
   ++rebuilds;
 }
 
-namespace {
-const engine::Registration<NavMeshRefresh> reg("NavMeshRefresh", [](auto& t) {
-  t.field("rebuilds", &NavMeshRefresh::rebuilds, "how many times it has rebuilt");
-});
-}  // namespace
+void registerNavMeshRefresh(engine::TypeRegistry& registry) {
+  registry.add<NavMeshRefresh>("NavMeshRefresh", [](auto& t) {
+    t.field("rebuilds", &NavMeshRefresh::rebuilds, "how many times it has rebuilt");
+  });
+}
 
 }  // namespace kit
