@@ -309,7 +309,7 @@ const ErrorCase kErrorCases[] = {
      nullptr,
      "<content>/scenes/s.json: /objects/0/components/0/fields/txt (object A): Text has no field "
      "\"txt\" "
-     "(its fields: text, color, fontSize)"},
+     "(its fields: text, color, fontSize, screenAnchor, pixelOffset)"},
     {"string for a number",
      R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "LoaderProbe", "fields": {"speed": "fast"}}]}]}]})",
      nullptr,

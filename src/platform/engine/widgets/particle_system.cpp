@@ -19,8 +19,14 @@ void ParticleSystem::stop() {
   playing_ = false;
 }
 
-void ParticleSystem::emit(int count) {
-  if (count > 0) lastParticleEnd_ = std::max(lastParticleEnd_, engine().time().time + lifetime);
+void ParticleSystem::emit(int n) {
+  if (n <= 0) return;
+  lastParticleEnd_ = std::max(lastParticleEnd_, engine().time().time + lifetime);
+  lastEmit_ = engine().time().time;
+}
+
+float ParticleSystem::age() const {
+  return static_cast<float>(engine().time().time - std::max(playStart_, lastEmit_));
 }
 
 bool ParticleSystem::isPlaying() const {
@@ -48,6 +54,13 @@ const Registration<ParticleSystem> reg("ParticleSystem", [](auto& t) {
   t.field("lifetime", &ParticleSystem::lifetime);
   t.field("loop", &ParticleSystem::loop);
   t.field("playOnAwake", &ParticleSystem::playOnAwake);
+  t.field("count", &ParticleSystem::count, "particles shown at once");
+  t.field("speed", &ParticleSystem::speed, "metres per second outwards");
+  t.field("gravity", &ParticleSystem::gravity, "downwards pull; negative rises");
+  t.field("startSize", &ParticleSystem::startSize);
+  t.field("endSize", &ParticleSystem::endSize);
+  t.field("startColor", &ParticleSystem::startColor);
+  t.field("endColor", &ParticleSystem::endColor);
   t.op("Play", &ParticleSystem::play);
   t.op("Stop", &ParticleSystem::stop);
   t.op("Emit", &ParticleSystem::emit);

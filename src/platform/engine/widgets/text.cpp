@@ -6,6 +6,9 @@ const Registration<Text> reg("Text", [](auto& t) {
   t.field("text", &Text::text);
   t.field("color", &Text::color);
   t.field("fontSize", &Text::fontSize);
+  t.field("screenAnchor", &Text::screenAnchor,
+          "HUD text: share of the window added to its position");
+  t.field("pixelOffset", &Text::pixelOffset, "HUD text: reference pixels from its point, y up");
 });
 }
 }  // namespace engine
