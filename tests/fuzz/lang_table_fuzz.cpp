@@ -5,8 +5,15 @@
 #include <string_view>
 
 #include "fuzz_support.h"
+#include "game/registration.h"
 #include "localization/localization_manager.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  game::registerGame(engine::TypeRegistry::instance());
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::filesystem::path root = fuzz::scratchDir() / "content";
@@ -16,9 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   settings.contentRoot = root.string();
   engine::Engine e(settings);
   try {
-    LocalizationManager& table = LocalizationManager::GetInstance(e);
+    game::LocalizationManager& table = game::LocalizationManager::GetInstance(e);
     for (const char* key : {"", "play", "k"}) table.GetValue(key);
-    table.setLang(std::string(LocalizationManager::english));
+    table.setLang(std::string(game::LocalizationManager::english));
     for (const char* key : {"", "play", "k"}) table.GetValue(key);
   } catch (const std::exception& ex) {
     fuzz::unexpected(ex);

@@ -6,8 +6,15 @@
 #include <string_view>
 
 #include "fuzz_support.h"
+#include "game/registration.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_loader.h"
+#include "platform/engine/type_registry.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  game::registerGame(engine::TypeRegistry::instance());
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::filesystem::path root = [] {

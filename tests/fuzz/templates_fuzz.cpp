@@ -7,8 +7,10 @@
 #include <string_view>
 
 #include "fuzz_support.h"
+#include "game/registration.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_loader.h"
+#include "platform/engine/type_registry.h"
 
 namespace {
 
@@ -18,6 +20,11 @@ constexpr std::string_view kScene = R"({"objects": [
 ]})";
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  game::registerGame(engine::TypeRegistry::instance());
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static engine::Engine* const scratch = new engine::Engine();
