@@ -367,6 +367,7 @@ TEST_F(GamepadTest, DrivesTheMainMenuToLevelOne) {
   const engine::Object* panel = run.engine().findByPath("Canvas/PausePanel");
   ASSERT_NE(panel, nullptr);
   EXPECT_TRUE(panel->activeSelf());
+  EXPECT_TRUE(run.input().entryShown()) << "the options are offered on the pause panel";
   run.send(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
   press(run, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
   focusOn(run, "Resume", SDL_CONTROLLER_BUTTON_DPAD_DOWN);
