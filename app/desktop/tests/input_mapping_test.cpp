@@ -265,7 +265,7 @@ TEST(DesktopLanguage, TheChosenLanguageOutlivesTheHealthNotice) {
       }
       ASSERT_EQ(run.engine().activeSceneName(), "start");
       EXPECT_EQ(run.engine().prefs().getString("lang"), languageCode(l));
-      EXPECT_EQ(LocalizationManager::GetInstance(run.engine()).language, languageCode(l));
+      EXPECT_EQ(game::LocalizationManager::GetInstance(run.engine()).language, languageCode(l));
     }
   }
 }
