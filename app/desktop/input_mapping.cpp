@@ -380,7 +380,7 @@ void InputMapper::pauseForFocusLoss(engine::Engine& engine) {
   if (engine.timeScale() == 0 || menuShowing(engine)) return;
   // The level's pause panel where it has one, so the player comes back to a Resume button;
   // otherwise the player's own pause. Menus (no pause panel, no player) go on as they are.
-  if (controller* c = engine.findComponent<controller>(); c && c->pausedpanal.get()) {
+  if (game::controller* c = engine.findComponent<game::controller>(); c && c->pausedpanal.get()) {
     if (!c->pausedpanal->activeSelf()) c->pause();
     return;
   }

@@ -12,9 +12,11 @@
 #include "dev_overlay.h"
 #include "display_controls.h"
 #include "frame_timing.h"
+#include "game/registration.h"
 #include "gamepad.h"
 #include "input_mapping.h"
 #include "options_view.h"
+#include "platform/engine/type_registry.h"
 #include "renderer.h"
 #include "session.h"
 #include "settings_apply.h"
@@ -327,6 +329,7 @@ int play(Options o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  game::registerGame(engine::TypeRegistry::instance());
   Options o;
   CLI::App app{"Plays the campaign in a desktop window."};
   app.add_option("--content", o.session.content, "content folder holding scenes.json")

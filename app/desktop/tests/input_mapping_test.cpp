@@ -169,7 +169,7 @@ TEST(DesktopInput, FocusLossPausesARunningLevel) {
   run.frames(2);
   EXPECT_EQ(run.engine().timeScale(), 0);
   EXPECT_FALSE(run.input().captured());
-  const FPSPlayer* player = run.engine().findComponent<FPSPlayer>();
+  const game::FPSPlayer* player = run.engine().findComponent<game::FPSPlayer>();
   ASSERT_NE(player, nullptr);
   EXPECT_TRUE(player->paused);
   // Coming back finds it still paused, with the options offered; leaving again changes nothing.

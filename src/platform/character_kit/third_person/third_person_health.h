@@ -5,7 +5,7 @@
 // with `killsPlayer` set, a first-person player on the same object dies with it (a level whose
 // hazards hit through this health, such as a road's wrecks, fails when they kill).
 #include "platform/engine/collider.h"
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 
 namespace third_person {
 

@@ -1,4 +1,4 @@
-#include "platform/host/jni/jvm_runner_host.h"
+#include "runner/jni/jvm_runner_host.h"
 
 #include <algorithm>
 #include <memory>
@@ -11,7 +11,7 @@
 #include "platform/host/jni/jni_support.h"
 #include "platform/host/jni/jvm.h"
 #include "platform/host/scripted_host.h"
-#include "platform/runner/commands.h"
+#include "runner/commands.h"
 
 namespace host::jni {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/runner/field_access.h"
+#include "runner/field_access.h"
 
 #include <nlohmann/json.hpp>
 

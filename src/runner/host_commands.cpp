@@ -18,7 +18,7 @@
 #include "platform/analytics/analytics.h"
 #include "platform/engine/engine.h"
 #include "platform/host/scripted_host.h"
-#include "platform/runner/commands.h"
+#include "runner/commands.h"
 
 namespace host {
 namespace {
@@ -129,16 +129,18 @@ const Subcommand& subcommandOf(const Args& a) {
   return s;
 }
 
-const runner::CommandRegistration reg(
-    "host", [](Context& ctx, const Args& a) { subcommandOf(a).run(ctx, a); }, runner::Setup::Yes,
-    [](const Args& a) { subcommandOf(a); });
-
-const runner::EngineSetupRegistration setup([](engine::Engine& e) {
-  auto h = std::make_shared<ScriptedHost>(e);
-  e.setService<HostActivity>(h);
-  e.setService<ScriptedHost>(h);
-  e.setService(std::make_shared<analytics::Logger>(e, std::nullopt));
-});
-
 }  // namespace
 }  // namespace host
+
+void runner::registerHostCommands() {
+  using namespace host;
+  registerCommand(
+      "host", [](Context& ctx, const Args& a) { subcommandOf(a).run(ctx, a); }, Setup::Yes,
+      [](const Args& a) { subcommandOf(a); });
+  registerEngineSetup([](engine::Engine& e) {
+    auto h = std::make_shared<ScriptedHost>(e);
+    e.setService<HostActivity>(h);
+    e.setService<ScriptedHost>(h);
+    e.setService(std::make_shared<analytics::Logger>(e, std::nullopt));
+  });
+}

@@ -1,4 +1,4 @@
-#include "platform/runner/scenario.h"
+#include "runner/scenario.h"
 
 #include <algorithm>
 #include <array>

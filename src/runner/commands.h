@@ -1,19 +1,18 @@
 #pragma once
-// The runner's command table, open to extension: a platform module (the scripted host, say)
-// registers its own scenario commands and engine set-up from a static initializer, and the
-// runner finds them by name. A registered command with a built-in's name replaces it.
+// The runner's command table, open to extension: a module (the scripted host's commands, the
+// Java host) registers its own scenario commands and engine set-up by calling registerCommand
+// and registerEngineSetup, and the runner finds them by name. A registered command with a
+// built-in's name replaces it.
 //
-//   namespace {
-//   const runner::CommandRegistration reg("host", &hostCommand, runner::Setup::Yes);
-//   const runner::EngineSetupRegistration setup([](engine::Engine& e) { ... });
-//   }
+//   runner::registerCommand("host", &hostCommand, runner::Setup::Yes);
+//   runner::registerEngineSetup([](engine::Engine& e) { ... });
 #include <cstddef>
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
-#include "platform/runner/scenario.h"
+#include "runner/scenario.h"
 
 namespace engine {
 class Engine;
@@ -74,16 +73,15 @@ const CommandDef* findCommand(std::string_view name);
 void registerEngineSetup(std::function<void(engine::Engine&)> setup);
 void runEngineSetups(engine::Engine& engine);
 
-struct CommandRegistration {
-  CommandRegistration(std::string name, Handler run, Setup setup = Setup::No, Checker check = {}) {
-    registerCommand(std::move(name), std::move(run), setup, std::move(check));
-  }
-};
-struct EngineSetupRegistration {
-  explicit EngineSetupRegistration(std::function<void(engine::Engine&)> setup) {
-    registerEngineSetup(std::move(setup));
-  }
-};
+// The runner's own extensions, registered by the table itself before anything else:
+// the `host` commands with the scripted host and trace-only analytics (host_commands.cpp), the
+// `navmesh` commands (navigation_commands.cpp), the bot's `autoplay` (bot_commands.cpp) and the
+// launch of the game's launch steps
+// (launch_setup.cpp).
+void registerHostCommands();
+void registerNavigationCommands();
+void registerBotCommands();
+void registerLaunchSetup();
 
 // ---- helpers for commands ----
 

@@ -10,8 +10,8 @@
 #include "platform/engine/prefs.h"
 #include "platform/engine/widgets/button.h"
 #include "platform/engine/widgets/scroll_rect.h"
-#include "platform/runner/commands.h"
-#include "platform/runner/field_access.h"
+#include "runner/commands.h"
+#include "runner/field_access.h"
 
 namespace runner {
 namespace {

@@ -9,8 +9,8 @@
 #include "platform/engine/prefs.h"
 #include "platform/engine/widgets/image.h"
 #include "platform/engine/widgets/text.h"
-#include "platform/runner/commands.h"
-#include "platform/runner/field_access.h"
+#include "runner/commands.h"
+#include "runner/field_access.h"
 
 namespace runner {
 namespace {

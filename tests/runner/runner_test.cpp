@@ -1,6 +1,7 @@
 // The headless runner on a fixture scene: each command's effect, each expectation holding and
 // failing with its message, bad lines refused before anything runs, directives, and the trace.
-#include "platform/runner/runner.h"
+#include "runner/runner.h"
+#include "platform/engine/type_registry.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -51,17 +52,20 @@ class RunnerProbe : public Component, public DragHandler {
   }
 };
 
-const Registration<RunnerProbe> reg("RunnerProbe", [](auto& t) {
-  t.field("hits", &RunnerProbe::hits);
-  t.field("speed", &RunnerProbe::speed);
-  t.field("word", &RunnerProbe::word);
-  t.field("who", &RunnerProbe::who);
-  t.op("Hit", &RunnerProbe::Hit);
-  t.op("Say", &RunnerProbe::Say);
-  t.op("Aim", &RunnerProbe::Aim);
-  t.op("Leave", &RunnerProbe::Leave);
-  t.op("Roll", &RunnerProbe::Roll);
-});
+[[maybe_unused]] const bool reg =
+    (engine::TypeRegistry::instance().add<RunnerProbe>("RunnerProbe",
+                                                       [](auto& t) {
+                                                         t.field("hits", &RunnerProbe::hits);
+                                                         t.field("speed", &RunnerProbe::speed);
+                                                         t.field("word", &RunnerProbe::word);
+                                                         t.field("who", &RunnerProbe::who);
+                                                         t.op("Hit", &RunnerProbe::Hit);
+                                                         t.op("Say", &RunnerProbe::Say);
+                                                         t.op("Aim", &RunnerProbe::Aim);
+                                                         t.op("Leave", &RunnerProbe::Leave);
+                                                         t.op("Roll", &RunnerProbe::Roll);
+                                                       }),
+     true);
 
 constexpr const char* kMenu = R"({"objects": [
   {"name": "Menu", "children": [

@@ -1,4 +1,4 @@
-#include "platform/runner/commands.h"
+#include "runner/commands.h"
 
 #include <charconv>
 #include <cmath>
@@ -6,18 +6,37 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
 namespace runner {
 namespace {
 
+struct Tables {
+  std::map<std::string, CommandDef, std::less<>> commands;
+  std::vector<std::function<void(engine::Engine&)>> setups;
+};
+
+// The runner's own extensions go in first, on first use of either table, so that whatever is
+// registered later (the Java host's `host` command) replaces them.
+Tables& tables() {
+  static Tables t;
+  static bool standard = false;
+  if (!standard) {
+    standard = true;
+    registerLaunchSetup();
+    registerHostCommands();
+    registerNavigationCommands();
+    registerBotCommands();
+  }
+  return t;
+}
+
 std::map<std::string, CommandDef, std::less<>>& registered() {
-  static std::map<std::string, CommandDef, std::less<>> table;
-  return table;
+  return tables().commands;
 }
 
 std::vector<std::function<void(engine::Engine&)>>& setups() {
-  static std::vector<std::function<void(engine::Engine&)>> list;
-  return list;
+  return tables().setups;
 }
 
 }  // namespace

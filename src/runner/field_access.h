@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/runner/commands.h"
+#include "runner/commands.h"
 
 namespace runner {
 

@@ -6,7 +6,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_navigation.h"
-#include "platform/runner/commands.h"
+#include "runner/commands.h"
 
 namespace runner {
 namespace {
@@ -31,7 +31,10 @@ void check(const Args& a) {
              a[0].text == "save" ? "navmesh save FILE" : "navmesh rebuild");
 }
 
-const CommandRegistration reg("navmesh", navmesh, Setup::No, check);
-
 }  // namespace
+
+void registerNavigationCommands() {
+  registerCommand("navmesh", navmesh, Setup::No, check);
+}
+
 }  // namespace runner

@@ -1,4 +1,4 @@
-#include "platform/runner/runner.h"
+#include "runner/runner.h"
 
 #include <unistd.h>
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/engine/trace.h"
-#include "platform/runner/commands.h"
+#include "runner/commands.h"
 
 namespace runner {
 

@@ -7,7 +7,7 @@
 
 #include "platform/character_kit/bot.h"
 #include "platform/character_kit/input_control.h"
-#include "platform/runner/commands.h"
+#include "runner/commands.h"
 
 namespace kit {
 namespace {
@@ -58,7 +58,9 @@ void check(const Args& a) {
   if (runner::numberArg(a[0], "seconds") < 0) runner::fail("autoplay: seconds below 0");
 }
 
-const runner::CommandRegistration reg("autoplay", autoplay, runner::Setup::No, check);
-
 }  // namespace
 }  // namespace kit
+
+void runner::registerBotCommands() {
+  registerCommand("autoplay", kit::autoplay, Setup::No, kit::check);
+}
