@@ -9,9 +9,10 @@ namespace kit {
 
 class Door : public engine::Component {
  public:
-  float openHeight = 4;   // metres the gate rises
-  float openTime = 1.5f;  // seconds of game time
-  bool open = false;      // set once the opening has begun
+  float openHeight = 4;                            // metres the gate rises
+  float openTime = 1.5f;                           // seconds of game time
+  bool open = false;                               // set once the opening has begun
+  engine::AudioClip openSound{"world/gate_open"};  // heard from the gate as it starts to rise
 
   void update() override;
   void Open();

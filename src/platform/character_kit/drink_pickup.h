@@ -11,6 +11,7 @@ class DrinkPickup : public engine::Component {
   float healthToAdd = 10;
   float thirstToRemove = 30;
   bool removeOnUse = true;
+  engine::AudioClip pickupSound{"pickups/drink"};  // heard where it is taken
 
   void PickUpItem(engine::Object* player);
 };

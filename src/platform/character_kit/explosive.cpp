@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/character_kit/kit_sound.h"
 #include "platform/engine/collider.h"
 
 namespace kit {
@@ -27,6 +28,7 @@ void Explosive::detonate() {
   detonated_ = true;
   const engine::Vec3 centre = transform().position();
   if (explosionEffect) engine().instantiate(*explosionEffect, centre, transform().rotation());
+  playSoundAt(engine(), explosionSound, centre, 1, object().name());
   hurtDamageables(centre);
   pushBodies(centre);
 }
@@ -62,6 +64,7 @@ const engine::Registration<Explosive> reg("Explosive", [](auto& t) {
   t.field("blastDamage", &Explosive::blastDamage, "at the centre, falling to 0 at the rim");
   t.field("blastForce", &Explosive::blastForce, "impulse at the centre");
   t.field("explosionEffect", &Explosive::explosionEffect, "template created at the blast");
+  t.field("explosionSound", &Explosive::explosionSound, "heard where it blows up");
   t.op("ApplyDamage", &Explosive::ApplyDamage);
 });
 }  // namespace

@@ -14,6 +14,7 @@ class Explosive : public engine::Component, public Damageable {
   float blastDamage = 100;              // dealt in full at the centre, nothing at the rim
   float blastForce = 10;                // impulse at the centre, falling off like the damage
   engine::TemplateRef explosionEffect;  // created where the blast happens; may be empty
+  engine::AudioClip explosionSound{"world/explosion"};
 
   void takeDamage(float amount, engine::Transform* attacker, bool melee) override;
   // The same, for by-name messages and scene calls.

@@ -11,6 +11,7 @@ class FoodPickup : public engine::Component {
   float healthToAdd = 10;
   float hungerToRemove = 30;
   bool removeOnUse = true;
+  engine::AudioClip pickupSound{"pickups/food"};  // heard where it is taken
 
   void PickUpItem(engine::Object* player);
 };

@@ -1,8 +1,8 @@
 #include "platform/character_kit/trap.h"
 
 #include "platform/character_kit/damageable.h"
+#include "platform/character_kit/kit_sound.h"
 #include "platform/character_kit/player_link.h"
-#include "platform/engine/widgets/audio_source.h"
 
 namespace kit {
 
@@ -22,7 +22,7 @@ void Trap::onTriggerEnter(engine::Collider& other) {
 }
 
 void Trap::play(const engine::AudioClip& clip) {
-  if (auto* source = getComponent<engine::AudioSource>(); source && clip) source->playOneShot(clip);
+  playSound(*this, clip);
 }
 
 namespace {

@@ -16,8 +16,8 @@ class Trap : public engine::Component {
   bool hurtsPlayer = false;
   bool rearms = false;  // stays armed after springing
   int timesSprung = 0;
-  engine::AudioClip armSound;
-  engine::AudioClip springSound;
+  engine::AudioClip armSound{"world/trap_arm"};
+  engine::AudioClip springSound{"world/trap_spring"};
 
   void ActivateObject();
   void onTriggerEnter(engine::Collider& other) override;

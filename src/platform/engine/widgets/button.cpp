@@ -7,6 +7,7 @@ namespace engine {
 bool Button::click() {
   if (!isActiveAndEnabled() || !interactable) return false;
   engine().trace().emit("ui.click", {{"object", object().name()}});
+  engine().audio().playInterface(clickSound.path, 1, object().name());
   auto bound = bindings;  // an operation may change the scene under us
   for (const auto& b : bound) {
     Object* target = b.target.get();
@@ -27,6 +28,7 @@ bool Button::click() {
 
 void Button::reflect(TypeBuilder<Button>& t) {
   t.field("interactable", &Button::interactable);
+  t.field("clickSound", &Button::clickSound, "heard when clicked; \"\" for none");
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 // A clickable button: scene-data bindings (target object, component type, operation, argument)
-// and code listeners, run in that order when clicked while active, enabled and interactable.
+// and code listeners, run in that order when clicked while active, enabled and interactable,
+// after its click sound.
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ struct ClickBinding {
 class Button : public Component {
  public:
   bool interactable = true;
+  AudioClip clickSound{"ui/click"};  // an interface sound, heard while the game is paused too
   std::vector<ClickBinding> bindings;
 
   void addListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
