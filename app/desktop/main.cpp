@@ -9,9 +9,12 @@
 #include <random>
 
 #include "audio/audio_cli.h"
+#include "gamepad.h"
 #include "input_mapping.h"
+#include "options_view.h"
 #include "renderer.h"
 #include "session.h"
+#include "settings_apply.h"
 #include "ui_layout.h"
 #include "world_view.h"
 
@@ -22,6 +25,8 @@ struct Options {
   desktop::DesktopAudioOptions audio;
   long frames = 0;  // 0: until the window closes
   std::string screenshot;
+  std::string settingsFile;  // empty: defaultSettingsFile()
+  bool sizeGiven = false;    // --width or --height: that size, windowed, for this run
 };
 
 constexpr double kFrameTarget = 1.0 / 60;
@@ -45,8 +50,17 @@ bool vsyncPacesTo60(const desktop::Renderer& r, SDL_Window* w) {
 class Game {
  public:
   Game(const Options& o, desktop::Session& s, SDL_Window* w, desktop::Renderer& r,
-       desktop::DesktopAudio* audio)
-      : options_(o), session_(s), window_(w), renderer_(r), audio_(audio) {}
+       desktop::DesktopAudio* audio, desktop::SettingsFile& settings)
+      : options_(o),
+        session_(s),
+        window_(w),
+        renderer_(r),
+        audio_(audio),
+        settings_(settings),
+        live_(settings.settings()),
+        menu_(settings.settings(), desktop::displayModes(w)),
+        pads_(settings.file().parent_path() / "gamecontrollerdb.txt"),
+        input_(live_, menu_, pads_.ready() ? &pads_ : nullptr) {}
 
   // A timed run writes its screenshot however it ends: after its last frame, or when the game
   // quits or the window closes first.
@@ -62,6 +76,7 @@ class Game {
           timed ? kFrameTarget
                 : std::clamp(static_cast<double>(start - last) / frequency, 0.0, kLongestStep);
       last = start;
+      fps_.frame(dt);
       step(static_cast<float>(dt));
       draw();
       drawn = true;
@@ -85,8 +100,8 @@ class Game {
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT)
         open = false;
-      else
-        input_.handle(e, session_.engine(), ui_);
+      else if (!pads_.handle(e))
+        input_.handle(e, session_.engine(), ui_, optionsFrame_);
     }
     return open;
   }
@@ -98,9 +113,23 @@ class Game {
     int w = 0, h = 0;
     renderer_.outputSize(w, h);
     e.setScreenSize(w, h);
-    input_.beforeStep(e, window_);
+    input_.beforeStep(e, window_, dt);
     e.step(dt);
     if (audio_) audio_->afterFrame(dt);
+    applySettings();
+  }
+
+  // A change made in the options takes effect at once and is written to the file.
+  void applySettings() {
+    desktop::keepLanguage(session_.engine(), live_.language);
+    if (!menu_.takeChanged()) return;
+    const desktop::DesktopSettings was = live_;
+    live_ = menu_.settings();
+    desktop::applyVideo(window_, live_.video, was.video);
+    if (audio_) audio_->output().setVolumes(live_.sound);
+    session_.host().answers().channel = std::string(desktop::channelFor(live_.language));
+    std::string error;
+    if (!settings_.update(live_, error)) std::cerr << "campaign: " << error << "\n";
   }
 
   void draw() {
@@ -111,7 +140,33 @@ class Game {
       return renderer_.text().measure(text, px);
     });
     world_ = desktop::buildWorldView(e, w, h);
+    input_.afterLayout(e, ui_);
+    addDesktopUi();
     renderer_.draw(world_, ui_, {input_.hoveredButton(ui_), input_.leftHeld()});
+  }
+
+  // The options screen, its button, the keyboard or gamepad focus and the frame counter go
+  // over the game's UI.
+  void addDesktopUi() {
+    if (const auto ring = input_.focus().rect(); ring && input_.focus().button() >= 0)
+      desktop::drawFocusRing(ui_.items, *ring);
+    if (input_.entryShown())
+      desktop::drawOptionsEntry(ui_.items, ui_.mapping, live_.language,
+                                input_.focus().onEntry() && input_.focus().visible(),
+                                input_.entryLit());
+    optionsFrame_ =
+        menu_.isOpen() ? desktop::layoutOptions(menu_, ui_.mapping) : desktop::OptionsFrame{};
+    ui_.items.insert(ui_.items.end(), optionsFrame_.items.begin(), optionsFrame_.items.end());
+    if (live_.video.showFps) {
+      desktop::UiItem t;
+      t.kind = desktop::UiKind::Text;
+      t.rect = {8, 4, 120, 24};
+      t.text = fps_.text();
+      t.fontPx = 18;
+      t.color = {1, 0.85f, 0.4f, 1};
+      t.align = desktop::TextAlign::Left;
+      ui_.items.push_back(t);
+    }
   }
 
   int writeScreenshot() {
@@ -127,26 +182,43 @@ class Game {
   SDL_Window* window_;
   desktop::Renderer& renderer_;
   desktop::DesktopAudio* audio_;
+  desktop::SettingsFile& settings_;
+  desktop::DesktopSettings live_;  // what applies now; the options edit a copy
+  desktop::OptionsModel menu_;
+  desktop::Gamepads pads_;
   desktop::InputMapper input_;
+  desktop::FpsCounter fps_;
+  desktop::OptionsFrame optionsFrame_;
   desktop::UiFrame ui_;
   desktop::WorldFrame world_;
 };
 
-int play(const Options& o) {
+int play(Options o) {
+  desktop::SettingsFile settings(o.settingsFile.empty() ? desktop::defaultSettingsFile()
+                                                        : std::filesystem::path(o.settingsFile));
+  for (const std::string& m : settings.load()) std::cerr << "campaign: " << m << "\n";
+  const desktop::DesktopSettings& chosen = settings.settings();
+  // The size given on the command line wins over the stored one for this run.
+  if (!o.sizeGiven) {
+    o.session.width = chosen.video.width;
+    o.session.height = chosen.video.height;
+  }
   desktop::Session session(o.session);
+  session.host().answers().channel = std::string(desktop::channelFor(chosen.language));
   SDL_SetMainReady();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::cerr << "campaign: no display: " << SDL_GetError() << "\n";
     return 2;
   }
   Window window;
-  window.handle = SDL_CreateWindow("Campaign", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   o.session.width, o.session.height, SDL_WINDOW_RESIZABLE);
+  window.handle = SDL_CreateWindow(
+      "Campaign", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.session.width, o.session.height,
+      o.sizeGiven ? static_cast<Uint32>(SDL_WINDOW_RESIZABLE) : desktop::windowFlags(chosen.video));
   if (!window.handle) {
     std::cerr << "campaign: cannot open a window: " << SDL_GetError() << "\n";
     return 2;
   }
-  desktop::Renderer renderer(window.handle, o.frames == 0);
+  desktop::Renderer renderer(window.handle, o.frames == 0 && chosen.video.vsync);
   // Pages the game opens (store, privacy policy) go to the desktop's browser, except in a timed
   // run, which is a test.
   if (o.frames == 0)
@@ -157,8 +229,9 @@ int play(const Options& o) {
   if (!renderer.text().coversChinese())
     std::cerr << "campaign: " << renderer.text().fontFile()
               << " has no Chinese glyphs; install fonts-wqy-microhei\n";
+  o.audio.settingsFile = settings.file();
   auto audio = desktop::DesktopAudio::start(session.engine(), o.session.content, o.audio);
-  const int code = Game(o, session, window.handle, renderer, audio.get()).run();
+  const int code = Game(o, session, window.handle, renderer, audio.get(), settings).run();
   return audio && !audio->finish() ? 1 : code;
 }
 
@@ -172,6 +245,9 @@ int main(int argc, char** argv) {
   app.add_option("--scene", o.session.scene, "start scene (default: the first in the list)");
   app.add_option("--prefs", o.session.prefsFile,
                  "preferences file (default: " + desktop::defaultPrefsFile().string() + ")");
+  app.add_option(
+      "--settings", o.settingsFile,
+      "desktop settings file (default: " + desktop::defaultSettingsFile().string() + ")");
   app.add_option("--width", o.session.width, "window width")
       ->capture_default_str()
       ->check(CLI::Range(320, 7680));
@@ -192,6 +268,7 @@ int main(int argc, char** argv) {
     int code = app.exit(e);
     return code == 0 ? 0 : 2;
   }
+  o.sizeGiven = app.count("--width") + app.count("--height") > 0;
   o.session.seed = seed.value_or(o.frames > 0 ? 1 : std::random_device{}());
   try {
     return play(o);

@@ -241,6 +241,8 @@ class FPSPlayer : public engine::Component, public kit::PlayerLink {
   void ApplyDamage(float damage, engine::Transform* attacker, bool isMeleeAttack);
   void ApplyDamage(float damage) { ApplyDamage(damage, nullptr, false); }
   void Die();
+  // Darkens the screen and stops the player, then reloads the active scene once the fade is
+  // done, so the level starts again with full hit points and working input.
   void RestartMap();
 
   // ---- frame loop ----
@@ -311,6 +313,9 @@ class FPSPlayer : public engine::Component, public kit::PlayerLink {
                     engine::Ref<engine::Text>& text);
 
   // vitals
+  static constexpr float kRestartFadeSeconds = 2;
+  engine::Routine ReloadAfterFade();
+  bool reloadPending_ = false;
   void vitalsStep();
   void needStep(const Need& n);
   void changeNeed(const Need& n, float amount);

@@ -245,6 +245,23 @@ void FPSPlayer::RestartMap() {
   restarting = true;
   stopMoving();
   if (kit::WeaponBehavior* w = currentWeaponComponent.get()) w->shooting = false;
+  // The menu would stay up over the fade; input reads nothing from here on anyway.
+  if (kit::InGameMenu* menu = inGameMenuComponent.get()) menu->setEnabled(false);
+  menuDisplayed = false;
+  paused = false;
+  if (!reloadPending_) {
+    reloadPending_ = true;
+    startRoutine(ReloadAfterFade());
+  }
+}
+
+// The level comes back fresh once the screen is black. Counted in real time: the level-end
+// freeze of a dead player may stop game time in the middle of the fade.
+engine::Routine FPSPlayer::ReloadAfterFade() {
+  co_await engine::waitRealSeconds(kRestartFadeSeconds);
+  engine().setTimeScale(1);
+  if (initialFixedTime > 0) engine().setFixedDeltaTime(initialFixedTime);
+  engine().loadScene(engine().activeSceneIndex());
 }
 
 void FPSPlayer::stopMoving() {
@@ -256,5 +273,5 @@ void FPSPlayer::stopMoving() {
 }
 
 void FPSPlayer::fadeToBlack() {
-  fade(engine::Color::black(), 2, false);
+  fade(engine::Color::black(), kRestartFadeSeconds, false);
 }

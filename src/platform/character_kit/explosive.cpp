@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/character_kit/combat_trace.h"
 #include "platform/character_kit/kit_sound.h"
+#include "platform/character_kit/location_damage.h"
 #include "platform/engine/collider.h"
+#include "platform/engine/physics_bridge.h"
 
 namespace kit {
 
@@ -33,19 +36,40 @@ void Explosive::detonate() {
   pushBodies(centre);
 }
 
+// Each damageable thing is hurt once, by the distance from the blast to its object's origin
+// (the centre of a character's body), and only when no solid collider of `shieldMask` stands
+// between. Hit zones are skipped: the character they belong to takes the blast itself.
 void Explosive::hurtDamageables(const engine::Vec3& centre) {
   // Collected before any damage is dealt: damage may set off neighbours that change the scene.
   std::vector<std::pair<engine::Ref<engine::Component>, float>> targets;
   for (engine::Object* root : engine().roots())
     for (Damageable* d : root->getComponentsInChildren<Damageable>()) {
       auto* c = dynamic_cast<engine::Component*>(d);
-      if (!c || c == this) continue;
-      float share = falloff(centre, c->transform().position());
-      if (share > 0) targets.emplace_back(c, share);
+      if (!c || c == this || dynamic_cast<LocationDamage*>(d)) continue;
+      const engine::Vec3 at = c->transform().position();
+      const float share = falloff(centre, at);
+      if (share > 0 && !shielded(centre, c->object())) targets.emplace_back(c, share);
     }
+  engine::Trace& trace = engine().trace();
   for (auto& [ref, share] : targets)
-    if (auto* d = dynamic_cast<Damageable*>(ref.get()))
-      d->takeDamage(blastDamage * share, &transform(), false);
+    if (auto* d = dynamic_cast<Damageable*>(ref.get())) {
+      const float amount = blastDamage * share;
+      if (trace.wanted())
+        trace.emit(combat_trace::kBlast,
+                   {{"object", ref->object().name()}, {"damage", static_cast<double>(amount)}});
+      d->takeDamage(amount, &transform(), false);
+    }
+}
+
+bool Explosive::shielded(const engine::Vec3& centre, const engine::Object& target) {
+  const engine::Vec3 to = target.transform().position() - centre;
+  const float distance = to.length();
+  if (distance < 1e-3f) return false;
+  // The blast starts inside its own collider, which a ray from there does not hit; the target's
+  // own colliders do not shield it either.
+  auto hit = engine().physicsBridge().raycast(centre, to / distance, distance,
+                                              static_cast<std::uint32_t>(shieldMask));
+  return hit && hit->object() && !hit->object()->isDescendantOf(&target);
 }
 
 void Explosive::pushBodies(const engine::Vec3& centre) {
@@ -65,6 +89,7 @@ const engine::Registration<Explosive> reg("Explosive", [](auto& t) {
   t.field("blastForce", &Explosive::blastForce, "impulse at the centre");
   t.field("explosionEffect", &Explosive::explosionEffect, "template created at the blast");
   t.field("explosionSound", &Explosive::explosionSound, "heard where it blows up");
+  t.field("shieldMask", &Explosive::shieldMask, "layers whose colliders shield from the blast");
   t.op("ApplyDamage", &Explosive::ApplyDamage);
 });
 }  // namespace

@@ -1,7 +1,9 @@
 #pragma once
 // An object that blows up once enough damage has been dealt to it (a barrel, a bomb): weapons
 // lower its hit points through Damageable; when they reach 0 it detonates once, creating its
-// effect, hurting every damageable within its radius and pushing the free bodies there.
+// effect, hurting every damageable within its radius once (by the distance to its object's
+// origin, unless a solid collider stands between; hit zones add nothing) and pushing the free
+// bodies there.
 #include "platform/character_kit/damageable.h"
 #include "platform/engine/engine.h"
 
@@ -15,6 +17,7 @@ class Explosive : public engine::Component, public Damageable {
   float blastForce = 10;                // impulse at the centre, falling off like the damage
   engine::TemplateRef explosionEffect;  // created where the blast happens; may be empty
   engine::AudioClip explosionSound{"world/explosion"};
+  int shieldMask = -10273;  // colliders that shield: all layers but UI (5), player (11), NPCs (13)
 
   void takeDamage(float amount, engine::Transform* attacker, bool melee) override;
   // The same, for by-name messages and scene calls.
@@ -26,6 +29,7 @@ class Explosive : public engine::Component, public Damageable {
   void hurtDamageables(const engine::Vec3& centre);
   void pushBodies(const engine::Vec3& centre);
   float falloff(const engine::Vec3& centre, const engine::Vec3& at) const;
+  bool shielded(const engine::Vec3& centre, const engine::Object& target);
 
   bool detonated_ = false;
 };

@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#include "platform/character_kit/combat_trace.h"
+#include "platform/character_kit/npc_attack.h"
+#include "platform/character_kit/npc_behavior.h"
+#include "platform/character_kit/npc_perception.h"
 #include "platform/character_kit/npc_registry.h"
 #include "platform/engine/navigation.h"
 
@@ -30,6 +34,21 @@ void NPCAI::start() {
     registry_ = registry;
     registry->crowd.join(this);
   }
+  addCombat();
+}
+
+// Added here rather than when it wakes, so components the scene placed are all in place.
+void NPCAI::addCombat() {
+  perception_ = getComponent<NPCPerception>();
+  if (!perception_) perception_ = &object().addComponent<NPCPerception>();
+  if (!getComponent<NPCAttack>()) object().addComponent<NPCAttack>();
+  behavior_ = getComponent<NPCBehavior>();
+  if (!behavior_) behavior_ = &object().addComponent<NPCBehavior>();
+}
+
+int NPCAI::behaviorState() const {
+  const NPCBehavior* b = behavior_.get();
+  return static_cast<int>(b ? b->state : NPCState::Idle);
 }
 
 void NPCAI::onEnable() {
@@ -53,7 +72,9 @@ void NPCAI::fixedUpdate() {
   // about for a slightly better spot.
   standing_ = goalReached;
   goalReached = false;
-  if (goal(target, stopAt))
+  // A fight decides where it goes before its orders and following do.
+  const NPCBehavior* fight = behavior_.get();
+  if ((fight && fight->wantsToMove(target, stopAt)) || goal(target, stopAt))
     stepToward(target, stopAt, dt);
   else
     holdPlace(dt);
@@ -207,17 +228,35 @@ bool NPCAI::checkPlayerBehind() {
   return playerIsBehind;
 }
 
-void NPCAI::takeDamage(float amount, engine::Transform*, bool) {
+void NPCAI::takeDamage(float amount, engine::Transform* attacker, bool) {
   if (dead()) return;
   hitPoints -= amount;
-  if (dead()) die();
+  engine::Trace& trace = engine().trace();
+  if (trace.wanted())
+    trace.emit(combat_trace::kDamaged, {{"npc", object().name()},
+                                        {"amount", static_cast<double>(amount)},
+                                        {"hitPoints", static_cast<double>(hitPoints)}});
+  engine::Object* by = attacker ? &attacker->object() : nullptr;
+  if (dead()) {
+    die(by && by == player_.object());
+    return;
+  }
+  if (NPCPerception* sense = perception_.get()) sense->feelHit(*this, by);
 }
 
-// The body stays where it fell; it no longer follows, walks or answers commands.
-void NPCAI::die() {
+// The body stays where it fell; it no longer follows, walks, fights or answers commands.
+void NPCAI::die(bool byPlayer) {
   followPlayer = false;
   hasOrder = false;
   playerIsBehind = false;
+  engine::Trace& trace = engine().trace();
+  if (trace.wanted())
+    trace.emit(combat_trace::kDeath, {{"npc", object().name()}, {"byPlayer", byPlayer}});
+  if (NPCBehavior* b = behavior_.get()) b->fell();
+  if (dropOnDeath) engine().instantiate(*dropOnDeath, transform().position(), {});
+  // The routine belongs to this component and outlives its being disabled below.
+  if (PlayerLink* p = player_.get(); byPlayer && p && killBulletTime > 0)
+    startRoutine(p->startBulletTime(killBulletTime));
   setEnabled(false);
 }
 
@@ -234,6 +273,9 @@ const engine::Registration<NPCAI> reg("NPCAI", [](auto& t) {
   t.field("playerIsBehind", &NPCAI::playerIsBehind);
   t.field("hasOrder", &NPCAI::hasOrder, "walking to, or keeping to, orderedPoint");
   t.field("orderedPoint", &NPCAI::orderedPoint);
+  t.field("dropOnDeath", &NPCAI::dropOnDeath, "template left where it falls");
+  t.field("killBulletTime", &NPCAI::killBulletTime,
+          "seconds of bullet time a player's kill starts");
   t.field("goalReached", &NPCAI::goalReached, "it stands where its goal keeps it");
   t.field("repathDistance", &NPCAI::repathDistance, "plans again once its goal moved this far");
   t.field("personalSpace", &NPCAI::personalSpace, "keeps this far from other characters");

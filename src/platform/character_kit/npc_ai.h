@@ -5,23 +5,35 @@
 // its body (LocationDamage) pass their hits on to it. It enters the level's NPCRegistry when it
 // starts. It walks in fixed steps, so it stands still while the time scale is 0; with a
 // CharacterBody on its object it slides along walls, without one it moves its transform.
+//
+// It fights: when it starts it adds, unless the scene gave it its own, an NPCPerception (what
+// it sees and hears), an NPCBehavior (idle, patrol, alert, chase, attack, search, return) and an
+// NPCAttack (shots or blows), each with defaults that need no setting. Faction 1 fights every
+// other faction; the others fight faction 1 and the player. At 0 hit points the body stays
+// where it fell, `dropOnDeath` is left there, and a kill by the player may start its bullet
+// time for `killBulletTime` seconds.
+//
 // Where the scene has walkable ground (engine::Navigation) it walks along a path round walls,
 // planned again when its goal moves; nearby characters of the level's crowd push it aside so
 // that they do not stack.
 #include <vector>
 
 #include "platform/character_kit/damageable.h"
+#include "platform/character_kit/factions.h"
 #include "platform/character_kit/player_link.h"
+#include "platform/engine/asset.h"
 #include "platform/engine/collider.h"
 #include "platform/engine/engine.h"
 
 namespace kit {
 
 class NPCRegistry;
+class NPCBehavior;
+class NPCPerception;
 
 class NPCAI : public engine::Component, public Damageable {
  public:
-  static constexpr int kPlayerFaction = 1;
+  static constexpr int kPlayerFaction = kit::kPlayerFaction;
 
   int factionNum = kPlayerFaction;  // 1: on the player's side; other numbers are not
   bool followOnUse = true;          // the player's use command makes it follow or stop
@@ -34,9 +46,11 @@ class NPCAI : public engine::Component, public Damageable {
   bool playerIsBehind = false;  // refreshed every frame and by checkPlayerBehind
   bool hasOrder = false;        // walking to, or keeping to, orderedPoint
   engine::Vec3 orderedPoint;
-  bool goalReached = false;    // it stands where its goal keeps it (read only)
-  float repathDistance = 1;    // plans again once its goal has moved this far
-  float personalSpace = 1.2f;  // keeps this far (centre to centre) from other characters
+  engine::TemplateRef dropOnDeath;  // created where it falls (a pickup); may be empty
+  float killBulletTime = 0;         // seconds of bullet time a kill by the player starts; 0: none
+  bool goalReached = false;         // it stands where its goal keeps it (read only)
+  float repathDistance = 1;         // plans again once its goal has moved this far
+  float personalSpace = 1.2f;       // keeps this far (centre to centre) from other characters
 
   void start() override;
   void update() override;
@@ -63,24 +77,34 @@ class NPCAI : public engine::Component, public Damageable {
   void takeDamage(float amount, engine::Transform* attacker, bool melee) override;
   void ApplyDamage(float amount) { takeDamage(amount, nullptr, false); }
 
+  // The one way it moves: a fixed step toward `target`, along a path where the scene has
+  // walkable ground, stopping `stopAt` from it once nothing stands between them.
+  void stepToward(const engine::Vec3& target, float stopAt, float dt);
+  const PlayerHandle& player() const { return player_; }
+  // The level's registry, or null in a scene without one.
+  NPCRegistry* registry() const { return registry_.get(); }
+  NPCPerception* perception() const { return perception_.get(); }
+  // Its behaviour's state, for renderers (idle when it has no behaviour).
+  int behaviorState() const;
+
  private:
   friend class Crowd;
   // Where it is heading and how close it stops; false when it stays where it is.
   bool goal(engine::Vec3& target, float& stopAt);
-  // The one way it moves: a fixed step toward `target`, along a path where the scene has
-  // walkable ground, stopping `stopAt` from it once nothing stands between them.
-  void stepToward(const engine::Vec3& target, float stopAt, float dt);
+  void addCombat();
+  void die(bool byPlayer);
   // Keeps to its place: only the crowd's push moves it.
   void holdPlace(float dt);
   void plan(const engine::Vec3& target);
   float pathLeft(const engine::Vec3& here) const;  // along the path to its last corner
   void move(const engine::Vec3& displacement);
   engine::Vec3 crowdPush();
-  void die();
 
   PlayerHandle player_;
   engine::Ref<engine::CharacterBody> body_;
   engine::Ref<NPCRegistry> registry_;
+  engine::Ref<NPCBehavior> behavior_;
+  engine::Ref<NPCPerception> perception_;
   std::vector<engine::Vec3> path_;
   std::size_t corner_ = 0;
   engine::Vec3 plannedFor_;

@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "platform/character_kit/npc_ai.h"
+#include "platform/character_kit/npc_perception.h"
 
 namespace kit {
 
 void NPCRegistry::prune() {
   std::erase_if(npcs, [](const engine::Ref<engine::Object>& r) { return !r || r->destroyed(); });
+  std::erase_if(characters_, [](const engine::Ref<NPCAI>& r) { return !r; });
 }
 
 void NPCRegistry::Register(engine::Object* npc) {
@@ -15,10 +17,23 @@ void NPCRegistry::Register(engine::Object* npc) {
   prune();
   if (std::none_of(npcs.begin(), npcs.end(), [npc](const auto& r) { return r == npc; }))
     npcs.emplace_back(npc);
+  NPCAI* ai = npc->getComponent<NPCAI>();
+  if (ai &&
+      std::none_of(characters_.begin(), characters_.end(), [ai](const auto& r) { return r == ai; }))
+    characters_.emplace_back(ai);
 }
 
 void NPCRegistry::Unregister(engine::Object* npc) {
   std::erase_if(npcs, [npc](const auto& r) { return r == npc; });
+  std::erase_if(characters_, [npc](const auto& r) { return !r || &r->object() == npc; });
+}
+
+void NPCRegistry::reportShot(const engine::Vec3& at, const engine::Object* shooter) {
+  for (const engine::Ref<NPCAI>& ref : characters_) {
+    NPCAI* ai = ref.get();
+    if (!ai || ai->dead()) continue;
+    if (NPCPerception* sense = ai->perception()) sense->hear(at, shooter);
+  }
 }
 
 std::vector<engine::Object*> NPCRegistry::living() {
@@ -43,6 +58,7 @@ int NPCRegistry::MoveFollowingNPCs(const engine::Vec3& point) {
 namespace {
 const engine::Registration<NPCRegistry> reg("NPCRegistry", [](auto& t) {
   t.field("npcs", &NPCRegistry::npcs, "the level's characters");
+  t.field("difficulty", &NPCRegistry::difficulty, "times the characters' damage and accuracy");
   t.op("Register", &NPCRegistry::Register);
   t.op("Unregister", &NPCRegistry::Unregister);
 });

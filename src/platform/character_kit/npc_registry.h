@@ -9,9 +9,14 @@
 
 namespace kit {
 
+class NPCAI;
+
 class NPCRegistry : public engine::Component {
  public:
   std::vector<engine::Ref<engine::Object>> npcs;  // scene data may list some up front
+  // The level's one difficulty knob: the characters' damage is multiplied by it and the spread
+  // of their shots divided by it.
+  float difficulty = 1;
   Crowd crowd;  // the walking characters, kept apart from each other
 
   void Register(engine::Object* npc);
@@ -21,9 +26,15 @@ class NPCRegistry : public engine::Component {
   int count() { return static_cast<int>(living().size()); }
   // Sends every living character that follows the player to `point`; returns how many went.
   int MoveFollowingNPCs(const engine::Vec3& point);
+  // The AI of every character that entered, dead ones included; kept without copying so a
+  // character can look over its enemies every look.
+  const std::vector<engine::Ref<NPCAI>>& characters() const { return characters_; }
+  // A shot fired at `at` by `shooter`: every character within hearing hears it.
+  void reportShot(const engine::Vec3& at, const engine::Object* shooter);
 
  private:
   void prune();
+  std::vector<engine::Ref<NPCAI>> characters_;
 };
 
 }  // namespace kit

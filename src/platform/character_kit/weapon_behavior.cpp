@@ -6,6 +6,7 @@
 #include "platform/character_kit/iron_sights.h"
 #include "platform/character_kit/kit_math.h"
 #include "platform/character_kit/kit_sound.h"
+#include "platform/character_kit/npc_registry.h"
 #include "platform/character_kit/weapon_effects.h"
 #include "platform/character_kit/weapon_pivot.h"
 #include "platform/engine/widgets/audio_source.h"
@@ -21,6 +22,7 @@ void WeaponBehavior::awake() {
 
 void WeaponBehavior::start() {
   player_.find(engine());
+  registry_ = engine().findComponent<NPCRegistry>();
 }
 
 void WeaponBehavior::onDisable() {
@@ -99,6 +101,9 @@ void WeaponBehavior::shoot() {
   if (auto* src = getComponent<engine::AudioSource>(); src && fireSound)
     src->playOneShot(fireSound);
   auto hit = castShot(range);
+  // Characters within hearing notice the shot; a knife makes no such noise.
+  if (NPCRegistry* registry = registry_.get())
+    registry->reportShot(transform().position(), player_.object());
   if (auto* fx = object().getComponentInParent<WeaponEffects>())
     fx->shotFired(hit ? &*hit : nullptr);
   if (hit) strike(*hit, false);

@@ -10,6 +10,8 @@
 
 namespace kit {
 
+class NPCRegistry;
+
 class WeaponBehavior : public engine::Component {
  public:
   // The weapon component that woke up last in the scene (rewards scale its damage).
@@ -75,6 +77,7 @@ class WeaponBehavior : public engine::Component {
   void setReloading(bool on);
 
   PlayerHandle player_;
+  engine::Ref<NPCRegistry> registry_;  // hears the shots
   bool reloading_ = false;
   float emptyClickTime_ = -10;
 };

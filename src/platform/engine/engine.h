@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <string>
@@ -182,6 +183,7 @@ class Engine {
   bool loadSceneNow(std::string_view name);
 
   // ---- host messages: queued, delivered at the start of the next frame ----
+  // Safe from any thread: the host answers from threads of its own; delivery is on the frame's.
   void postMessage(std::string objectName, std::string operation, std::string argument = {});
 
   // ---- services ----
@@ -288,6 +290,7 @@ class Engine {
   int activeIndex_ = -1;
   int pendingScene_ = -1;
   std::vector<std::shared_ptr<SceneLoad>> loads_;
+  std::mutex messagesMutex_;  // guards messages_ only
   std::deque<PendingMessage> messages_;
 
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;

@@ -35,6 +35,8 @@ class Trace {
   // does not need the history).
   void setKeeping(bool keep) { keeping_ = keep; }
   void addListener(Listener l) { listeners_.push_back(std::move(l)); }
+  // Whether a record would go anywhere; callers that build costly fields test this first.
+  bool wanted() const { return keeping_ || !listeners_.empty(); }
 
   void emit(std::string_view kind,
             std::initializer_list<std::pair<std::string_view, TraceValue>> fields = {});

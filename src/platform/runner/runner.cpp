@@ -1,6 +1,9 @@
 #include "platform/runner/runner.h"
 
 #include <unistd.h>
+
+#include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <iomanip>
 #include <nlohmann/json.hpp>
@@ -34,20 +37,13 @@ std::string lastError(const engine::Engine& e) {
   return lines.empty() ? std::string("no reason logged") : lines.back();
 }
 
-// Prefs files written by the game are read from a copy, so the run never touches the original.
-std::vector<std::pair<std::string, engine::PrefValue>> readStoreCopy(const std::string& file) {
-  std::error_code ec;
-  fs::path copy =
-      fs::temp_directory_path(ec) / ("campaign-run-prefs-" + std::to_string(::getpid()));
-  if (!fs::copy_file(file, copy, fs::copy_options::overwrite_existing, ec))
-    throw SetupError("cannot read preferences file " + file);
-  std::vector<std::pair<std::string, engine::PrefValue>> entries;
-  {
-    engine::Prefs store(copy.string());
-    entries = store.entries();
+// Prefs files written by the game are only read, so the run never touches the original.
+std::vector<std::pair<std::string, engine::PrefValue>> readStore(const std::string& file) {
+  try {
+    return engine::Prefs::readFile(file);
+  } catch (const std::runtime_error& e) {
+    throw SetupError(e.what());
   }
-  for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(copy.string() + suffix, ec);
-  return entries;
 }
 
 std::vector<std::pair<std::string, engine::PrefValue>> readJsonPrefs(const std::string& file) {
@@ -56,9 +52,16 @@ std::vector<std::pair<std::string, engine::PrefValue>> readJsonPrefs(const std::
     throw SetupError(file + ": expected a JSON object of keys to integers or strings");
   std::vector<std::pair<std::string, engine::PrefValue>> entries;
   for (auto it = doc.begin(); it != doc.end(); ++it) {
-    if (it->is_number_integer())
+    if (it->is_number_unsigned() || it->is_number_integer()) {
+      const bool fits =
+          it->is_number_unsigned()
+              ? it->get<std::uint64_t>() <= std::uint64_t{INT_MAX}
+              : it->get<std::int64_t>() >= INT_MIN && it->get<std::int64_t>() <= INT_MAX;
+      if (!fits)
+        throw SetupError(file + ": \"" + it.key() + "\" is " + it->dump() +
+                         ", outside the int range");
       entries.emplace_back(it.key(), it->get<int>());
-    else if (it->is_string())
+    } else if (it->is_string())
       entries.emplace_back(it.key(), it->get<std::string>());
     else
       throw SetupError(file + ": \"" + it.key() + "\" must be an integer or a string");
@@ -157,7 +160,7 @@ void Runner::buildEngine() {
 }
 
 void Runner::loadPrefsFile(const std::string& file) {
-  auto entries = fs::path(file).extension() == ".json" ? readJsonPrefs(file) : readStoreCopy(file);
+  auto entries = fs::path(file).extension() == ".json" ? readJsonPrefs(file) : readStore(file);
   engine::Prefs& p = engine_->prefs();
   for (const auto& [k, v] : entries) {
     if (const int* i = std::get_if<int>(&v))

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/character_kit/location_damage.h"
+#include "platform/engine/collider.h"
+
 namespace {
 
 using kit::Explosive;
@@ -80,6 +83,44 @@ TEST_F(ExplosiveTest, CreatesItsEffectWhereItBlowsUp) {
   engine::Object* fire = e.find("Fireball");
   ASSERT_NE(fire, nullptr);
   EXPECT_EQ(fire->transform().position(), (engine::Vec3{3, 1, 2}));
+}
+
+// A character with three hit zones is hurt once, by the distance to its centre.
+TEST_F(ExplosiveTest, HitZonesAddNothingToABlast) {
+  auto& x = bomb("Barrel", {0, 0, 0});
+  auto& body = e.createObject("Enemy");
+  body.transform().setPosition({1, 0, 0});
+  auto& npc = body.addComponent<kit::NPCAI>();
+  for (float y : {-0.5f, 0.2f, 0.7f}) {
+    auto& zone = e.createObject("Zone", &body);
+    zone.transform().localPosition = {0, y, 0};
+    zone.addComponent<engine::SphereCollider>().radius = 0.2f;
+    zone.addComponent<kit::LocationDamage>().damageMultiplier = 2;
+  }
+  x.ApplyDamage(1000);
+  EXPECT_FLOAT_EQ(npc.hitPoints, 25);
+}
+
+TEST_F(ExplosiveTest, SolidCollidersShieldAndTriggersDoNot) {
+  auto wall = [&](engine::Vec3 at, bool trigger) {
+    auto& o = e.createObject("Wall");
+    o.setActive(false);
+    o.transform().setPosition(at);
+    auto& box = o.addComponent<engine::BoxCollider>();
+    box.size = {0.2f, 3, 3};
+    box.isTrigger = trigger;
+    o.setActive(true);
+  };
+  auto& x = bomb("Barrel", {0, 0, 0});
+  auto& behindWall = target({2, 0, 0});
+  auto& behindTrigger = target({-2, 0, 0});
+  auto& open = target({0, 0, 2});
+  wall({1, 0, 0}, false);
+  wall({-1, 0, 0}, true);
+  x.ApplyDamage(1000);
+  EXPECT_EQ(behindWall.blows, 0);
+  EXPECT_EQ(behindTrigger.blows, 1);
+  EXPECT_EQ(open.blows, 1);
 }
 
 }  // namespace

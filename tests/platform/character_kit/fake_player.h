@@ -35,6 +35,7 @@ class FakePlayer : public engine::Component, public kit::PlayerLink {
   std::vector<float> thirstChanges;
   int hits = 0;
   int restarts = 0;
+  std::vector<float> bulletTimes;  // durations asked for
   kit::WeaponBehavior* weapon = nullptr;
   kit::WeaponPivot* pivot = nullptr;
   bool dzAiming = false;
@@ -70,7 +71,10 @@ class FakePlayer : public engine::Component, public kit::PlayerLink {
     crosshairFollows = follows;
   }
   void requestRestart() override { ++restarts; }
-  engine::Routine startBulletTime(float) override { co_return; }
+  engine::Routine startBulletTime(float duration) override {
+    bulletTimes.push_back(duration);
+    co_return;
+  }
   bool showsAmmo() const override { return showAmmo; }
   engine::TemplateRef ammoDisplayTemplate() const override { return ammoTemplate; }
   engine::AudioClip jumpSound() const override { return jump; }

@@ -3,6 +3,7 @@
 #include "platform/runner/runner.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <unistd.h>
 #include <filesystem>
@@ -267,6 +268,53 @@ TEST_F(RunnerTest, PrefsStoreFileIsReadButNeverWritten) {
   EXPECT_EQ(r.exitCode, 0) << r.message;
   Prefs after(file);
   EXPECT_EQ(after.getInt("level4"), 1);
+}
+
+// A game that was killed leaves its latest progress in the store's write-ahead log.
+TEST_F(RunnerTest, PrefsStoreFileIncludesWhatItsLogHolds) {
+  const std::string file = (root_ / "live.db").string();
+  Prefs live(file);  // still open, as in a game that has not closed it
+  live.setInt("level7", 1);
+  ASSERT_TRUE(live.flush());
+  runner::Options o = options("expect pref level7 1\n");
+  o.prefs = file;
+  auto r = play("", &o);
+  EXPECT_EQ(r.exitCode, 0) << r.message;
+}
+
+TEST_F(RunnerTest, PrefsFilesThatCannotBeTakenAsTheyAreAreRefusedByName) {
+  write("garbage.db", std::string(4096, '#'));
+  write("big.json", R"({"level2": 1099511627776})");
+  write("low.json", R"({"level2": -2147483649})");
+  const std::string store = (root_ / "wide.db").string();
+  {
+    Prefs wide(store);
+    wide.setInt("level3", 1);
+  }
+  {
+    sqlite3* db = nullptr;
+    sqlite3_open(store.c_str(), &db);
+    sqlite3_exec(db, "UPDATE prefs SET ivalue = 99999999999", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  }
+  const std::pair<std::string, std::string> cases[] = {
+      {"garbage.db", "cannot read preferences file " + (root_ / "garbage.db").string() +
+                         ": read: file is not a database"},
+      {"big.json",
+       (root_ / "big.json").string() + ": \"level2\" is 1099511627776, outside the int range"},
+      {"low.json",
+       (root_ / "low.json").string() + ": \"level2\" is -2147483649, outside the int range"},
+      {"wide.db", "cannot read preferences file " + store +
+                      ": key \"level3\" holds 99999999999, outside the int range"},
+  };
+  for (const auto& [name, message] : cases) {
+    SCOPED_TRACE(name);
+    runner::Options o = options("frames 1\n");
+    o.prefs = (root_ / name).string();
+    auto r = play("", &o);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.message, message);
+  }
 }
 
 TEST_F(RunnerTest, FramesStopAdvancingOnceTheGameQuits) {

@@ -1,0 +1,284 @@
+// Characters that fight with their defaults: noticing the player in view and in the open,
+// reaction time and bursts, spread, sides, melee blows, hearing, memory and the search, patrols,
+// hit zones, difficulty, and death with its drop and bullet time.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "fake_player.h"
+#include "platform/character_kit/factions.h"
+#include "platform/character_kit/location_damage.h"
+#include "platform/character_kit/npc_ai.h"
+#include "platform/character_kit/npc_attack.h"
+#include "platform/character_kit/npc_behavior.h"
+#include "platform/character_kit/npc_perception.h"
+#include "platform/character_kit/npc_registry.h"
+#include "platform/engine/collider.h"
+
+namespace {
+
+using kit::NPCState;
+
+constexpr float kFrame = 0.02f;
+constexpr int kNpcLayer = 13;
+constexpr int kPlayerLayer = 11;
+
+class CombatTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registry = &e.createObject("NPC Manager").addComponent<kit::NPCRegistry>();
+    playerObject = &e.createObject("Player");
+    playerObject->setLayer(kPlayerLayer);
+    playerObject->addComponent<engine::CapsuleCollider>().height = 1.8f;
+    player = &playerObject->addComponent<kit_test::FakePlayer>();
+  }
+  // A character at `at` facing `yaw` degrees from +z, with a body the shots can hit.
+  kit::NPCAI& character(const char* name, engine::Vec3 at, int faction, float yaw = 0) {
+    engine::Object& o = e.createObject(name);
+    o.setLayer(kNpcLayer);
+    o.transform().setPosition(at);
+    o.transform().setRotation(engine::Quat::euler(0, yaw, 0));
+    o.addComponent<engine::CapsuleCollider>().height = 1.8f;
+    auto& ai = o.addComponent<kit::NPCAI>();
+    ai.factionNum = faction;
+    ai.followOnUse = false;
+    return ai;
+  }
+  engine::Object& wall(engine::Vec3 at, engine::Vec3 size) {
+    engine::Object& o = e.createObject("Wall");
+    o.setActive(false);  // the body takes its shape when it is switched on
+    o.transform().setPosition(at);
+    o.addComponent<engine::BoxCollider>().size = size;
+    o.setActive(true);
+    return o;
+  }
+  // Runs until `done` or `limit` seconds; returns the seconds it took.
+  template <class Fn>
+  float until(Fn done, float limit) {
+    for (float t = 0; t < limit; t += kFrame) {
+      if (done()) return t;
+      e.step(kFrame);
+    }
+    return limit;
+  }
+  void seconds(float s) {
+    for (int i = 0; i < static_cast<int>(std::lround(s / kFrame)); ++i) e.step(kFrame);
+  }
+  static kit::NPCBehavior& behavior(kit::NPCAI& n) { return *n.getComponent<kit::NPCBehavior>(); }
+  static kit::NPCAttack& attack(kit::NPCAI& n) { return *n.getComponent<kit::NPCAttack>(); }
+  static kit::NPCPerception& sense(kit::NPCAI& n) { return *n.getComponent<kit::NPCPerception>(); }
+
+  engine::Engine e;
+  kit::NPCRegistry* registry = nullptr;
+  engine::Object* playerObject = nullptr;
+  kit_test::FakePlayer* player = nullptr;
+};
+
+TEST(Factions, ThePlayersSideFightsEveryOtherSide) {
+  const struct {
+    int a, b;
+    bool hostile;
+  } cases[] = {{1, 2, true},  {2, 1, true},  {1, 1, false},
+               {2, 2, false}, {2, 3, false}, {1, 0, true}};
+  for (const auto& c : cases) EXPECT_EQ(kit::hostile(c.a, c.b), c.hostile) << c.a << "," << c.b;
+}
+
+TEST(Spread, GrowsWithDistanceAndTargetSpeedAndNarrowsWithDifficulty) {
+  kit::NPCAttack a;  // 1.5 degrees, +0.1 a metre, +1.5 per m/s
+  const struct {
+    float distance, speed, difficulty, degrees;
+  } cases[] = {{0, 0, 1, 1.5f},  {10, 0, 1, 2.5f},  {10, 4, 1, 8.5f},
+               {30, 0, 1, 4.5f}, {10, 0, 2, 1.25f}, {10, 0, 0, 250}};
+  for (const auto& c : cases)
+    EXPECT_NEAR(a.spreadFor(c.distance, c.speed, c.difficulty), c.degrees, 1e-4f)
+        << c.distance << " m, " << c.speed << " m/s, difficulty " << c.difficulty;
+}
+
+TEST_F(CombatTest, EnemyInTheOpenWaitsItsReactionThenFiresBursts) {
+  kit::NPCAI& enemy = character("Enemy", {0, 0, 10}, 2, 180);
+  e.step(kFrame);
+  kit::NPCAttack& gun = attack(enemy);
+  gun.spread = gun.spreadPerMetre = gun.spreadPerSpeed = 0;
+  const float firstShot = until([&] { return !player->damage.empty(); }, 5);
+  const float notice = behavior(enemy).alertTime + gun.reactionTime;
+  EXPECT_GE(firstShot, notice - kFrame);
+  EXPECT_LE(firstShot, notice + 0.1f);
+  EXPECT_EQ(player->damage[0].amount, gun.damage);
+  EXPECT_EQ(player->damage[0].attacker, &enemy.transform()) << "blocks test the attacker";
+  EXPECT_FALSE(player->damage[0].melee);
+  EXPECT_EQ(behavior(enemy).state, NPCState::Attack);
+  seconds(2 * gun.fireRate + kFrame);
+  EXPECT_EQ(player->damage.size(), 3u) << "one burst";
+  seconds(gun.burstPause - 0.1f);
+  EXPECT_EQ(player->damage.size(), 3u) << "the pause after a burst's last shot";
+  seconds(0.1f);
+  EXPECT_EQ(player->damage.size(), 4u);
+}
+
+TEST_F(CombatTest, NeitherWallsNorItsBackLetItSeeThePlayer) {
+  kit::NPCAI& behind = character("Behind", {0, 0, 10}, 2, 180);
+  wall({0, 0, 5}, {4, 4, 0.5f});
+  kit::NPCAI& away = character("Away", {20, 0, 0}, 2, 90);  // looks along +x, the player at -x
+  seconds(4);
+  EXPECT_TRUE(player->damage.empty());
+  EXPECT_EQ(behavior(behind).state, NPCState::Idle);
+  EXPECT_EQ(behavior(away).state, NPCState::Idle);
+  EXPECT_FALSE(sense(away).target);
+  // Right beside it, it notices whichever way it faces.
+  playerObject->transform().setPosition({19, 0, 0});
+  seconds(1.5f);
+  EXPECT_EQ(sense(away).target.get(), playerObject);
+  EXPECT_FALSE(player->damage.empty());
+}
+
+TEST_F(CombatTest, SidesFightEachOtherAndSpareTheirOwn) {
+  kit::NPCAI& friendly = character("Friend", {3, 0, 0}, 1, 0);
+  kit::NPCAI& enemy = character("Enemy", {3, 0, 12}, 2, 180);
+  kit::NPCAI& other = character("Other", {-3, 0, 12}, 3, 180);  // another non-player side
+  playerObject->transform().setPosition({0, 0, -30});           // out of every view
+  seconds(4);
+  EXPECT_LT(enemy.hitPoints, 100) << "the friend fights the enemy";
+  EXPECT_LT(friendly.hitPoints, 100) << "and the enemy the friend";
+  EXPECT_EQ(other.hitPoints, 100) << "two non-player sides leave each other alone";
+  EXPECT_EQ(sense(other).target.get(), &friendly.object());
+  EXPECT_TRUE(player->damage.empty());
+}
+
+TEST_F(CombatTest, ShotsThroughAnAllyHurtNobody) {
+  kit::NPCAI& shooter = character("Shooter", {0, 0, 12}, 2, 180);
+  kit::NPCAI& ally = character("Ally", {0, 0, 6}, 2, 0);  // in the line of fire
+  e.step(kFrame);
+  behavior(ally).setEnabled(false);
+  attack(shooter).spread = attack(shooter).spreadPerMetre = 0;
+  seconds(3);
+  EXPECT_GT(attack(shooter).shotsFired, 0);
+  EXPECT_EQ(attack(shooter).hits, 0);
+  EXPECT_EQ(ally.hitPoints, 100);
+  EXPECT_TRUE(player->damage.empty());
+}
+
+TEST_F(CombatTest, MeleeFighterClosesInAndStrikesWithABlow) {
+  kit::NPCAI& brute = character("Brute", {0, 0, 6}, 2, 180);
+  e.step(kFrame);
+  attack(brute).melee = true;
+  attack(brute).damage = 20;
+  const float took = until([&] { return !player->damage.empty(); }, 6);
+  ASSERT_LT(took, 6);
+  EXPECT_TRUE(player->damage[0].melee) << "so the player's melee block can meet it";
+  EXPECT_EQ(player->damage[0].amount, 20);
+  EXPECT_LE(
+      engine::Vec3::distance(brute.transform().position(), playerObject->transform().position()),
+      attack(brute).meleeReach + 0.2f);
+}
+
+TEST_F(CombatTest, AShotHeardBringsItToTheSpotThenItSearchesAndGoesHome) {
+  kit::NPCAI& guard = character("Guard", {0, 0, 10}, 2, 0);  // facing away from the player
+  kit::NPCAI& far = character("Far", {0, 0, 60}, 2, 0);
+  e.step(kFrame);
+  behavior(guard).searchTime = 2;
+  playerObject->transform().setPosition({0, 0, -60});  // out of sight once it turns round
+  registry->reportShot({0, 1, 4}, playerObject);
+  e.step(kFrame);
+  EXPECT_EQ(behavior(guard).state, NPCState::Alert);
+  EXPECT_EQ(behavior(far).state, NPCState::Idle) << "beyond its hearing";
+  until([&] { return behavior(guard).state == NPCState::Search; }, 8);
+  EXPECT_EQ(behavior(guard).state, NPCState::Search);
+  EXPECT_LT(std::fabs(guard.transform().position().z - 4), 1.0f) << "it went to the sound";
+  until([&] { return behavior(guard).state == NPCState::Idle; }, 10);
+  EXPECT_EQ(behavior(guard).state, NPCState::Idle);
+  EXPECT_LT(engine::Vec3::distance(guard.transform().position(), {0, 0, 10}), 0.5f) << "home";
+}
+
+TEST_F(CombatTest, LosingSightItChasesToWhereItLastSawThePlayer) {
+  kit::NPCAI& enemy = character("Enemy", {0, 0, 10}, 2, 180);
+  seconds(1.2f);
+  ASSERT_EQ(behavior(enemy).state, NPCState::Attack);
+  // The player steps behind a wall far off to the side.
+  wall({10, 0, 5}, {0.5f, 4, 6});
+  playerObject->transform().setPosition({14, 0, 5});
+  seconds(0.5f);
+  EXPECT_EQ(behavior(enemy).state, NPCState::Chase);
+  EXPECT_EQ(sense(enemy).lastSeenPosition.x, 0) << "last seen where it stood";
+  until([&] { return behavior(enemy).state == NPCState::Search; }, 8);
+  EXPECT_LT(engine::Vec3::distance(enemy.transform().position(), {0, 0, 0}), 1.0f);
+}
+
+TEST_F(CombatTest, PatrolWalksTheWaypointsInTurn) {
+  auto& o = e.createObject("Walker");
+  o.transform().setPosition({20, 0, 20});
+  auto& b = o.addComponent<kit::NPCBehavior>();
+  b.patrolPoints = {{20, 0, 24}, {24, 0, 24}};
+  b.patrolWait = 0.5f;
+  auto& ai = o.addComponent<kit::NPCAI>();
+  ai.factionNum = 2;
+  ai.walkSpeed = 4;
+  playerObject->transform().setPosition({-50, 0, -50});
+  e.step(kFrame);
+  EXPECT_EQ(b.state, NPCState::Patrol);
+  seconds(1.5f);
+  EXPECT_EQ(b.patrolIndex, 1);
+  const float walk = until(
+      [&] {
+        return engine::Vec3::distance(o.transform().position(), {24, 0, 24}) < 0.5f;
+      },
+      3);
+  EXPECT_LT(walk, 1.2f) << "4 m at 4 m/s";
+  seconds(0.4f);
+  EXPECT_EQ(b.patrolIndex, 1) << "it waits at the waypoint";
+  seconds(0.2f);
+  EXPECT_EQ(b.patrolIndex, 0) << "then heads for the first again";
+}
+
+TEST_F(CombatTest, HitZonesMultiplyTheShotsOfOtherCharacters) {
+  kit::NPCAI& shooter = character("Shooter", {0, 0, 10}, 1, 180);
+  // A target with only a head zone to hit, at the shooter's aim height.
+  engine::Object& t = e.createObject("Target");
+  t.setLayer(kNpcLayer);
+  t.transform().setPosition({0, 0, 0});
+  auto& target = t.addComponent<kit::NPCAI>();
+  target.factionNum = 2;
+  engine::Object& head = e.createObject("Head", &t);
+  head.setLayer(kNpcLayer);
+  head.transform().localPosition = {0, 0.3f, 0};
+  head.addComponent<engine::SphereCollider>().radius = 0.3f;
+  head.addComponent<kit::LocationDamage>().damageMultiplier = 2.5f;
+  playerObject->transform().setPosition({0, 0, 40});
+  e.step(kFrame);
+  behavior(target).setEnabled(false);
+  attack(shooter).spread = attack(shooter).spreadPerMetre = 0;
+  until([&] { return target.hitPoints < 100; }, 4);
+  EXPECT_FLOAT_EQ(target.hitPoints, 100 - 2.5f * attack(shooter).damage);
+}
+
+TEST_F(CombatTest, DifficultyScalesTheDamage) {
+  registry->difficulty = 1.5f;
+  character("Enemy", {0, 0, 5}, 2, 180);
+  until([&] { return !player->damage.empty(); }, 5);
+  ASSERT_FALSE(player->damage.empty());
+  EXPECT_FLOAT_EQ(player->damage[0].amount, 8 * 1.5f);
+}
+
+TEST_F(CombatTest, DeathLeavesTheBodyAndItsDropAndAPlayersKillStartsBulletTime) {
+  kit::NPCAI& enemy = character("Enemy", {0, 0, 10}, 2, 180);
+  auto drop = std::make_shared<engine::Template>();
+  drop->name = "Medkit";
+  drop->build = [](engine::Engine& en) { return &en.createObject("Medkit"); };
+  enemy.dropOnDeath = drop;
+  enemy.killBulletTime = 3;
+  kit::NPCAI& other = character("Other", {5, 0, 10}, 2, 180);
+  other.killBulletTime = 3;
+  e.step(kFrame);
+  enemy.takeDamage(150, &playerObject->transform(), false);
+  other.takeDamage(150, nullptr, false);
+  e.step(kFrame);
+  EXPECT_TRUE(enemy.dead());
+  EXPECT_EQ(behavior(enemy).state, NPCState::Dead);
+  EXPECT_TRUE(enemy.object().activeInHierarchy()) << "the body stays";
+  EXPECT_NE(e.find("Medkit"), nullptr);
+  EXPECT_EQ(player->bulletTimes, std::vector<float>{3}) << "only the player's kill";
+  const std::size_t hits = player->damage.size();
+  seconds(3);
+  EXPECT_EQ(player->damage.size(), hits) << "the dead do not shoot";
+}
+
+}  // namespace
