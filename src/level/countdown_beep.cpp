@@ -2,13 +2,15 @@
 
 #include <cmath>
 
-namespace {
-const engine::Registration<countdownbeep> reg("countdownbeep", [](auto& t) {
-  t.field("lastSeconds", &countdownbeep::lastSeconds, "beeps in the last this many seconds");
-  t.field("tickSound", &countdownbeep::tickSound, "each of the last seconds");
-  t.field("endSound", &countdownbeep::endSound, "when the time is up");
-});
-}  // namespace
+namespace game {
+
+void registerCountdownBeep(engine::TypeRegistry& registry) {
+  registry.add<countdownbeep>("countdownbeep", [](auto& t) {
+    t.field("lastSeconds", &countdownbeep::lastSeconds, "beeps in the last this many seconds");
+    t.field("tickSound", &countdownbeep::tickSound, "each of the last seconds");
+    t.field("endSound", &countdownbeep::endSound, "when the time is up");
+  });
+}
 
 void countdownbeep::start() {
   timer_ = getComponent<timer>();
@@ -29,3 +31,5 @@ void countdownbeep::update() {
   shown_ = second;
   engine().audio().playInterface(tickSound.path, 1, object().name());
 }
+
+}  // namespace game

@@ -5,6 +5,8 @@
 #include "level/timer.h"
 #include "platform/engine/engine.h"
 
+namespace game {
+
 class countdownbeep : public engine::Component {
  public:
   int lastSeconds = 10;
@@ -19,3 +21,5 @@ class countdownbeep : public engine::Component {
   int shown_ = -1;  // the whole second beeped last; -1 before any
   bool ended_ = false;
 };
+
+}  // namespace game

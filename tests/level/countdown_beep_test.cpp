@@ -17,9 +17,9 @@ std::size_t played(engine::Engine& e, const std::string& clip) {
 TEST(CountdownBeepTest, BeepsTheLastSecondsThenSoundsTheEndOnce) {
   engine::Engine e;
   engine::Object& o = e.createObject("Gameplay");
-  auto& t = o.addComponent<timer>();
+  auto& t = o.addComponent<game::timer>();
   t.TimeOfLevel = 12.5f;
-  o.addComponent<countdownbeep>();
+  o.addComponent<game::countdownbeep>();
   struct Step {
     float seconds;
     std::size_t ticks, ends;

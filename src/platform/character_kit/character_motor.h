@@ -6,7 +6,7 @@
 
 #include "platform/character_kit/player_link.h"
 #include "platform/engine/collider.h"
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 
 namespace kit {
 

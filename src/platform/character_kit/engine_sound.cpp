@@ -1,3 +1,4 @@
+#include "platform/engine/type_registry.h"
 #include "platform/character_kit/engine_sound.h"
 
 #include <algorithm>
@@ -32,14 +33,14 @@ void EngineSound::update() {
   s->pitch = idlePitch + (topPitch - idlePitch) * share;
 }
 
-namespace {
-const engine::Registration<EngineSound> reg("EngineSound", [](auto& t) {
-  t.field("engineSound", &EngineSound::engineSound, "looped while driven");
-  t.field("startSound", &EngineSound::startSound, "when someone gets in");
-  t.field("idlePitch", &EngineSound::idlePitch, "pitch at rest");
-  t.field("topPitch", &EngineSound::topPitch, "pitch at top speed");
-  t.field("volume", &EngineSound::volume);
-});
-}  // namespace
+void registerEngineSound(engine::TypeRegistry& registry) {
+  registry.add<EngineSound>("EngineSound", [](auto& t) {
+    t.field("engineSound", &EngineSound::engineSound, "looped while driven");
+    t.field("startSound", &EngineSound::startSound, "when someone gets in");
+    t.field("idlePitch", &EngineSound::idlePitch, "pitch at rest");
+    t.field("topPitch", &EngineSound::topPitch, "pitch at top speed");
+    t.field("volume", &EngineSound::volume);
+  });
+}
 
 }  // namespace kit

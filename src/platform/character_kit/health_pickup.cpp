@@ -2,6 +2,8 @@
 
 #include "platform/character_kit/kit_sound.h"
 #include "platform/character_kit/player_link.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
 namespace kit {
 
@@ -13,14 +15,14 @@ void HealthPickup::PickUpItem(engine::Object* player) {
   if (removeOnUse) engine().destroy(&object());
 }
 
-namespace {
-const engine::Registration<HealthPickup> reg("HealthPickup", [](auto& t) {
-  t.field("healthToAdd", &HealthPickup::healthToAdd, "hit points given");
-  t.field("removeOnUse", &HealthPickup::removeOnUse, "the pack is gone once taken");
-  t.field("pickupSound", &HealthPickup::pickupSound, "heard where it is taken");
-  t.field("pickupReticle", &HealthPickup::pickupReticle, "reticle while aimed at; may be empty");
-  t.op("PickUpItem", &HealthPickup::PickUpItem);
-});
-}  // namespace
+void registerHealthPickup(engine::TypeRegistry& registry) {
+  registry.add<HealthPickup>("HealthPickup", [](auto& t) {
+    t.field("healthToAdd", &HealthPickup::healthToAdd, "hit points given");
+    t.field("removeOnUse", &HealthPickup::removeOnUse, "the pack is gone once taken");
+    t.field("pickupSound", &HealthPickup::pickupSound, "heard where it is taken");
+    t.field("pickupReticle", &HealthPickup::pickupReticle, "reticle while aimed at; may be empty");
+    t.op("PickUpItem", &HealthPickup::PickUpItem);
+  });
+}
 
 }  // namespace kit

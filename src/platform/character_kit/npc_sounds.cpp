@@ -1,3 +1,4 @@
+#include "platform/engine/type_registry.h"
 #include "platform/character_kit/npc_sounds.h"
 
 #include "platform/character_kit/kit_sound.h"
@@ -35,16 +36,16 @@ void NPCSounds::Alert() {
   playSound(*this, alertSound);
 }
 
-namespace {
-const engine::Registration<NPCSounds> reg("NPCSounds", [](auto& t) {
-  t.field("shotSound", &NPCSounds::shotSound);
-  t.field("alertSound", &NPCSounds::alertSound, "when it notices the player");
-  t.field("painSound", &NPCSounds::painSound);
-  t.field("deathSound", &NPCSounds::deathSound);
-  t.field("painInterval", &NPCSounds::painInterval, "seconds between pain sounds");
-  t.op("Shot", &NPCSounds::Shot);
-  t.op("Alert", &NPCSounds::Alert);
-});
-}  // namespace
+void registerNpcSounds(engine::TypeRegistry& registry) {
+  registry.add<NPCSounds>("NPCSounds", [](auto& t) {
+    t.field("shotSound", &NPCSounds::shotSound);
+    t.field("alertSound", &NPCSounds::alertSound, "when it notices the player");
+    t.field("painSound", &NPCSounds::painSound);
+    t.field("deathSound", &NPCSounds::deathSound);
+    t.field("painInterval", &NPCSounds::painInterval, "seconds between pain sounds");
+    t.op("Shot", &NPCSounds::Shot);
+    t.op("Alert", &NPCSounds::Alert);
+  });
+}
 
 }  // namespace kit

@@ -1,3 +1,4 @@
+#include "platform/engine/type_registry.h"
 #include "platform/character_kit/progress_sound.h"
 
 #include <algorithm>
@@ -34,13 +35,13 @@ void ProgressSound::onDisable() {
   if (engine::Image* b = bar.get(); b && b->fillAmount() >= 1) follow(1);
 }
 
-namespace {
-const engine::Registration<ProgressSound> reg("ProgressSound", [](auto& t) {
-  t.field("bar", &ProgressSound::bar, "the filled image watched");
-  t.field("steps", &ProgressSound::steps, "ticks on the way to full");
-  t.field("tickSound", &ProgressSound::tickSound);
-  t.field("doneSound", &ProgressSound::doneSound, "when the bar is full");
-});
-}  // namespace
+void registerProgressSound(engine::TypeRegistry& registry) {
+  registry.add<ProgressSound>("ProgressSound", [](auto& t) {
+    t.field("bar", &ProgressSound::bar, "the filled image watched");
+    t.field("steps", &ProgressSound::steps, "ticks on the way to full");
+    t.field("tickSound", &ProgressSound::tickSound);
+    t.field("doneSound", &ProgressSound::doneSound, "when the bar is full");
+  });
+}
 
 }  // namespace kit
