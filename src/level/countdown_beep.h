@@ -3,6 +3,7 @@
 // of its last `lastSeconds` whole seconds, and a longer tone when the time is up. Both
 // are interface sounds, heard over the pause that the end of the time brings.
 #include "level/timer.h"
+#include "platform/engine/asset.h"
 #include "platform/engine/engine.h"
 
 namespace game {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/character_kit/player_link.h"
+#include "platform/engine/asset.h"
 #include "platform/engine/collider.h"
 #include "platform/engine/component.h"
 

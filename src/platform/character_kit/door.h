@@ -3,6 +3,7 @@
 // gates (a hack gate, a bomb gate) enable the Animator on the gate object, and this component
 // turns that into an open way: the gate's solid colliders stop blocking at once and the gate
 // slides up out of the way over `openTime` seconds of game time.
+#include "platform/engine/asset.h"
 #include "platform/engine/engine.h"
 
 namespace kit {

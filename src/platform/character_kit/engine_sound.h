@@ -2,6 +2,7 @@
 // The hum of a car's engine: a looping source on the car that plays while someone drives it,
 // its pitch rising with the car's speed from `idlePitch` at rest to `topPitch` at top speed.
 // Needs the Vehicle on the same object; adds its own AudioSource.
+#include "platform/engine/asset.h"
 #include "platform/engine/engine.h"
 
 namespace engine {

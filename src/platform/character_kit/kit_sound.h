@@ -2,6 +2,7 @@
 // Sound hooks for kit components and the game: a one-shot from where a component is. Kit
 // components come with sounds of their own (clip fields with the shipped sounds as defaults);
 // a scene may set other clips or clear them.
+#include "platform/engine/asset.h"
 #include "platform/engine/engine.h"
 
 namespace kit {

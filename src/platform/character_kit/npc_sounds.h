@@ -3,6 +3,7 @@
 // its pain and its death, heard from where it stands. Pain and death play by themselves: it
 // watches the hit points of the NPCAI on its object. Shots and alerts are the combat code's to
 // call (Shot(), Alert()).
+#include "platform/engine/asset.h"
 #include "platform/engine/engine.h"
 
 namespace kit {

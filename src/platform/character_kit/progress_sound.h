@@ -3,6 +3,7 @@
 // `steps` equal parts on its way up, and `doneSound` once it is full. A bar that empties again
 // starts counting from nothing. The done sound also plays when this object goes inactive with
 // the bar full, as the component that fills a bar may switch its own object off at that moment.
+#include "platform/engine/asset.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/widgets/image.h"
 

@@ -4,6 +4,7 @@
 // springs it; the player sets off only a trap that `hurtsPlayer`. The use message comes from
 // the usable collider the player aims at, which may be a child of the trap's object; the
 // volume is a trigger collider on the trap's own object.
+#include "platform/engine/asset.h"
 #include "platform/engine/collider.h"
 #include "platform/engine/component.h"
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/asset.h"
 #include "platform/engine/type_registry.h"
 
 namespace engine {
