@@ -127,8 +127,10 @@ void registerCharacterMotor(engine::TypeRegistry& registry) {
     t.field("proneSpeed", &CharacterMotor::proneSpeed, "metres per second");
     t.field("jumpSpeed", &CharacterMotor::jumpSpeed, "upward speed of a jump, m/s");
     t.field("gravity", &CharacterMotor::gravity, "m/s^2");
-    t.field("fallDamageSpeed", &CharacterMotor::fallDamageSpeed, "landing speed that starts to hurt");
-    t.field("fallDamagePerSpeed", &CharacterMotor::fallDamagePerSpeed, "hit points per m/s above it");
+    t.field("fallDamageSpeed", &CharacterMotor::fallDamageSpeed,
+            "landing speed that starts to hurt");
+    t.field("fallDamagePerSpeed", &CharacterMotor::fallDamagePerSpeed,
+            "hit points per m/s above it");
     t.field("fallDamageSpeed", &CharacterMotor::fallDamageSpeed,
             "landing speed that starts to hurt");
     t.field("fallDamagePerSpeed", &CharacterMotor::fallDamagePerSpeed,

@@ -1,5 +1,5 @@
-#include "platform/engine/type_registry.h"
 #include "platform/character_kit/npc_sounds.h"
+#include "platform/engine/type_registry.h"
 
 #include "platform/character_kit/kit_sound.h"
 #include "platform/character_kit/npc_ai.h"

@@ -1,5 +1,5 @@
-#include "platform/engine/type_registry.h"
 #include "platform/character_kit/progress_sound.h"
+#include "platform/engine/type_registry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -159,7 +159,8 @@ engine::Routine WeaponBehavior::reloadRoutine() {
 void registerWeaponBehavior(engine::TypeRegistry& registry) {
   registry.add<WeaponBehavior>("WeaponBehavior", [](auto& t) {
     t.field("haveWeapon", &WeaponBehavior::haveWeapon, "the player owns this weapon");
-    t.field("addsToTotalWeaps", &WeaponBehavior::addsToTotalWeaps, "counts toward the weapon limit");
+    t.field("addsToTotalWeaps", &WeaponBehavior::addsToTotalWeaps,
+            "counts toward the weapon limit");
     t.field("addsToTotalWeaps", &WeaponBehavior::addsToTotalWeaps,
             "counts toward the weapon limit");
     t.field("dropWillDupe", &WeaponBehavior::dropWillDupe);
