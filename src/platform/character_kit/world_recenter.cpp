@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/engine/physics_bridge.h"
+
 namespace kit {
 
 void WorldRecenter::lateUpdate() {
@@ -14,6 +16,8 @@ void WorldRecenter::lateUpdate() {
     root->transform().localPosition -= shift;
   }
   worldOffset += shift;
+  // Level geometry moved too: static bodies are not otherwise followed.
+  engine().physicsBridge().syncAll();
 }
 
 namespace {
