@@ -2,86 +2,90 @@
 
 #include <cmath>
 
+#include "flow/controller.h"
 #include "platform/character_kit/in_game_menu.h"
 #include "platform/character_kit/input_control.h"
+#include "platform/character_kit/iron_sights.h"
+#include "platform/character_kit/player_link.h"
+#include "platform/character_kit/weapon_behavior.h"
+#include "platform/engine/widgets/camera.h"
 
 namespace desktop {
 namespace {
 
 using engine::Key;
 
-struct KeyBinding {
-  SDL_Scancode code;
-  Key key;
-};
-
-// Every engine key on the desktop key of the same name.
-constexpr KeyBinding kKeys[] = {
-    {SDL_SCANCODE_ESCAPE, Key::Escape},
-    {SDL_SCANCODE_DELETE, Key::Delete},
-    {SDL_SCANCODE_SPACE, Key::Space},
-    {SDL_SCANCODE_RETURN, Key::Return},
-    {SDL_SCANCODE_TAB, Key::Tab},
-    {SDL_SCANCODE_W, Key::W},
-    {SDL_SCANCODE_A, Key::A},
-    {SDL_SCANCODE_S, Key::S},
-    {SDL_SCANCODE_D, Key::D},
-    {SDL_SCANCODE_E, Key::E},
-    {SDL_SCANCODE_F, Key::F},
-    {SDL_SCANCODE_Q, Key::Q},
-    {SDL_SCANCODE_R, Key::R},
-    {SDL_SCANCODE_Z, Key::Z},
-    {SDL_SCANCODE_X, Key::X},
-    {SDL_SCANCODE_C, Key::C},
-    {SDL_SCANCODE_M, Key::M},
-    {SDL_SCANCODE_P, Key::P},
-    {SDL_SCANCODE_B, Key::B},
-    {SDL_SCANCODE_LSHIFT, Key::LeftShift},
-    {SDL_SCANCODE_LCTRL, Key::LeftControl},
-    {SDL_SCANCODE_1, Key::Alpha1},
-    {SDL_SCANCODE_2, Key::Alpha2},
-    {SDL_SCANCODE_3, Key::Alpha3},
-    {SDL_SCANCODE_4, Key::Alpha4},
-};
-static_assert(std::size(kKeys) == static_cast<std::size_t>(Key::Count));
-
 constexpr float kLookDegreesPerPixel = 0.15f;
 constexpr float kDragThreshold = 6;  // window pixels before a press on a scroll view drags it
+constexpr float kTriggerPressed = 0.5f;
+constexpr float kKeyTurnSpeed = 120;  // degrees per second for the look keys
 
 bool menuShowing(const engine::Engine& e) {
   const kit::InGameMenu* menu = e.findComponent<kit::InGameMenu>();
   return menu && menu->enabled();
 }
 
+kit::InputControl* activeControl(const engine::Engine& e) {
+  kit::InputControl* c = e.findComponent<kit::InputControl>();
+  return c && c->isActiveAndEnabled() ? c : nullptr;
+}
+
+std::optional<Direction> arrow(SDL_Scancode code) {
+  switch (code) {
+    case SDL_SCANCODE_UP:
+      return Direction::Up;
+    case SDL_SCANCODE_DOWN:
+      return Direction::Down;
+    case SDL_SCANCODE_LEFT:
+      return Direction::Left;
+    case SDL_SCANCODE_RIGHT:
+      return Direction::Right;
+    default:
+      return std::nullopt;
+  }
+}
+
+bool isConfirm(SDL_Scancode code) {
+  return code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
+}
+
 }  // namespace
 
-std::optional<Key> engineKeyFor(SDL_Scancode code) {
-  for (const KeyBinding& b : kKeys)
-    if (b.code == code) return b.key;
-  return std::nullopt;
-}
-
 bool wantsCapture(const CaptureState& s) {
-  return s.focused && s.inLevel && !s.paused && !s.menuOpen;
+  return s.focused && s.inLevel && !s.paused && !s.menuOpen && !s.optionsOpen;
 }
 
-void InputMapper::handle(const SDL_Event& event, engine::Engine& engine, const UiFrame& ui) {
+bool offersOptions(const engine::Engine& e) {
+  if (e.activeSceneName() == "start") return true;
+  return activeControl(e) && e.timeScale() == 0 && !menuShowing(e);
+}
+
+void InputMapper::handle(const SDL_Event& event, engine::Engine& engine, const UiFrame& ui,
+                         const OptionsFrame& optionsFrame) {
   switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-      key(event.key, engine);
+      if (options_.isOpen())
+        optionsKey(event.key);
+      else
+        key(event.key, engine);
       break;
     case SDL_MOUSEBUTTONDOWN:
-      mouseDown(event.button, ui);
+      mouseDown(event.button, ui, optionsFrame);
       break;
     case SDL_MOUSEBUTTONUP:
-      mouseUp(event.button, ui);
+      mouseUp(event.button, ui, optionsFrame);
       break;
     case SDL_MOUSEMOTION:
-      mouseMotion(event.motion, ui);
+      mouseMotion(event.motion, ui, optionsFrame);
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+      padButton(event.cbutton, engine);
       break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        // A level left running behind another window would go on without the player.
+        pausePending_ = true;
         focused_ = false;
         releaseEverything(engine);
       } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
@@ -94,21 +98,151 @@ void InputMapper::handle(const SDL_Event& event, engine::Engine& engine, const U
 }
 
 void InputMapper::key(const SDL_KeyboardEvent& k, engine::Engine& engine) {
-  std::optional<Key> key = engineKeyFor(k.keysym.scancode);
-  if (!key) return;
-  if (k.type == SDL_KEYDOWN)
-    engine.input().press(*key);
-  else
-    engine.input().release(*key);
+  const SDL_Scancode code = k.keysym.scancode;
+  const bool down = k.type == SDL_KEYDOWN;
+  if (!captured_ && down) {
+    // With the mouse free the arrows and Return work the menus, so no mouse is needed.
+    if (std::optional<Direction> d = arrow(code)) return navigate(*d);
+    if (isConfirm(code) && focus_.visible()) return activateFocus();
+  }
+  if (k.repeat) return;
+  std::vector<Action> actions = actionsOn(settings_.controls.keys, code);
+  if (actions.empty()) {
+    // Keys no action uses keep their own engine key (Return, and Delete for the developer
+    // reset), unless the player bound them to something.
+    if (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_DELETE) {
+      const Key key = code == SDL_SCANCODE_RETURN ? Key::Return : Key::Delete;
+      down ? engine.input().press(key) : engine.input().release(key);
+    }
+    return;
+  }
+  for (Action a : actions) {
+    int& held = heldKeys_[static_cast<std::size_t>(a)];
+    const Key key = actionInfo(a).key;
+    const bool engineKey = key != Key::Count;
+    if (down) {
+      if (held++ == 0 && engineKey) engine.input().press(key);
+    } else if (held > 0 && --held == 0 && engineKey) {
+      engine.input().release(key);
+    }
+  }
 }
 
-void InputMapper::mouseDown(const SDL_MouseButtonEvent& b, const UiFrame& ui) {
+void InputMapper::optionsKey(const SDL_KeyboardEvent& k) {
+  if (k.type != SDL_KEYDOWN) return;
+  const SDL_Scancode code = k.keysym.scancode;
+  if (options_.capturing()) {
+    if (!k.repeat) options_.keyPressed(code);
+    return;
+  }
+  if (std::optional<Direction> d = arrow(code)) {
+    switch (*d) {
+      case Direction::Up:
+        return options_.up();
+      case Direction::Down:
+        return options_.down();
+      case Direction::Left:
+        return options_.left();
+      case Direction::Right:
+        return options_.right();
+    }
+  }
+  if (k.repeat) return;
+  if (isConfirm(code) || code == SDL_SCANCODE_SPACE) return options_.activate();
+  // Escape always leaves, whatever the back action is bound to: the screen must stay
+  // escapable after any rebinding.
+  if (code == SDL_SCANCODE_ESCAPE || code == SDL_SCANCODE_BACKSPACE) return options_.back();
+  for (Action a : actionsOn(settings_.controls.keys, code))
+    if (a == Action::Back) return options_.back();
+}
+
+void InputMapper::padButton(const SDL_ControllerButtonEvent& b, engine::Engine& engine) {
+  const auto button = static_cast<SDL_GameControllerButton>(b.button);
+  if (options_.isOpen()) {
+    switch (button) {
+      case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        return options_.up();
+      case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        return options_.down();
+      case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        return options_.left();
+      case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        return options_.right();
+      case SDL_CONTROLLER_BUTTON_A:
+        return options_.activate();
+      case SDL_CONTROLLER_BUTTON_B:
+      case SDL_CONTROLLER_BUTTON_START:
+        return options_.back();
+      default:
+        return;
+    }
+  }
+  if (running_) return;  // in play the pad is read each step
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return navigate(Direction::Up);
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return navigate(Direction::Down);
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return navigate(Direction::Left);
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return navigate(Direction::Right);
+    case SDL_CONTROLLER_BUTTON_A:
+      return activateFocus();
+    case SDL_CONTROLLER_BUTTON_B:
+      // The back key: the game's own exit dialog and panels answer it.
+      engine.input().press(Key::Escape);
+      padBack_ = true;
+      return;
+    case SDL_CONTROLLER_BUTTON_START:
+      // Outside a level Start confirms, as on most pads' menus; in one it pauses (read each
+      // step).
+      if (!activeControl(engine)) activateFocus();
+      return;
+    default:
+      return;
+  }
+}
+
+void InputMapper::navigate(Direction d) {
+  focus_.move(d);
+}
+
+void InputMapper::activateFocus() {
+  if (focus_.activate()) options_.open();
+}
+
+void InputMapper::afterLayout(const engine::Engine& engine, const UiFrame& ui) {
+  entry_.reset();
+  if (!options_.isOpen() && offersOptions(engine)) entry_ = optionsEntryRect(ui.mapping);
+  focus_.update(ui, entry_);
+}
+
+bool InputMapper::entryLit() const {
+  if (!entry_) return false;
+  return focus_.onEntry() && focus_.visible() ? true
+                                              : (!captured_ && entry_->contains(mouseX_, mouseY_));
+}
+
+void InputMapper::mouseDown(const SDL_MouseButtonEvent& b, const UiFrame& ui,
+                            const OptionsFrame& of) {
   mouseX_ = static_cast<float>(b.x);
   mouseY_ = static_cast<float>(b.y);
   if (b.button == SDL_BUTTON_RIGHT) right_ = true;
+  if (options_.isOpen()) {
+    if (b.button == SDL_BUTTON_RIGHT) options_.back();
+    if (b.button == SDL_BUTTON_LEFT) {
+      const OptionsHit* hit = of.hitAt(mouseX_, mouseY_);
+      options_.click(hit ? hit->item : -1, hit ? hit->slot : 0);
+    }
+    return;
+  }
   if (b.button != SDL_BUTTON_LEFT) return;
   left_ = true;
   if (captured_) return;
+  focus_.hide();
+  pressedEntry_ = entry_ && entry_->contains(mouseX_, mouseY_);
+  if (pressedEntry_) return;
   const int button = ui.buttonAt(mouseX_, mouseY_);
   const int scroll = ui.scrollAt(mouseX_, mouseY_);
   pressedButton_ =
@@ -119,12 +253,17 @@ void InputMapper::mouseDown(const SDL_MouseButtonEvent& b, const UiFrame& ui) {
   dragging_ = false;
 }
 
-void InputMapper::mouseUp(const SDL_MouseButtonEvent& b, const UiFrame& ui) {
+void InputMapper::mouseUp(const SDL_MouseButtonEvent& b, const UiFrame& ui, const OptionsFrame&) {
   mouseX_ = static_cast<float>(b.x);
   mouseY_ = static_cast<float>(b.y);
   if (b.button == SDL_BUTTON_RIGHT) right_ = false;
   if (b.button != SDL_BUTTON_LEFT) return;
   left_ = false;
+  if (pressedEntry_) {
+    pressedEntry_ = false;
+    if (entry_ && entry_->contains(mouseX_, mouseY_)) options_.open();
+    return;
+  }
   if (dragging_) {
     if (engine::ScrollRect* s = pressedScroll_.get()) s->endDrag();
   } else if (engine::Button* pressed = pressedButton_.get()) {
@@ -138,14 +277,21 @@ void InputMapper::mouseUp(const SDL_MouseButtonEvent& b, const UiFrame& ui) {
   pressedScroll_ = nullptr;
 }
 
-void InputMapper::mouseMotion(const SDL_MouseMotionEvent& m, const UiFrame& ui) {
+void InputMapper::mouseMotion(const SDL_MouseMotionEvent& m, const UiFrame& ui,
+                              const OptionsFrame& of) {
   if (captured_) {
-    lookX_ += static_cast<float>(m.xrel) * kLookDegreesPerPixel;
-    lookY_ -= static_cast<float>(m.yrel) * kLookDegreesPerPixel;
+    const float turn = kLookDegreesPerPixel * settings_.controls.mouseSensitivity;
+    lookX_ += static_cast<float>(m.xrel) * turn;
+    lookY_ -= static_cast<float>(m.yrel) * turn * (settings_.controls.invertMouse ? -1.0f : 1.0f);
     return;
   }
   mouseX_ = static_cast<float>(m.x);
   mouseY_ = static_cast<float>(m.y);
+  if (options_.isOpen()) {
+    if (const OptionsHit* hit = of.hitAt(mouseX_, mouseY_)) options_.hover(hit->item, hit->slot);
+    return;
+  }
+  if (m.xrel != 0 || m.yrel != 0) focus_.hide();
   engine::ScrollRect* scroll = pressedScroll_.get();
   if (!left_ || !scroll) return;
   if (!dragging_ && std::fabs(mouseX_ - pressX_) > kDragThreshold) {
@@ -157,51 +303,148 @@ void InputMapper::mouseMotion(const SDL_MouseMotionEvent& m, const UiFrame& ui) 
   lastDragX_ = mouseX_;
 }
 
-void InputMapper::beforeStep(engine::Engine& engine, SDL_Window* window) {
-  kit::InputControl* control = engine.findComponent<kit::InputControl>();
+void InputMapper::beforeStep(engine::Engine& engine, SDL_Window* window, float dt) {
+  if (padBack_) {
+    engine.input().release(Key::Escape);
+    padBack_ = false;
+  }
+  kit::InputControl* control = activeControl(engine);
   CaptureState state;
   state.focused = focused_;
-  state.inLevel = control && control->isActiveAndEnabled();
+  state.inLevel = control != nullptr;
   state.paused = engine.timeScale() == 0;
   state.menuOpen = menuShowing(engine);
+  state.optionsOpen = options_.isOpen();
   setCaptured(wantsCapture(state), window);
+  CaptureState unfocused = state;
+  unfocused.focused = true;
+  running_ = wantsCapture(unfocused) && focused_;
+  applyFieldOfView(engine);
   if (control) {
-    const Uint8* keys = SDL_GetKeyboardState(nullptr);
-    control->fire = captured_ && left_;
-    control->zoomHold = captured_ && right_;
-    control->crouch = focused_ && keys[SDL_SCANCODE_C];
-    control->menu = focused_ && keys[SDL_SCANCODE_M];
-    control->lookX = captured_ ? lookX_ : 0;
-    control->lookY = captured_ ? lookY_ : 0;
+    const PadState pad =
+        pads_ && !options_.isOpen() ? pads_->read(settings_.gamepad.deadZone) : PadState{};
+    const bool play = running_;
+    const auto button = [&pad](SDL_GameControllerButton b) { return pad.buttons[b]; };
+    const kit::PlayerLink* player = engine.findComponent<kit::PlayerLink>();
+    const bool zoomed = player && player->isZoomed();
+    const float aim = zoomed ? settings_.controls.aimSensitivity : 1.0f;
+
+    control->fire = (captured_ && left_) || (play && pad.fire > kTriggerPressed);
+    control->zoomHold = (captured_ && right_) || (play && pad.aim > kTriggerPressed);
+    control->moveX = play ? pad.moveX : 0;
+    control->moveY = play ? pad.moveY : 0;
+    control->jump = play && button(SDL_CONTROLLER_BUTTON_A);
+    control->crouch = play && button(SDL_CONTROLLER_BUTTON_B);
+    control->reload = play && button(SDL_CONTROLLER_BUTTON_X);
+    control->nextWeapon = play && button(SDL_CONTROLLER_BUTTON_Y);
+    control->useHold = play && button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+    control->bulletTime = play && button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
+    control->sprint = play && button(SDL_CONTROLLER_BUTTON_LEFTSTICK);
+    control->prone = play && button(SDL_CONTROLLER_BUTTON_RIGHTSTICK);
+    // Start and Back work paused too: they are how a pad player gets back into the level.
+    control->pause = !options_.isOpen() && button(SDL_CONTROLLER_BUTTON_START);
+    control->menu = !options_.isOpen() && button(SDL_CONTROLLER_BUTTON_BACK);
+    // The d-pad picks weapon slots 1 to 4 (up, right, down, left) on a press.
+    static constexpr SDL_GameControllerButton kDpad[] = {
+        SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
+        SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_DPAD_LEFT};
+    control->selectWeapon = 0;
+    for (int i = 0; i < 4; ++i) {
+      const bool held = play && button(kDpad[i]);
+      if (held && !padDpad_[i]) control->selectWeapon = i + 1;
+      padDpad_[i] = held;
+    }
+
+    const float padTurn = settings_.gamepad.sensitivity * aim;
+    const engine::Vec2 padLook = play ? look_.step(pad.lookX, pad.lookY, dt) : engine::Vec2{};
+    const float padInvert = settings_.gamepad.invert ? -1.0f : 1.0f;
+    const auto heldKey = [this](Action a) {
+      return heldKeys_[static_cast<std::size_t>(a)] > 0 ? 1.0f : 0.0f;
+    };
+    const float keyTurn = captured_ ? kKeyTurnSpeed * dt * settings_.controls.mouseSensitivity : 0;
+    const float keyInvert = settings_.controls.invertMouse ? -1.0f : 1.0f;
+    const float keyX = (heldKey(Action::LookRight) - heldKey(Action::LookLeft)) * keyTurn;
+    const float keyY = (heldKey(Action::LookUp) - heldKey(Action::LookDown)) * keyTurn * keyInvert;
+    control->lookX = (captured_ ? (lookX_ + keyX) * aim : 0) + padLook.x * padTurn;
+    control->lookY = (captured_ ? (lookY_ + keyY) * aim : 0) + padLook.y * padTurn * padInvert;
+    rumbleOnEvents(engine);
+  }
+  if (pausePending_) {
+    pauseForFocusLoss(engine);
+    pausePending_ = false;
   }
   lookX_ = lookY_ = 0;
+}
+
+void InputMapper::pauseForFocusLoss(engine::Engine& engine) {
+  if (engine.timeScale() == 0 || menuShowing(engine)) return;
+  // The level's pause panel where it has one, so the player comes back to a Resume button;
+  // otherwise the player's own pause. Menus (no pause panel, no player) go on as they are.
+  if (game::controller* c = engine.findComponent<game::controller>(); c && c->pausedpanal.get()) {
+    if (!c->pausedpanal->activeSelf()) c->pause();
+    return;
+  }
+  if (kit::InputControl* control = activeControl(engine)) control->pause = true;
+}
+
+void InputMapper::rumbleOnEvents(engine::Engine& engine) {
+  if (!pads_) return;
+  const kit::PlayerLink* player = engine.findComponent<kit::PlayerLink>();
+  const float hp = player ? player->currentHitPoints() : -1;
+  if (player && lastHitPoints_ >= 0 && hp < lastHitPoints_)
+    pads_->rumble(0.7f, 0.9f, 220, settings_.gamepad.vibration);
+  lastHitPoints_ = hp;
+  const kit::WeaponBehavior* weapon = engine.findComponent<kit::WeaponBehavior>();
+  if (weapon != lastWeapon_) {
+    lastWeapon_ = weapon;
+    lastShot_ = weapon ? weapon->shootStartTime : 0;
+  } else if (weapon && weapon->shootStartTime != lastShot_) {
+    lastShot_ = weapon->shootStartTime;
+    pads_->rumble(0.25f, 0.5f, 90, settings_.gamepad.vibration);
+  }
+}
+
+void InputMapper::applyFieldOfView(engine::Engine& engine) {
+  const float fov = settings_.video.fieldOfView;
+  if (kit::IronSights* sights = engine.findComponent<kit::IronSights>()) {
+    // The zoom stays a zoom: never wider than the view it narrows.
+    sights->normalFov = fov;
+    if (sights->zoomFov > fov) sights->zoomFov = fov;
+  } else if (engine::Camera* cam = engine::Camera::main(engine)) {
+    cam->fieldOfView = fov;
+  }
 }
 
 void InputMapper::setCaptured(bool on, SDL_Window* window) {
   if (on == captured_) return;
   captured_ = on;
-  SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
+  if (window) SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
   if (!on && window) {
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
     SDL_WarpMouseInWindow(window, w / 2, h / 2);
   }
-  if (on && dragging_) {
-    if (engine::ScrollRect* s = pressedScroll_.get()) s->endDrag();
+  if (on) {
+    focus_.hide();
+    if (dragging_)
+      if (engine::ScrollRect* s = pressedScroll_.get()) s->endDrag();
     dragging_ = false;
   }
 }
 
 int InputMapper::hoveredButton(const UiFrame& ui) const {
-  return captured_ ? -1 : ui.buttonAt(mouseX_, mouseY_);
+  if (captured_ || options_.isOpen()) return -1;
+  if (focus_.visible()) return focus_.button();
+  return ui.buttonAt(mouseX_, mouseY_);
 }
 
 void InputMapper::releaseEverything(engine::Engine& engine) {
   for (int k = 0; k < static_cast<int>(Key::Count); ++k)
     engine.input().release(static_cast<Key>(k));
+  heldKeys_.fill(0);
   if (dragging_)
     if (engine::ScrollRect* s = pressedScroll_.get()) s->endDrag();
-  left_ = right_ = dragging_ = false;
+  left_ = right_ = dragging_ = pressedEntry_ = false;
   pressedButton_ = nullptr;
   pressedScroll_ = nullptr;
 }

@@ -1,56 +1,105 @@
 #pragma once
-// From the desktop's keyboard and mouse to the game: keys press and release the engine's keys
-// (which the player's InputControl reads as in docs/character-kit.md), the mouse looks, fires
-// and aims through the InputControl's flags while it is captured in a level, and otherwise
-// clicks buttons and drags scroll views of the UI the player sees.
+// From the desktop's keyboard, mouse and gamepads to the game. Bound keys press the engine keys
+// of their actions (bindings.h), which the player's InputControl reads as in
+// docs/character-kit.md; the mouse and the pads look, move, fire and aim through the
+// InputControl's flags while a level runs; otherwise the mouse clicks and drags the UI the
+// player sees, and the arrow keys or the d-pad move a focus over its buttons. While the options
+// screen is up it takes every input instead.
 #include <SDL.h>
 
 #include <optional>
 
+#include "gamepad.h"
+#include "options_model.h"
+#include "options_view.h"
 #include "platform/engine/engine.h"
+#include "settings.h"
+#include "ui_focus.h"
 #include "ui_layout.h"
 
 namespace desktop {
 
-std::optional<engine::Key> engineKeyFor(SDL_Scancode code);
-
 // When the mouse belongs to the view (hidden, relative motion) rather than to the UI.
 struct CaptureState {
   bool focused = true;
-  bool inLevel = false;   // an active, enabled InputControl is in the scene
-  bool paused = false;    // the time scale is 0: a panel is up
-  bool menuOpen = false;  // the in-game menu shows
+  bool inLevel = false;      // an active, enabled InputControl is in the scene
+  bool paused = false;       // the time scale is 0: a panel is up
+  bool menuOpen = false;     // the in-game menu shows
+  bool optionsOpen = false;  // the desktop's options screen shows
 };
 bool wantsCapture(const CaptureState& s);
 
+// Whether the options button shows: on the main menu and over a paused level.
+bool offersOptions(const engine::Engine& e);
+
 class InputMapper {
  public:
-  // Feeds one event. Clicks and drags go to `ui`, the frame the player is looking at.
-  void handle(const SDL_Event& event, engine::Engine& engine, const UiFrame& ui);
+  // `pads` may be null (no gamepad subsystem). The settings are read every step, so a change
+  // made in the options applies at once.
+  InputMapper(const DesktopSettings& settings, OptionsModel& options, Gamepads* pads)
+      : settings_(settings), options_(options), pads_(pads) {}
+
+  // Feeds one event. Clicks and drags go to `ui` and `optionsFrame`, the frame the player is
+  // looking at.
+  void handle(const SDL_Event& event, engine::Engine& engine, const UiFrame& ui,
+              const OptionsFrame& optionsFrame);
+  // After a frame is laid out: where its buttons and the options button are, for the focus.
+  void afterLayout(const engine::Engine& engine, const UiFrame& ui);
   // Before each step: writes the player's flags, and captures or frees the mouse.
-  void beforeStep(engine::Engine& engine, SDL_Window* window);
-  // The pointer as the renderer shows it.
+  void beforeStep(engine::Engine& engine, SDL_Window* window, float dt);
+
+  // The button the renderer lights: under the pointer, or in keyboard or gamepad focus.
   int hoveredButton(const UiFrame& ui) const;
   bool leftHeld() const { return left_; }
   bool captured() const { return captured_; }
+  bool entryShown() const { return entry_.has_value(); }
+  bool entryLit() const;
+  const UiFocus& focus() const { return focus_; }
 
  private:
   void key(const SDL_KeyboardEvent& k, engine::Engine& engine);
-  void mouseDown(const SDL_MouseButtonEvent& b, const UiFrame& ui);
-  void mouseUp(const SDL_MouseButtonEvent& b, const UiFrame& ui);
-  void mouseMotion(const SDL_MouseMotionEvent& m, const UiFrame& ui);
+  void optionsKey(const SDL_KeyboardEvent& k);
+  void padButton(const SDL_ControllerButtonEvent& b, engine::Engine& engine);
+  void navigate(Direction d);
+  void activateFocus();
+  void mouseDown(const SDL_MouseButtonEvent& b, const UiFrame& ui, const OptionsFrame& of);
+  void mouseUp(const SDL_MouseButtonEvent& b, const UiFrame& ui, const OptionsFrame& of);
+  void mouseMotion(const SDL_MouseMotionEvent& m, const UiFrame& ui, const OptionsFrame& of);
   void releaseEverything(engine::Engine& engine);
   void setCaptured(bool on, SDL_Window* window);
+  void pauseForFocusLoss(engine::Engine& engine);
+  void rumbleOnEvents(engine::Engine& engine);
+  void applyFieldOfView(engine::Engine& engine);
+
+  const DesktopSettings& settings_;
+  OptionsModel& options_;
+  Gamepads* pads_;
+  UiFocus focus_;
+  std::optional<ScreenRect> entry_;
 
   bool captured_ = false;
+  bool running_ = false;  // a level runs: the pads play rather than navigate
   bool focused_ = true;
+  bool pausePending_ = false;
   bool left_ = false, right_ = false;
   float mouseX_ = -1, mouseY_ = -1;
   float lookX_ = 0, lookY_ = 0;  // degrees gathered since the last step
+  // Held desktop keys per action, so an action's engine key goes up only when none is held.
+  std::array<int, kActionCount> heldKeys_{};
+  // Engine keys pressed for a pad's B (the back key) in a menu, let go at the next step.
+  bool padBack_ = false;
+  bool padStartHeld_ = false, padSelectHeld_ = false;
+  bool padDpad_[4] = {};  // up, right, down, left as last seen in a level
+  LookAcceleration look_;
+  // What the rumble watches: the player's hit points and the last shot of the weapon in hand.
+  float lastHitPoints_ = -1;
+  const void* lastWeapon_ = nullptr;
+  float lastShot_ = 0;
   // A left press on the UI: the button it began on, the scroll view under it and whether it
   // has become a drag.
   engine::Ref<engine::Button> pressedButton_;
   engine::Ref<engine::ScrollRect> pressedScroll_;
+  bool pressedEntry_ = false;
   float pressX_ = 0, lastDragX_ = 0;
   bool dragging_ = false;
 };

@@ -48,7 +48,10 @@ Session::Session(const SessionOptions& o) {
   settings.seed = o.seed;
   settings.screenWidth = o.width;
   settings.screenHeight = o.height;
-  settings.launchSteps = true;  // this is a launch of the game, as on the device
+  // A launch of the game runs the launch steps, as on the device; a scene named on the command
+  // line (a designer opening a level) is opened directly instead.
+  const bool direct = !o.scene.empty();
+  settings.launchSteps = !direct;
   engine_ = std::make_unique<engine::Engine>(settings);
   engine::Engine& e = *engine_;
   // A player build keeps no trace history; the listener below reads what it needs as it goes.
@@ -82,6 +85,11 @@ Session::Session(const SessionOptions& o) {
   const std::string scene = o.scene.empty() ? e.sceneName(0) : o.scene;
   if (e.sceneIndex(scene) < 0)
     throw std::runtime_error("no scene \"" + scene + "\" in " + o.content);
+  // The run's persistent objects (the host bridge, the reward controller and node) come with
+  // the launch scene: it is loaded first and replaced at once, before any of it starts.
+  if (direct && scene != e.sceneName(0) && !e.loadSceneNow(e.sceneName(0)))
+    throw std::runtime_error(e.logLines().empty() ? "the launch scene did not load"
+                                                  : e.logLines().back());
   if (!e.loadSceneNow(scene))
     throw std::runtime_error(e.logLines().empty() ? "the scene did not load" : e.logLines().back());
 }

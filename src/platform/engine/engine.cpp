@@ -41,13 +41,21 @@ class PrefsTracer : public PrefsObserver {
                            {{"key", std::string(key)}, {"value", std::get<std::string>(v)}});
   }
   void onPrefErase() override { engine_.trace().emit("pref.erase_all"); }
+  // A store that cannot save fails at every frame that writes: the log says so once, and once
+  // more when saving works again.
   void onPrefCommit(bool ok, std::string_view error) override {
     engine_.trace().emit("pref.commit", {{"ok", ok}});
-    if (!ok) engine_.logError("preferences not saved: " + std::string(error));
+    if (ok != failing_) return;  // no change
+    failing_ = !ok;
+    if (failing_)
+      engine_.logError("preferences not saved: " + std::string(error));
+    else
+      engine_.log("preferences saved again");
   }
 
  private:
   Engine& engine_;
+  bool failing_ = false;
 };
 
 }  // namespace
@@ -106,6 +114,7 @@ void Engine::openPrefs(const std::string& path) {
   settings_.prefsPath = path;
   prefs_ = std::make_unique<Prefs>(path);
   prefs_->setObserver(prefsTracer_.get());
+  for (const std::string& problem : prefs_->loadProblems()) logError(problem);
 }
 
 PhysicsBridge& Engine::physicsBridge() {
@@ -177,9 +186,14 @@ void Engine::runList(int list, Fn&& fn) {
 }
 
 void Engine::deliverMessages() {
-  while (!messages_.empty()) {
-    PendingMessage m = std::move(messages_.front());
-    messages_.pop_front();
+  for (;;) {
+    PendingMessage m;
+    {
+      std::lock_guard lock(messagesMutex_);
+      if (messages_.empty()) return;
+      m = std::move(messages_.front());
+      messages_.pop_front();
+    }
     trace_.emit("host.message",
                 {{"object", m.object}, {"operation", m.operation}, {"argument", m.argument}});
     Object* o = find(m.object);
@@ -609,6 +623,7 @@ bool Engine::loadSceneNow(std::string_view name) {
 // ---- messages and services ----
 
 void Engine::postMessage(std::string objectName, std::string operation, std::string argument) {
+  std::lock_guard lock(messagesMutex_);
   messages_.push_back({std::move(objectName), std::move(operation), std::move(argument)});
 }
 

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <climits>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -9,9 +10,12 @@
 namespace engine {
 namespace {
 
-// A locked file (another instance of the game, a backup tool) must not stall a frame for long;
-// the commit fails, the changes stay pending and the next frame tries again.
-constexpr int kBusyTimeoutMs = 50;
+// A commit never waits for a lock another process holds: it fails at once, the changes stay
+// pending and the next frame tries again, so a locked file costs a frame nothing. Opening may
+// wait a little (once, at start-up), and so may the last commit as the store goes.
+constexpr int kCommitBusyTimeoutMs = 0;
+constexpr int kOpenBusyTimeoutMs = 200;
+constexpr int kLastCommitBusyTimeoutMs = 1000;
 
 // WAL with synchronous=FULL: a commit is one sequential append plus one fsync of the log, which
 // is cheap enough to do on every frame that writes, and a commit that returned is on disk even
@@ -75,20 +79,43 @@ void createParentDirectories(const std::string& path) {
   if (ec) throw SqlError("cannot create directory " + parent.string() + ": " + ec.message());
 }
 
+// A URI for `path` that SQLite opens without locking or journal: the last way to read a store
+// in a folder where not even the shared-memory file can be made.
+std::string immutableUri(const std::string& path) {
+  std::string uri = "file:";
+  for (char c : path) {
+    if (c == '%' || c == '?' || c == '#') {
+      static const char* digits = "0123456789ABCDEF";
+      uri += '%';
+      uri += digits[static_cast<unsigned char>(c) >> 4];
+      uri += digits[static_cast<unsigned char>(c) & 0xF];
+    } else {
+      uri += c;
+    }
+  }
+  return uri + "?immutable=1";
+}
+
 }  // namespace
 
 struct Prefs::Store {
   Db db;  // declared first so the statements are finalized before it closes
   Stmt begin, commit, rollback, clear, upsert, erase;
+  bool writable = true;
 
-  explicit Store(const std::string& path) {
-    createParentDirectories(path);
+  enum class Mode { kWrite, kRead, kReadImmutable };
+
+  Store(const std::string& path, Mode mode, int busyTimeoutMs) : writable(mode == Mode::kWrite) {
+    if (writable) createParentDirectories(path);
     sqlite3* raw = nullptr;
-    int rc =
-        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int flags = writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                               : SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+    const std::string name = mode == Mode::kReadImmutable ? immutableUri(path) : path;
+    int rc = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
     db.reset(raw);
     if (rc != SQLITE_OK) fail(raw, "open");
-    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    sqlite3_busy_timeout(raw, busyTimeoutMs);
+    if (!writable) return;
     if (sqlite3_exec(raw, kSetup, nullptr, nullptr, nullptr) != SQLITE_OK) fail(raw, "setup");
     begin = prepare(raw, "BEGIN IMMEDIATE");
     commit = prepare(raw, "COMMIT");
@@ -98,21 +125,35 @@ struct Prefs::Store {
                      "INSERT OR REPLACE INTO prefs(key, kind, ivalue, svalue) "
                      "VALUES(?1, ?2, ?3, ?4)");
     erase = prepare(raw, "DELETE FROM prefs WHERE key = ?1");
+    sqlite3_busy_timeout(raw, kCommitBusyTimeoutMs);
   }
 
-  void load(ValueMap& values) const {
-    Stmt select = prepare(db.get(), "SELECT key, kind, ivalue, svalue FROM prefs");
+  // Reads every row into `values`. A row whose integer does not fit an int is left out and
+  // described in `problems`.
+  void load(ValueMap& values, std::vector<std::string>& problems) const {
+    load(db.get(), values, problems);
+  }
+
+  static void load(sqlite3* db, ValueMap& values, std::vector<std::string>& problems) {
+    Stmt select = prepare(db, "SELECT key, kind, ivalue, svalue FROM prefs");
     int rc;
     while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
       std::string key = columnText(select.get(), 0);
       int kind = sqlite3_column_int(select.get(), 1);
       // Rows of a kind this build does not know are skipped.
-      if (kind == kIntKind)
-        values.emplace(std::move(key), sqlite3_column_int(select.get(), 2));
-      else if (kind == kStringKind)
+      if (kind == kIntKind) {
+        const sqlite3_int64 v = sqlite3_column_int64(select.get(), 2);
+        if (v < INT_MIN || v > INT_MAX) {
+          problems.push_back("key \"" + key + "\" holds " + std::to_string(v) +
+                             ", outside the int range");
+          continue;
+        }
+        values.emplace(std::move(key), static_cast<int>(v));
+      } else if (kind == kStringKind) {
         values.emplace(std::move(key), columnText(select.get(), 3));
+      }
     }
-    if (rc != SQLITE_DONE) fail(db.get(), "load");
+    if (rc != SQLITE_DONE) fail(db, "load");
   }
 
   void write(const std::string& key, const std::optional<PrefValue>& value) {
@@ -152,19 +193,91 @@ struct Prefs::Store {
 };
 
 Prefs::Prefs(std::string path) : path_(std::move(path)) {
-  try {
-    store_ = std::make_unique<Store>(path_);
-    store_->load(values_);
-  } catch (const SqlError& e) {
-    store_.reset();
-    values_.clear();
-    openError_ = "cannot open preferences at " + path_ + ": " + e.what();
-    lastError_ = openError_;
+  if (openForWriting(kOpenBusyTimeoutMs)) return;
+  // Writing is impossible for now (a read-only folder, a full disk, another process's lock):
+  // the progress kept so far still shows, and each commit tries to open for writing again.
+  for (Store::Mode mode : {Store::Mode::kRead, Store::Mode::kReadImmutable}) {
+    try {
+      Store reader(path_, mode, kOpenBusyTimeoutMs);
+      ValueMap values;
+      std::vector<std::string> problems;
+      reader.load(values, problems);
+      values_ = std::move(values);
+      setLoadProblems(problems);
+      return;
+    } catch (const SqlError&) {
+      // the next way, or none: the store starts empty
+    }
   }
 }
 
+bool Prefs::openForWriting(int busyTimeoutMs) {
+  try {
+    auto store = std::make_unique<Store>(path_, Store::Mode::kWrite, busyTimeoutMs);
+    ValueMap fromFile;
+    std::vector<std::string> problems;
+    store->load(fromFile, problems);
+    // What the file holds, with this session's unsaved changes over it.
+    if (pendingClear_) fromFile.clear();
+    for (const auto& [key, value] : pending_) {
+      if (value)
+        fromFile.insert_or_assign(key, *value);
+      else
+        fromFile.erase(key);
+    }
+    values_ = std::move(fromFile);
+    setLoadProblems(problems);
+    store_ = std::move(store);
+    openError_.clear();
+    return true;
+  } catch (const SqlError& e) {
+    openError_ = "cannot open preferences at " + path_ + ": " + e.what();
+    lastError_ = openError_;
+    return false;
+  }
+}
+
+std::vector<std::pair<std::string, PrefValue>> Prefs::readFile(const std::string& path) {
+  const std::string where = "preferences file " + path;
+  try {
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    Db source(raw);
+    if (rc != SQLITE_OK) fail(raw, "open");
+    sqlite3_busy_timeout(raw, kOpenBusyTimeoutMs);
+    // One consistent snapshot, the write-ahead log included, taken into memory.
+    rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE, nullptr);
+    Db copy(raw);
+    if (rc != SQLITE_OK) fail(raw, "open");
+    sqlite3_backup* backup = sqlite3_backup_init(copy.get(), "main", source.get(), "main");
+    if (!backup) fail(copy.get(), "read");
+    rc = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE) throw SqlError(std::string("read: ") + sqlite3_errstr(rc));
+    Stmt table =
+        prepare(copy.get(), "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'");
+    if (sqlite3_step(table.get()) != SQLITE_ROW)
+      throw SqlError("not a preferences store (it has no prefs table)");
+    ValueMap values;
+    std::vector<std::string> problems;
+    Store::load(copy.get(), values, problems);
+    if (!problems.empty()) throw SqlError(problems.front());
+    return {values.begin(), values.end()};
+  } catch (const SqlError& e) {
+    throw std::runtime_error("cannot read " + where + ": " + e.what());
+  }
+}
+
+void Prefs::setLoadProblems(const std::vector<std::string>& problems) {
+  loadProblems_.clear();
+  for (const std::string& p : problems)
+    loadProblems_.push_back(path_ + ": " + p + "; the key is left out");
+}
+
 Prefs::~Prefs() {
-  if (hasPendingChanges()) commitPending();
+  if (!hasPendingChanges()) return;
+  if (store_) sqlite3_busy_timeout(store_->db.get(), kLastCommitBusyTimeoutMs);
+  commitPending(kLastCommitBusyTimeoutMs);
 }
 
 int Prefs::getInt(std::string_view key, int def) const {
@@ -217,15 +330,12 @@ void Prefs::deleteAll() {
   if (observer_) observer_->onPrefErase();
 }
 
-bool Prefs::commitPending() {
-  if (!store_) {
-    lastError_ = "preferences not saved: " + openError_;
-    return false;
-  }
+bool Prefs::commitPending(int openBusyTimeoutMs) {
+  if (!store_ && !openForWriting(openBusyTimeoutMs)) return false;
   try {
     store_->apply(pendingClear_, pending_);
   } catch (const SqlError& e) {
-    lastError_ = std::string("preferences not saved: ") + e.what();
+    lastError_ = "cannot save preferences at " + path_ + ": " + e.what();
     return false;
   }
   pending_.clear();
@@ -236,7 +346,7 @@ bool Prefs::commitPending() {
 
 bool Prefs::flush() {
   if (store_ && !hasPendingChanges()) return true;
-  bool ok = commitPending();
+  bool ok = commitPending(kCommitBusyTimeoutMs);
   if (observer_) observer_->onPrefCommit(ok, lastError_);
   return ok;
 }

@@ -2,9 +2,12 @@
 // written reported once, and a disk that does not answer never holding up the caller.
 #include "platform/analytics/analytics.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -96,12 +99,21 @@ TEST_F(AnalyticsTest, ADiskThatDoesNotAnswerNeverBlocksTheCaller) {
   });
   EXPECT_EQ(events.wait_for(std::chrono::seconds(5)), std::future_status::ready);
   events.wait();
-  // Each batch opens the file anew, so the lines come through one reader after another.
+  // Each batch opens the file anew. One reader stays open throughout (a writer of our own keeps
+  // it from seeing the end), so no batch ever writes into a pipe whose reader has just gone.
+  const int reader = ::open(fifo.c_str(), O_RDONLY);  // lets the writer through
+  ASSERT_GE(reader, 0);
+  const int keeper = ::open(fifo.c_str(), O_WRONLY);
+  ASSERT_GE(keeper, 0);
   std::size_t lines = 0;
+  char buffer[4096];
   while (lines < 200) {
-    std::ifstream reader(fifo);  // lets the writer through
-    for (std::string line; std::getline(reader, line);) ++lines;
+    const ::ssize_t n = ::read(reader, buffer, sizeof buffer);
+    ASSERT_GT(n, 0);
+    lines += static_cast<std::size_t>(std::count(buffer, buffer + n, '\n'));
   }
+  ::close(keeper);
+  ::close(reader);
   EXPECT_EQ(lines, 200u);
 }
 

@@ -1,10 +1,14 @@
-// Camera control: screen positions of world points, the third-person distance, and a camera
-// kick easing back.
+// Camera control: screen positions of world points, the third-person distance, a camera kick
+// easing back, and the eye height following the stance.
 #include "platform/character_kit/camera_control.h"
+#include "platform/character_kit/character_motor.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/character_kit/kit_math.h"
+#include "platform/engine/engine.h"
 
 namespace {
 
@@ -52,6 +56,36 @@ TEST(CameraControl, ThirdPersonDistanceAndKickRecovery) {
   EXPECT_GT(after, kicked * 0.9f);
   for (int i = 0; i < 200; ++i) e.step(0.02f);
   EXPECT_LT(kit::angleBetween(o.transform().localRotation, {}), 0.1f);
+}
+
+// The eye sinks, eased, as the character under the camera crouches or goes prone, and rises
+// again when it stands.
+TEST(CameraControl, TheEyeLowersForCrouchAndProne) {
+  engine::Engine e;
+  engine::Object& player = e.createObject("Player");
+  auto& motor = player.addComponent<kit::CharacterMotor>();
+  engine::Object& cam = e.createObject("Cam", &player);
+  cam.transform().localPosition = {0, 1.6f, 0};
+  auto& cc = cam.addComponent<kit::CameraControl>();
+  e.step(0.02f);
+  struct Case {
+    bool crouched, prone;
+    float eye;
+  };
+  for (const Case& k :
+       {Case{true, false, 1.6f - cc.crouchDrop}, Case{false, true, 1.6f - cc.proneDrop},
+        Case{true, true, 1.6f - cc.proneDrop}, Case{false, false, 1.6f}}) {
+    motor.crouched = k.crouched;
+    motor.prone = k.prone;
+    const float from = cam.transform().localPosition.y;
+    e.step(0.02f);
+    const float first = cam.transform().localPosition.y;
+    if (std::fabs(from - k.eye) > 0.01f) {
+      EXPECT_GT(std::fabs(first - k.eye), 0.01f) << "eased, not a jump";
+    }
+    for (int i = 0; i < 100; ++i) e.step(0.02f);
+    EXPECT_NEAR(cam.transform().localPosition.y, k.eye, 1e-3f) << k.crouched << k.prone;
+  }
 }
 
 }  // namespace

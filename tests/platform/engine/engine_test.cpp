@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <thread>
+
 #include "platform/engine/scheduler.h"
+#include "platform/engine/type_registry.h"
 #include "platform/engine/widgets/button.h"
 
 using namespace engine;
@@ -40,11 +44,14 @@ class UpdateOnly : public Component {
   void update() override { ++updates; }
 };
 
-const Registration<Recorder> regRecorder("TestRecorder", [](auto& t) {
-  t.op("Ping", &Recorder::Ping);
-  t.op("PingInt", &Recorder::PingInt);
-  t.op("PingText", &Recorder::PingText);
-});
+[[maybe_unused]] const bool regRecorder =
+    (engine::TypeRegistry::instance().add<Recorder>("TestRecorder",
+                                                    [](auto& t) {
+                                                      t.op("Ping", &Recorder::Ping);
+                                                      t.op("PingInt", &Recorder::PingInt);
+                                                      t.op("PingText", &Recorder::PingText);
+                                                    }),
+     true);
 
 class EngineTest : public ::testing::Test {
  protected:
@@ -316,6 +323,29 @@ TEST_F(EngineTest, HostMessagesAreQueuedAndDeliveredAtTheNextFrame) {
   e.postMessage("Nobody", "Ping");
   e.step(0.02f);
   EXPECT_EQ(e.logLines().back(), "SendMessage: object Nobody not found!");
+}
+
+// Every message posted from other threads arrives, once, on the frame after it was posted.
+TEST_F(EngineTest, HostMessagesFromOtherThreadsAllArriveAtTheNextFrame) {
+  Object& o = e.createObject("RewardNode");
+  o.addComponent<Recorder>();
+  log.clear();
+  constexpr int kThreads = 4, kEach = 50;
+  {
+    std::vector<std::jthread> posters;
+    for (int t = 0; t < kThreads; ++t)
+      posters.emplace_back([this, t] {
+        for (int i = 0; i < kEach; ++i) e.postMessage("RewardNode", "PingText", std::to_string(t));
+      });
+  }
+  EXPECT_TRUE(log.empty());
+  e.step(0.02f);
+  std::map<std::string, int> perThread;
+  for (const std::string& line : log)
+    if (line.find(".Ping") != std::string::npos) ++perThread[line];
+  std::map<std::string, int> expected;
+  for (int t = 0; t < kThreads; ++t) expected["RewardNode.PingText " + std::to_string(t)] = kEach;
+  EXPECT_EQ(perThread, expected);
 }
 
 // ---- objects ----

@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/engine/engine.h"
+
 namespace engine {
 namespace {
 
@@ -344,12 +346,179 @@ TEST(PrefsOpenFailureTest, UnusableFileKeepsWorkingInMemoryAndFailsEveryFlush) {
       << "an unreadable file is reported, never overwritten";
 }
 
-// The crash test's writer: frames of three related values, committed per frame, each committed
-// n reported through the pipe. Runs in the forked child, so no test macros here.
+// The causes of a failed open pass (a lock goes, a folder becomes usable): the next commit opens
+// the file, shows what it holds under this session's changes, and saves them.
+TEST_F(PrefsFileTest, AStoreThatCouldNotOpenOpensAtALaterCommit) {
+  {
+    Prefs earlier(path);
+    earlier.setInt("level2", 1);
+    earlier.setInt("level3", 1);
+    earlier.setString("lang", "en");
+  }
+  auto lock = std::make_unique<RawDb>(path);  // another process holds the file exclusively
+  ASSERT_TRUE(lock->exec("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;"));
+  Prefs prefs(path);
+  EXPECT_FALSE(prefs.isOpen());
+  EXPECT_NE(prefs.lastError().find(path), std::string::npos) << prefs.lastError();
+  prefs.setInt("level3", 0);
+  prefs.setInt("sound", 1);
+  EXPECT_FALSE(prefs.endOfFrame());
+  EXPECT_TRUE(prefs.hasPendingChanges());
+  lock.reset();
+
+  EXPECT_TRUE(prefs.endOfFrame()) << prefs.lastError();
+  EXPECT_TRUE(prefs.isOpen());
+  EXPECT_TRUE(prefs.lastError().empty()) << prefs.lastError();
+  const Entries merged = {{"lang", std::string("en")}, {"level2", 1}, {"level3", 0}, {"sound", 1}};
+  EXPECT_EQ(prefs.entries(), merged);
+  EXPECT_EQ(Prefs(path).entries(), merged);
+}
+
+// When the file can be read but not written, its progress still shows from the start.
+TEST_F(PrefsFileTest, AStoreThatCannotBeWrittenStillShowsWhatItHolds) {
+  {
+    Prefs earlier(path);
+    earlier.setInt("level4", 1);
+  }
+  // Its log cannot be made, so neither a writer nor an ordinary reader gets in.
+  std::filesystem::create_directory(path + "-wal");
+  Prefs prefs(path);
+  EXPECT_FALSE(prefs.isOpen());
+  EXPECT_EQ(prefs.entries(), (Entries{{"level4", 1}}));
+  prefs.setInt("level5", 1);
+  EXPECT_FALSE(prefs.flush());
+  std::filesystem::remove(path + "-wal");
+  EXPECT_TRUE(prefs.flush()) << prefs.lastError();
+  EXPECT_EQ(Prefs(path).entries(), (Entries{{"level4", 1}, {"level5", 1}}));
+}
+
+// A locked file used to hold every frame up for the whole busy timeout.
+TEST_F(PrefsFileTest, ACommitDoesNotWaitForAnotherProcesssLock) {
+  Prefs prefs(path);
+  prefs.setInt("a", 1);
+  ASSERT_TRUE(prefs.flush());
+  auto lock = std::make_unique<RawDb>(path);
+  ASSERT_TRUE(lock->exec("BEGIN IMMEDIATE"));
+  const auto start = std::chrono::steady_clock::now();
+  for (int frame = 0; frame < 20; ++frame) {
+    prefs.setInt("a", frame);
+    EXPECT_FALSE(prefs.endOfFrame());
+  }
+  // Generous: twenty waits of even 50 ms each would take a second.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  lock.reset();
+  EXPECT_TRUE(prefs.endOfFrame());
+  EXPECT_EQ(Prefs(path).getInt("a"), 19) << "nothing lost";
+}
+
+TEST_F(PrefsFileTest, AnIntegerOutsideTheIntRangeIsLeftOutAndNamed) {
+  {
+    Prefs earlier(path);
+    earlier.setInt("level2", 1);
+    earlier.setInt("level3", 1);
+  }
+  {
+    RawDb raw(path);
+    ASSERT_TRUE(raw.exec("UPDATE prefs SET ivalue = 99999999999 WHERE key = 'level3'"));
+  }
+  Prefs prefs(path);
+  EXPECT_EQ(prefs.entries(), (Entries{{"level2", 1}}));
+  ASSERT_EQ(prefs.loadProblems().size(), 1u);
+  EXPECT_EQ(prefs.loadProblems()[0], path +
+                                         ": key \"level3\" holds 99999999999, outside the int "
+                                         "range; the key is left out");
+  EXPECT_THROW(
+      {
+        try {
+          Prefs::readFile(path);
+        } catch (const std::runtime_error& e) {
+          EXPECT_NE(std::string(e.what()).find("\"level3\" holds 99999999999"), std::string::npos)
+              << e.what();
+          throw;
+        }
+      },
+      std::runtime_error);
+}
+
+// Reading a store for a run: what a killed game left in its write-ahead log counts, the file is
+// not changed, and a file that is not a store is refused by name.
+TEST_F(PrefsFileTest, ReadFileTakesTheLogAndRefusesWhatIsNotAStore) {
+  Prefs live(path);  // still open: its commits sit in the log, not yet in the main file
+  live.setInt("level6", 1);
+  live.setString("lang", "zh");
+  ASSERT_TRUE(live.flush());
+  EXPECT_EQ(Prefs::readFile(path), (Entries{{"lang", std::string("zh")}, {"level6", 1}}));
+  EXPECT_GT(std::filesystem::file_size(path + "-wal"), 0u) << "the reader left the log alone";
+
+  std::ofstream(dir.file("text.db")) << std::string(4096, '#');
+  {
+    sqlite3* other = nullptr;
+    sqlite3_open(dir.file("other.db").c_str(), &other);
+    ASSERT_EQ(sqlite3_exec(other, "CREATE TABLE scores(x)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+  }
+  const std::pair<std::string, std::string> refused[] = {
+      {dir.file("text.db"), "read: file is not a database"},
+      {dir.file("missing.db"), "open: unable to open database file"},
+      {dir.file("other.db"), "not a preferences store (it has no prefs table)"},
+  };
+  for (const auto& [file, why] : refused) {
+    SCOPED_TRACE(file);
+    try {
+      Prefs::readFile(file);
+      ADD_FAILURE() << "read without an error";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), "cannot read preferences file " + file + ": " + why)
+          << e.what();
+    }
+  }
+}
+
+// A store that cannot save fails at every frame that writes; the log says so once, without
+// repeating itself, and once more when saving works again.
+TEST(PrefsLogTest, AFailingStoreIsLoggedOnceAndAgainWhenItRecovers) {
+  TempDir dir;
+  std::ofstream(dir.file("plain")) << "a regular file where the folder should be";
+  EngineSettings settings;
+  settings.prefsPath = dir.file("plain/prefs.db");
+  Engine e(settings);
+  auto saveLines = [&] {
+    std::vector<std::string> lines;
+    for (const std::string& line : e.logLines())
+      if (line.find("saved") != std::string::npos) lines.push_back(line);
+    return lines;
+  };
+  for (int frame = 0; frame < 5; ++frame) {
+    e.prefs().setInt("level2", frame);
+    e.step(0.02f);
+  }
+  const std::vector<std::string> once = saveLines();
+  ASSERT_EQ(once.size(), 1u) << testing::PrintToString(once);
+  EXPECT_EQ(
+      once[0].rfind(
+          "preferences not saved: cannot open preferences at " + settings.prefsPath + ": ", 0),
+      0u)
+      << once[0];
+  std::filesystem::remove(dir.file("plain"));
+  for (int frame = 0; frame < 3; ++frame) {
+    e.prefs().setInt("level2", 7);
+    e.step(0.02f);
+  }
+  const std::vector<std::string> recovered = saveLines();
+  ASSERT_EQ(recovered.size(), 2u) << testing::PrintToString(recovered);
+  EXPECT_EQ(recovered[1], "preferences saved again");
+  EXPECT_EQ(Prefs::readFile(settings.prefsPath), (Entries{{"level2", 7}}));
+}
+
+// The crash test's writer: frames of three related values, committed per frame. It reports 0
+// once the store is open, then each committed n, through the pipe. Runs in the forked child,
+// so no test macros here.
 [[noreturn]] void runWriter(const std::string& path, int reportFd) {
   constexpr int kMaxFrames = 200000;  // stops on its own should the parent never kill it
   Prefs prefs(path);
   int n = prefs.getInt("n");
+  const int opened = 0;
+  if (!prefs.isOpen() || write(reportFd, &opened, sizeof opened) != sizeof opened) _exit(3);
   for (int frame = 0; frame < kMaxFrames && prefs.isOpen(); ++frame) {
     ++n;
     prefs.setInt("n", n);
@@ -360,18 +529,21 @@ TEST(PrefsOpenFailureTest, UnusableFileKeepsWorkingInMemoryAndFailsEveryFlush) {
   _exit(3);
 }
 
-int lastReported(int fd) {
-  int last = 0, value = 0;
-  while (read(fd, &value, sizeof value) == sizeof value) last = value;
+// Reads reports until `count` have come (or the pipe ends); returns the last one, or `last`.
+int readReports(int fd, int count, int last) {
+  for (int value = 0; count-- > 0 && read(fd, &value, sizeof value) == sizeof value;) last = value;
   return last;
 }
 
+// The kills are timed from what the writer reports rather than from the clock alone, so a busy
+// machine that runs the writer slowly still sees kills at start-up, before the first commit and
+// amid later ones.
 TEST(PrefsCrashTest, KilledWriterLeavesAnIntactConsistentStore) {
   TempDir dir;
   const std::string path = dir.file("prefs.db");
   std::mt19937 rng(20240611);
-  std::uniform_int_distribution<int> delayUs(0, 6000);
-  int stored = 0, roundsWithCommits = 0;
+  std::uniform_int_distribution<int> phase(0, 4), delayUs(0, 1500);
+  int stored = 0, roundsWithCommits = 0, roundsWithout = 0;
   for (int round = 0; round < 200; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     int fds[2];
@@ -383,15 +555,22 @@ TEST(PrefsCrashTest, KilledWriterLeavesAnIntactConsistentStore) {
       runWriter(path, fds[1]);
     }
     close(fds[1]);
-    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
+    // Phase 0: while it opens the store; 1: once open, before or amid the first commit;
+    // above: after that many commits.
+    const int p = phase(rng);
+    int reported = 0;
+    if (p > 0) reported = readReports(fds[0], p, reported);
+    std::this_thread::sleep_for(std::chrono::microseconds(p == 1 ? 0 : delayUs(rng)));
     kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    const int reported = lastReported(fds[0]);
+    reported = readReports(fds[0], INT_MAX, reported);
     close(fds[0]);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
 
-    ASSERT_EQ(RawDb(path).firstText("PRAGMA integrity_check"), "ok");
+    if (std::filesystem::exists(path)) {  // a kill before the file was made leaves none
+      ASSERT_EQ(RawDb(path).firstText("PRAGMA integrity_check"), "ok");
+    }
     Prefs prefs(path);
     ASSERT_TRUE(prefs.isOpen()) << prefs.lastError();
     const int n = prefs.getInt("n");
@@ -400,12 +579,15 @@ TEST(PrefsCrashTest, KilledWriterLeavesAnIntactConsistentStore) {
     ASSERT_EQ(prefs.getString("s", "none"), prefs.hasKey("n") ? std::to_string(n) : "none");
     ASSERT_GE(n, reported) << "a reported commit was lost";
     ASSERT_GE(n, stored) << "went backwards across rounds";
-    if (reported > stored) ++roundsWithCommits;
+    if (reported > stored)
+      ++roundsWithCommits;
+    else
+      ++roundsWithout;
     stored = n;
   }
   // Kills must have landed both before and amid commits for the checks above to mean anything.
   EXPECT_GT(roundsWithCommits, 10);
-  EXPECT_LT(roundsWithCommits, 200);
+  EXPECT_GT(roundsWithout, 10);
 }
 
 }  // namespace

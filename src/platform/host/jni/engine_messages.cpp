@@ -1,7 +1,6 @@
 #include "platform/host/jni/engine_messages.h"
 
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "platform/engine/engine.h"
@@ -14,7 +13,6 @@ namespace {
 struct Binding {
   engine::Engine* engine;
   const void* owner;
-  std::thread::id thread;
 };
 
 // The bindings in force, the latest last: it receives. When it goes, the one before it
@@ -49,11 +47,8 @@ void JNICALL sendMessage(JNIEnv* env, jclass, jstring objectName, jstring method
   if (b.stack.empty())
     return throwJava(env, "java/lang/IllegalStateException",
                      "sendMessage: no game engine receives messages");
-  const Binding& to = b.stack.back();
-  if (to.thread != std::this_thread::get_id())
-    return throwJava(env, "java/lang/IllegalStateException",
-                     "sendMessage: the game takes messages on its own thread only");
-  to.engine->postMessage(*object, *method, arg.value_or(std::string()));
+  // Any thread may report: the engine's queue hands the message to the game's thread.
+  b.stack.back().engine->postMessage(*object, *method, arg.value_or(std::string()));
 }
 
 }  // namespace
@@ -72,7 +67,7 @@ std::optional<std::string> bindEngineMessages(JNIEnv* env, engine::Engine& engin
   Bindings& b = bindings();
   std::lock_guard lock(b.mutex);
   std::erase_if(b.stack, [owner](const Binding& x) { return x.owner == owner; });
-  b.stack.push_back({&engine, owner, std::this_thread::get_id()});
+  b.stack.push_back({&engine, owner});
   return std::nullopt;
 }
 

@@ -5,9 +5,10 @@
 // engine delivers the message on the game thread between frames. The engine bound last
 // receives; when its binding goes, the one bound before it receives again.
 //
-// The queue belongs to the game thread, so the native refuses a call from any other thread,
-// and a call while no engine is bound, by throwing a Java IllegalStateException; a null object
-// or method name throws a NullPointerException; a null argument arrives empty.
+// Any thread may call it (the host reports from threads of its own); the message waits in the
+// engine's queue for the game thread's next frame. A call while no engine is bound throws a Java
+// IllegalStateException; a null object or method name throws a NullPointerException; a null
+// argument arrives empty.
 #include <jni.h>
 
 #include <optional>
@@ -19,7 +20,7 @@ class Engine;
 
 namespace host::jni {
 
-// Binds the method to post into `engine`, on the calling thread, on behalf of `owner`. Returns
+// Binds the method to post into `engine` on behalf of `owner`. Returns
 // why it could not (the class or the method is missing), with nothing bound and no exception
 // left pending.
 std::optional<std::string> bindEngineMessages(JNIEnv* env, engine::Engine& engine,

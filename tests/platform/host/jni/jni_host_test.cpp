@@ -246,15 +246,20 @@ TEST_F(JniHostTest, AReportMadeInsideOpenVideoStillWaitsForTheNextFrame) {
   EXPECT_EQ(runs, 1);
 }
 
-TEST_F(JniHostTest, ReportsFromAnotherJavaThreadOrWithNoGameBoundAreRefused) {
+// The host reports from threads of its own; the report waits for the game's next frame.
+TEST_F(JniHostTest, AReportFromAnotherJavaThreadArrivesAtTheNextFrame) {
   int runs = 0;
   bridge()->openVideo([&] { ++runs; });
-  EXPECT_EQ(java::callString("reportVideoFromAnotherThread", "()Ljava/lang/String;"),
-            "java.lang.IllegalStateException: sendMessage: the game takes messages on its own "
-            "thread only");
+  const auto thrown = java::callString("reportVideoFromAnotherThread", "()Ljava/lang/String;");
+  EXPECT_FALSE(thrown) << *thrown;
+  EXPECT_EQ(runs, 0) << "delivered between frames, on the game's thread";
   stepFrames(1);
-  EXPECT_EQ(runs, 0);
+  EXPECT_EQ(runs, 1);
+}
 
+TEST_F(JniHostTest, AReportWithNoGameBoundIsRefused) {
+  int runs = 0;
+  bridge()->openVideo([&] { ++runs; });
   JNIEnv* env = java::env();
   e.setService<::host::HostActivity>(host);  // the JNI host goes, and its binding with it
   jniHost.reset();

@@ -1,0 +1,141 @@
+#include "options_view.h"
+
+#include <algorithm>
+
+namespace desktop {
+namespace {
+
+using engine::Color;
+
+// The colours the renderer gives the game's menus and buttons.
+constexpr Color kDim{0, 0, 0, 0.6f};
+constexpr Color kPanel{0.07f, 0.08f, 0.11f, 1};
+constexpr Color kFace{0.42f, 0.44f, 0.49f, 1};
+constexpr Color kFocusFace{0.54f, 0.56f, 0.61f, 1};
+constexpr Color kGold{1, 0.85f, 0.4f, 1};
+constexpr Color kEdge{1, 1, 1, 0.8f};
+constexpr Color kText{0.92f, 0.93f, 0.95f, 1};
+constexpr Color kMuted{0.62f, 0.66f, 0.72f, 1};
+constexpr Color kConflict{0.95f, 0.35f, 0.30f, 1};
+
+constexpr float kPanelW = 800, kPanelH = 640;
+constexpr float kRowH = 40, kRowGap = 6;
+constexpr float kTitleSpace = 80, kHintSpace = 50;
+
+void rect(std::vector<UiItem>& out, const ScreenRect& r, Color c) {
+  UiItem i;
+  i.kind = UiKind::Image;
+  i.rect = r;
+  i.color = c;
+  out.push_back(i);
+}
+
+void frame(std::vector<UiItem>& out, const ScreenRect& r, Color c, float t) {
+  rect(out, {r.x, r.y, r.w, t}, c);
+  rect(out, {r.x, r.y + r.h - t, r.w, t}, c);
+  rect(out, {r.x, r.y, t, r.h}, c);
+  rect(out, {r.x + r.w - t, r.y, t, r.h}, c);
+}
+
+void label(std::vector<UiItem>& out, const ScreenRect& r, const std::string& text, float px,
+           Color c, TextAlign align) {
+  UiItem i;
+  i.kind = UiKind::Text;
+  i.rect = r;
+  i.text = text;
+  i.fontPx = px;
+  i.color = c;
+  i.align = align;
+  out.push_back(i);
+}
+
+}  // namespace
+
+const OptionsHit* OptionsFrame::hitAt(float x, float y) const {
+  for (const OptionsHit& h : hits)
+    if (h.rect.contains(x, y)) return &h;
+  return nullptr;
+}
+
+OptionsFrame layoutOptions(const OptionsModel& model, const CanvasMapping& m) {
+  OptionsFrame f;
+  const float s = m.scale;
+  rect(f.items, m.toScreen({0, 0, CanvasMapping::kWidth * 4, CanvasMapping::kHeight * 4}), kDim);
+  const ScreenRect panel = m.toScreen({0, 0, kPanelW, kPanelH});
+  rect(f.items, panel, kPanel);
+  frame(f.items, panel, kEdge, std::max(1.0f, 2 * s));
+  label(f.items, {panel.x, panel.y + 16 * s, panel.w, 48 * s}, model.title(), 32 * s, kText,
+        TextAlign::Centre);
+
+  const auto& items = model.items();
+  const int count = static_cast<int>(items.size());
+  f.shown =
+      std::min(count, static_cast<int>((kPanelH - kTitleSpace - kHintSpace) / (kRowH + kRowGap)));
+  f.firstShown = std::clamp(model.focus() - f.shown / 2, 0, std::max(0, count - f.shown));
+  const float left = panel.x + 40 * s, width = panel.w - 80 * s;
+  for (int row = 0; row < f.shown; ++row) {
+    const int index = f.firstShown + row;
+    const OptionItem& item = items[static_cast<std::size_t>(index)];
+    const bool focused = index == model.focus();
+    const ScreenRect r{left,
+                       panel.y + (kTitleSpace + static_cast<float>(row) * (kRowH + kRowGap)) * s,
+                       width, kRowH * s};
+    rect(f.items, r, focused ? kFocusFace : kFace);
+    const float t = std::max(1.0f, (focused ? 2.0f : 1.0f) * s);
+    if (item.kind != ItemKind::Key || !focused) frame(f.items, r, focused ? kGold : kEdge, t);
+    const Color textColor = item.conflict ? kConflict : kText;
+    const float px = 20 * s;
+    const bool centred = item.kind == ItemKind::Link || item.kind == ItemKind::Command;
+    label(f.items, {r.x + 16 * s, r.y, r.w - 32 * s, r.h}, item.label, px, textColor,
+          centred ? TextAlign::Centre : TextAlign::Left);
+    if (item.kind == ItemKind::Key) {
+      // Two key cells at the right; the one in focus gets the gold edge.
+      const float cellW = 150 * s;
+      for (int slot = 0; slot < kSlots; ++slot) {
+        const ScreenRect cell{r.x + r.w - (static_cast<float>(kSlots - slot)) * (cellW + 8 * s),
+                              r.y + 4 * s, cellW, r.h - 8 * s};
+        const bool here = focused && model.slot() == slot;
+        rect(f.items, cell, here ? kFocusFace : Color{0.25f, 0.27f, 0.31f, 1});
+        frame(f.items, cell, here ? kGold : kEdge, std::max(1.0f, (here ? 2.0f : 1.0f) * s));
+        std::string key = slot == 0 ? item.value : item.second;
+        if (here && model.capturing()) key = "…";
+        label(f.items, cell, key.empty() ? "—" : key, 18 * s, key.empty() ? kMuted : textColor,
+              TextAlign::Centre);
+        f.hits.push_back({cell, index, slot});
+      }
+      f.hits.push_back({r, index, focused ? model.slot() : 0});
+    } else {
+      if (!item.value.empty()) {
+        const bool stepped = item.kind == ItemKind::Slider || item.kind == ItemKind::Choice;
+        const std::string shown = stepped ? "‹  " + item.value + "  ›" : item.value;
+        label(f.items, {r.x + 16 * s, r.y, r.w - 32 * s, r.h}, shown, px, focused ? kGold : kText,
+              TextAlign::Right);
+      }
+      f.hits.push_back({r, index, 0});
+    }
+  }
+  if (!model.hint().empty())
+    label(f.items, {panel.x, panel.y + panel.h - kHintSpace * s, panel.w, 40 * s}, model.hint(),
+          16 * s, model.capturing() ? kGold : kMuted, TextAlign::Centre);
+  return f;
+}
+
+ScreenRect optionsEntryRect(const CanvasMapping& m) {
+  // Bottom right, where the game's menus and HUD leave room.
+  return m.toScreen({CanvasMapping::kWidth / 2 - 100, -CanvasMapping::kHeight / 2 + 36, 160, 44});
+}
+
+void drawOptionsEntry(std::vector<UiItem>& out, const CanvasMapping& m, Language language,
+                      bool focused, bool hovered) {
+  const ScreenRect r = optionsEntryRect(m);
+  rect(out, r, focused || hovered ? kFocusFace : kFace);
+  frame(out, r, focused || hovered ? kGold : kEdge, std::max(1.0f, 2 * m.scale));
+  label(out, r, language == Language::English ? "Options" : "选项", 20 * m.scale, kText,
+        TextAlign::Centre);
+}
+
+void drawFocusRing(std::vector<UiItem>& out, const ScreenRect& r) {
+  frame(out, {r.x - 3, r.y - 3, r.w + 6, r.h + 6}, kGold, 3);
+}
+
+}  // namespace desktop

@@ -1,0 +1,295 @@
+#include "settings.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace desktop {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// Reads typed values out of one section, reporting each unusable one with where it is.
+class Reader {
+ public:
+  Reader(const json& root, const char* section, std::vector<std::string>& problems)
+      : section_(section), problems_(problems) {
+    if (!root.contains(section)) return;
+    if (root[section].is_object())
+      j_ = &root[section];
+    else
+      problems_.push_back(std::string(section) + ": not an object; defaults used");
+  }
+
+  void boolean(const char* key, bool& out) {
+    if (const json* v = find(key)) {
+      if (v->is_boolean())
+        out = v->get<bool>();
+      else
+        bad(key, "true or false");
+    }
+  }
+
+  void number(const char* key, float& out, float lo, float hi) {
+    if (const json* v = find(key)) {
+      const double d = v->is_number() ? v->get<double>() : NAN;
+      if (std::isfinite(d) && d >= lo && d <= hi)
+        out = static_cast<float>(d);
+      else
+        bad(key, "a number from " + fmt(lo) + " to " + fmt(hi));
+    }
+  }
+
+  void integer(const char* key, int& out, int lo, int hi) {
+    if (const json* v = find(key)) {
+      if (v->is_number_integer() && v->get<long long>() >= lo && v->get<long long>() <= hi)
+        out = v->get<int>();
+      else
+        bad(key, "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
+    }
+  }
+
+  const json* find(const char* key) const {
+    if (!j_ || !j_->contains(key)) return nullptr;
+    return &(*j_)[key];
+  }
+
+  void bad(const std::string& key, const std::string& wanted) {
+    problems_.push_back(std::string(section_) + "." + key + ": not " + wanted + "; default used");
+  }
+
+ private:
+  static std::string fmt(float f) {
+    std::ostringstream s;
+    s << f;
+    return s.str();
+  }
+  const json* j_ = nullptr;
+  const char* section_;
+  std::vector<std::string>& problems_;
+};
+
+void readKeys(Reader& r, KeyBindings& keys) {
+  const json* all = r.find("keys");
+  if (!all) return;
+  if (!all->is_object()) return r.bad("keys", "an object");
+  for (int i = 0; i < kActionCount; ++i) {
+    const char* id = actionInfo(static_cast<Action>(i)).id;
+    if (!all->contains(id)) continue;
+    const json& v = (*all)[id];
+    std::array<SDL_Scancode, kSlots> slots{SDL_SCANCODE_UNKNOWN, SDL_SCANCODE_UNKNOWN};
+    bool ok = v.is_array() && v.size() <= kSlots;
+    for (std::size_t s = 0; ok && s < v.size(); ++s) {
+      ok = v[s].is_string();
+      if (!ok) break;
+      const std::string name = v[s].get<std::string>();
+      slots[s] = keyByName(name);
+      ok = name.empty() || slots[s] != SDL_SCANCODE_UNKNOWN;
+    }
+    if (ok)
+      keys[static_cast<std::size_t>(i)] = slots;
+    else
+      r.bad(std::string("keys.") + id, "a list of up to two key names");
+  }
+}
+
+std::string readText(const fs::path& file, bool& exists) {
+  std::ifstream in(file, std::ios::binary);
+  exists = static_cast<bool>(in);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+bool operator==(const DesktopSettings& a, const DesktopSettings& b) {
+  json ja = json::object(), jb = json::object();
+  settingsToJson(a, ja);
+  settingsToJson(b, jb);
+  return ja == jb;
+}
+
+const char* languageCode(Language l) {
+  return l == Language::English ? "en" : "zh";
+}
+
+const char* channelFor(Language l) {
+  // "overseas" is the one channel whose health notice writes "en"; "none" writes "zh". Both skip
+  // the notice, as a desktop should.
+  return l == Language::English ? "overseas" : "none";
+}
+
+DesktopSettings settingsFromJson(const json& j, std::vector<std::string>& problems) {
+  DesktopSettings s;
+  {
+    Reader r(j, "video", problems);
+    r.boolean("fullscreen", s.video.fullscreen);
+    r.integer("width", s.video.width, 320, 7680);
+    r.integer("height", s.video.height, 200, 4320);
+    r.boolean("vsync", s.video.vsync);
+    if (const json* v = r.find("renderScale"); v && v->is_string() && *v == "auto")
+      s.video.renderScale = 0;
+    else
+      r.number("renderScale", s.video.renderScale, 0.25f, 2);
+    r.number("fieldOfView", s.video.fieldOfView, 40, 110);
+    r.boolean("showFps", s.video.showFps);
+  }
+  if (j.contains("volume")) {
+    std::string error;
+    if (std::optional<AudioVolumes> v = volumesFromJson(j["volume"], error))
+      s.sound = *v;
+    else
+      problems.push_back(error + "; defaults used");
+  }
+  {
+    Reader r(j, "controls", problems);
+    r.number("mouseSensitivity", s.controls.mouseSensitivity, 0.1f, 5);
+    r.boolean("invertMouse", s.controls.invertMouse);
+    r.number("aimSensitivity", s.controls.aimSensitivity, 0.1f, 2);
+    readKeys(r, s.controls.keys);
+  }
+  {
+    Reader r(j, "gamepad", problems);
+    r.number("sensitivity", s.gamepad.sensitivity, 0.1f, 5);
+    r.boolean("invert", s.gamepad.invert);
+    r.number("deadZone", s.gamepad.deadZone, 0, 0.9f);
+    r.boolean("vibration", s.gamepad.vibration);
+  }
+  if (j.contains("language")) {
+    if (j["language"] == "zh")
+      s.language = Language::Chinese;
+    else if (j["language"] == "en")
+      s.language = Language::English;
+    else
+      problems.push_back("language: not \"zh\" or \"en\"; default used");
+  }
+  return s;
+}
+
+// Floats are written as the short decimals the options step in (0.6, not 0.6000000238).
+static double tidy(float v) {
+  return std::round(static_cast<double>(v) * 10000) / 10000;
+}
+
+void settingsToJson(const DesktopSettings& s, json& j) {
+  auto section = [&j](const char* name) -> json& {
+    if (!j.contains(name) || !j[name].is_object()) j[name] = json::object();
+    return j[name];
+  };
+  json& v = section("video");
+  v["fullscreen"] = s.video.fullscreen;
+  v["width"] = s.video.width;
+  v["height"] = s.video.height;
+  v["vsync"] = s.video.vsync;
+  if (s.video.renderScale == 0)
+    v["renderScale"] = "auto";
+  else
+    v["renderScale"] = tidy(s.video.renderScale);
+  v["fieldOfView"] = tidy(s.video.fieldOfView);
+  v["showFps"] = s.video.showFps;
+  json& so = section("volume");
+  const json volumes = volumesToJson(s.sound);
+  for (auto& [key, value] : volumes.items()) so[key] = tidy(value.get<float>());
+  json& c = section("controls");
+  c["mouseSensitivity"] = tidy(s.controls.mouseSensitivity);
+  c["invertMouse"] = s.controls.invertMouse;
+  c["aimSensitivity"] = tidy(s.controls.aimSensitivity);
+  if (!c.contains("keys") || !c["keys"].is_object()) c["keys"] = json::object();
+  for (int i = 0; i < kActionCount; ++i) {
+    json names = json::array();
+    for (SDL_Scancode k : s.controls.keys[static_cast<std::size_t>(i)]) names.push_back(keyName(k));
+    while (!names.empty() && names.back() == "") names.erase(names.size() - 1);
+    c["keys"][actionInfo(static_cast<Action>(i)).id] = names;
+  }
+  json& g = section("gamepad");
+  g["sensitivity"] = tidy(s.gamepad.sensitivity);
+  g["invert"] = s.gamepad.invert;
+  g["deadZone"] = tidy(s.gamepad.deadZone);
+  g["vibration"] = s.gamepad.vibration;
+  j["language"] = languageCode(s.language);
+}
+
+fs::path SettingsFile::brokenFile() const {
+  fs::path p = file_;
+  p += ".broken";
+  return p;
+}
+
+std::vector<std::string> SettingsFile::load() {
+  std::vector<std::string> messages;
+  bool exists = false;
+  const std::string text = readText(file_, exists);
+  settings_ = DesktopSettings{};
+  document_ = json::object();
+  if (exists) {
+    json j = json::parse(text, nullptr, false);
+    if (!j.is_discarded() && j.is_object()) {
+      document_ = std::move(j);
+      std::vector<std::string> problems;
+      settings_ = settingsFromJson(document_, problems);
+      for (const std::string& p : problems) messages.push_back(file_.string() + ": " + p);
+      // Unusable values are not written back over, so a hand edit can be mended.
+      return messages;
+    }
+    std::error_code ec;
+    fs::rename(file_, brokenFile(), ec);
+    messages.push_back(file_.string() + " is not a settings file" +
+                       (ec ? " (and could not be kept aside: " + ec.message() + ")"
+                           : "; kept as " + brokenFile().string()) +
+                       "; the defaults are used");
+  }
+  std::string error;
+  if (!save(error)) messages.push_back(error);
+  return messages;
+}
+
+bool SettingsFile::update(const DesktopSettings& s, std::string& error) {
+  if (s == settings_) return true;
+  settings_ = s;
+  return save(error);
+}
+
+bool SettingsFile::save(std::string& error) {
+  settingsToJson(settings_, document_);
+  return writeFileAtomically(file_, document_.dump(2) + "\n", error);
+}
+
+bool writeFileAtomically(const fs::path& file, const std::string& text, std::string& error) {
+  std::error_code ec;
+  if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+  fs::path tmp = file;
+  tmp += ".new";
+  const auto fail = [&](const std::string& what) {
+    error = "cannot write " + file.string() + ": " + what + ": " + std::strerror(errno);
+    return false;
+  };
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return fail("open " + tmp.string());
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ::close(fd);
+      return fail("write");
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0) {
+    ::close(fd);
+    return fail("flush");
+  }
+  ::close(fd);
+  if (::rename(tmp.c_str(), file.c_str()) != 0) return fail("rename");
+  return true;
+}
+
+}  // namespace desktop

@@ -1,0 +1,435 @@
+// The desktop's input on a real game, run frame by frame as the window runs it (events, the
+// player's flags, one step, the layout) but without a window: keys arrive as SDL events made
+// here, gamepads as SDL's virtual joystick.
+#include "input_mapping.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <memory>
+
+#include "platform/character_kit/input_control.h"
+#include "platform/character_kit/weapon_behavior.h"
+#include "player/fps_player.h"
+#include "session.h"
+
+namespace desktop {
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Key;
+
+const std::string kSource = CAMPAIGN_SOURCE_DIR;
+const std::string kFixture = kSource + "/tests/scenarios/player/scenes";
+
+engine::Vec2 measure(const std::string& text, float px) {
+  return {static_cast<float>(text.size()) * px * 0.5f, px};
+}
+
+SDL_Event keyEvent(SDL_Scancode code, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.type = e.type;
+  e.key.keysym.scancode = code;
+  return e;
+}
+
+SDL_Event windowEvent(SDL_WindowEventID id) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = static_cast<Uint8>(id);
+  return e;
+}
+
+// The frame of the window's loop, on a session of its own in a scratch data directory.
+class DesktopRun {
+ public:
+  DesktopRun(const std::string& content, const std::string& scene, DesktopSettings settings,
+             Gamepads* pads)
+      : dir_(scratch()),
+        session_(options(content, scene)),
+        settings_(std::move(settings)),
+        menu_(settings_, {}),
+        input_(settings_, menu_, pads),
+        pads_(pads) {}
+  ~DesktopRun() {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  engine::Engine& engine() { return session_.engine(); }
+  const UiFrame& ui() const { return ui_; }
+  const InputMapper& input() const { return input_; }
+  OptionsModel& menu() { return menu_; }
+
+  void send(const SDL_Event& e) { input_.handle(e, engine(), ui_, OptionsFrame{}); }
+
+  void frames(int n = 1) {
+    for (int i = 0; i < n; ++i) {
+      SDL_Event e;
+      SDL_PumpEvents();
+      while (SDL_PollEvent(&e))
+        if (!pads_ || !pads_->handle(e)) send(e);
+      prepare();
+      engine().step(1.0f / 60);
+      ui_ = layoutUi(engine(), 1280, 720, measure);
+      input_.afterLayout(engine(), ui_);
+    }
+  }
+
+  // The flags the next step will read.
+  void prepare() { input_.beforeStep(engine(), nullptr, 1.0f / 60); }
+
+  std::string focusedName() const {
+    const int b = input_.focus().button();
+    if (b < 0) return input_.focus().onEntry() ? "(options)" : "";
+    const engine::Button* button = ui_.buttons[static_cast<std::size_t>(b)].button.get();
+    return button ? button->object().name() : "";
+  }
+
+ private:
+  static fs::path scratch() {
+    static int n = 0;
+    fs::path d =
+        fs::temp_directory_path() /
+        ("campaign-desktop-input-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
+    fs::remove_all(d);
+    fs::create_directories(d);
+    ::setenv("XDG_DATA_HOME", (d / "data").c_str(), 1);
+    return d;
+  }
+  SessionOptions options(const std::string& content, const std::string& scene) const {
+    SessionOptions o;
+    o.content = content;
+    o.scene = scene;
+    o.prefsFile = (dir_ / "prefs.db").string();
+    return o;
+  }
+
+  fs::path dir_;
+  Session session_;
+  DesktopSettings settings_;
+  OptionsModel menu_;
+  InputMapper input_;
+  Gamepads* pads_;
+  UiFrame ui_;
+};
+
+kit::InputControl& control(engine::Engine& e) {
+  kit::InputControl* c = e.findComponent<kit::InputControl>();
+  if (!c) throw std::runtime_error("no InputControl in the scene");
+  return *c;
+}
+
+TEST(DesktopInput, RebindingChangesWhatThePlayerReads) {
+  DesktopSettings s;
+  bind(s.controls.keys, Action::Fire, 0, SDL_SCANCODE_G);
+  bind(s.controls.keys, Action::Jump, 0, SDL_SCANCODE_J);
+  bind(s.controls.keys, Action::Crouch, 1, SDL_SCANCODE_UNKNOWN);  // left Control no longer
+  DesktopRun run(kFixture, "playerlevel", s, nullptr);
+  run.frames(2);
+  kit::InputControl& c = control(run.engine());
+  struct Case {
+    SDL_Scancode key;
+    kit::Button button;
+    bool reads;
+  };
+  const Case cases[] = {
+      {SDL_SCANCODE_G, kit::Button::Fire, true},   {SDL_SCANCODE_F, kit::Button::Fire, false},
+      {SDL_SCANCODE_J, kit::Button::Jump, true},   {SDL_SCANCODE_SPACE, kit::Button::Jump, false},
+      {SDL_SCANCODE_C, kit::Button::Crouch, true}, {SDL_SCANCODE_LCTRL, kit::Button::Crouch, false},
+      {SDL_SCANCODE_M, kit::Button::Menu, true},  // the second default key still works
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(SDL_GetScancodeName(k.key));
+    run.send(keyEvent(k.key, true));
+    EXPECT_EQ(c.held(k.button), k.reads);
+    run.send(keyEvent(k.key, false));
+    run.frames();  // the press's edge lasts to the end of the frame
+    EXPECT_FALSE(c.held(k.button));
+  }
+}
+
+TEST(DesktopInput, AnActionsKeyStaysDownWhileEitherOfItsKeysIsHeld) {
+  DesktopRun run(kFixture, "playerlevel", DesktopSettings{}, nullptr);
+  run.frames(2);
+  run.send(keyEvent(SDL_SCANCODE_C, true));
+  run.send(keyEvent(SDL_SCANCODE_LCTRL, true));
+  run.send(keyEvent(SDL_SCANCODE_C, false));
+  EXPECT_TRUE(run.engine().input().getKey(Key::LeftControl));
+  run.send(keyEvent(SDL_SCANCODE_LCTRL, false));
+  EXPECT_FALSE(run.engine().input().getKey(Key::LeftControl));
+}
+
+TEST(DesktopInput, FocusLossPausesARunningLevel) {
+  DesktopRun run(kFixture, "playerlevel", DesktopSettings{}, nullptr);
+  run.frames(3);
+  ASSERT_EQ(run.engine().timeScale(), 1);
+  run.send(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+  run.frames(2);
+  EXPECT_EQ(run.engine().timeScale(), 0);
+  EXPECT_FALSE(run.input().captured());
+  const game::FPSPlayer* player = run.engine().findComponent<game::FPSPlayer>();
+  ASSERT_NE(player, nullptr);
+  EXPECT_TRUE(player->paused);
+  // Coming back finds it still paused, with the options offered; leaving again changes nothing.
+  run.send(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+  run.frames(2);
+  EXPECT_EQ(run.engine().timeScale(), 0);
+  EXPECT_TRUE(run.input().entryShown());
+  run.send(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+  run.frames(2);
+  EXPECT_TRUE(player->paused);
+  EXPECT_EQ(run.engine().timeScale(), 0);
+}
+
+TEST(DesktopInput, MouseSensitivityAndInversionScaleTheLook) {
+  struct Case {
+    float sensitivity;
+    bool invert;
+    float expectX, expectY;
+  };
+  for (const Case& k : {Case{1, false, 1.5f, -0.75f}, Case{2, true, 3, 1.5f}}) {
+    DesktopSettings s;
+    s.controls.mouseSensitivity = k.sensitivity;
+    s.controls.invertMouse = k.invert;
+    DesktopRun run(kFixture, "playerlevel", s, nullptr);
+    run.frames(2);
+    ASSERT_TRUE(run.input().captured());
+    SDL_Event m{};
+    m.type = SDL_MOUSEMOTION;
+    m.motion.xrel = 10;
+    m.motion.yrel = 5;
+    run.send(m);
+    run.prepare();
+    const kit::InputControl& c = control(run.engine());
+    EXPECT_FLOAT_EQ(c.lookX, k.expectX);
+    EXPECT_FLOAT_EQ(c.lookY, k.expectY);
+  }
+}
+
+// Without a mouse the arrow keys turn the view in play.
+TEST(DesktopInput, TheLookKeysTurnTheView) {
+  DesktopRun run(kFixture, "playerlevel", DesktopSettings{}, nullptr);
+  run.frames(2);
+  ASSERT_TRUE(run.input().captured());
+  run.send(keyEvent(SDL_SCANCODE_RIGHT, true));
+  run.send(keyEvent(SDL_SCANCODE_UP, true));
+  run.prepare();
+  const kit::InputControl& c = control(run.engine());
+  EXPECT_FLOAT_EQ(c.lookX, 2);  // 120 degrees a second, one 1/60 s step
+  EXPECT_FLOAT_EQ(c.lookY, 2);
+  run.send(keyEvent(SDL_SCANCODE_RIGHT, false));
+  run.send(keyEvent(SDL_SCANCODE_UP, false));
+  run.prepare();
+  EXPECT_EQ(c.lookX, 0);
+  EXPECT_EQ(c.lookY, 0);
+}
+
+// The keyboard alone: arrows and Return reach the options button and work the options.
+TEST(DesktopInput, TheKeyboardAloneOpensAndLeavesTheOptions) {
+  DesktopRun run(kFixture, "start", DesktopSettings{}, nullptr);
+  run.frames(2);
+  ASSERT_TRUE(run.input().entryShown());
+  for (int i = 0; i < 20 && !run.input().focus().onEntry(); ++i) {
+    run.send(keyEvent(SDL_SCANCODE_UP, true));
+    run.frames();
+  }
+  ASSERT_TRUE(run.input().focus().onEntry());
+  run.send(keyEvent(SDL_SCANCODE_RETURN, true));
+  EXPECT_TRUE(run.menu().isOpen());
+  run.send(keyEvent(SDL_SCANCODE_DOWN, true));
+  EXPECT_EQ(run.menu().focus(), 1);
+  run.send(keyEvent(SDL_SCANCODE_ESCAPE, true));
+  EXPECT_FALSE(run.menu().isOpen());
+  EXPECT_FALSE(run.engine().input().getKey(Key::Escape));  // the game never saw it
+}
+
+// ---- gamepads ----
+
+struct Pad {
+  int rumbles = 0;
+  static int SDLCALL rumble(void* self, Uint16 low, Uint16 high) {
+    if (low || high) ++static_cast<Pad*>(self)->rumbles;
+    return 0;
+  }
+};
+
+class GamepadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pads = std::make_unique<Gamepads>();
+    if (!pads->ready()) GTEST_SKIP() << "no game controller subsystem";
+    attach();
+  }
+  void TearDown() override {
+    if (joystick) SDL_JoystickClose(joystick);
+    if (device >= 0) SDL_JoystickDetachVirtual(device);
+    pads.reset();
+  }
+  void attach() {
+    SDL_VirtualJoystickDesc d{};
+    d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    d.naxes = SDL_CONTROLLER_AXIS_MAX;
+    d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    d.name = "test pad";
+    d.userdata = &state;
+    d.Rumble = &Pad::rumble;
+    device = SDL_JoystickAttachVirtualEx(&d);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    ASSERT_TRUE(SDL_IsGameController(device)) << "SDL made no mapping for its virtual pad";
+    joystick = SDL_JoystickOpen(device);
+    ASSERT_NE(joystick, nullptr) << SDL_GetError();
+  }
+  void detach() {
+    SDL_JoystickClose(joystick);
+    joystick = nullptr;
+    SDL_JoystickDetachVirtual(device);
+    device = -1;
+  }
+  void hold(SDL_GameControllerButton b, bool down) {
+    SDL_JoystickSetVirtualButton(joystick, b, down ? 1 : 0);
+  }
+  void axis(SDL_GameControllerAxis a, Sint16 v) { SDL_JoystickSetVirtualAxis(joystick, a, v); }
+  void press(DesktopRun& run, SDL_GameControllerButton b) {
+    hold(b, true);
+    run.frames();
+    hold(b, false);
+    run.frames();
+  }
+  // Moves the focus with the d-pad until it is on the named button.
+  void focusOn(DesktopRun& run, const std::string& name, SDL_GameControllerButton way) {
+    for (int i = 0; i < 24 && run.focusedName() != name; ++i) press(run, way);
+    ASSERT_EQ(run.focusedName(), name);
+  }
+  void until(DesktopRun& run, const std::function<bool()>& done, const char* what) {
+    for (int i = 0; i < 600 && !done(); ++i) run.frames();
+    ASSERT_TRUE(done()) << what;
+  }
+
+  std::unique_ptr<Gamepads> pads;
+  Pad state;
+  int device = -1;
+  SDL_Joystick* joystick = nullptr;
+};
+
+TEST_F(GamepadTest, DrivesTheMainMenuToLevelOne) {
+  DesktopRun run(kSource + "/content", "", DesktopSettings{}, pads.get());
+  until(
+      run, [&] { return run.engine().activeSceneName() == "start"; }, "the main menu");
+  run.frames(5);
+  EXPECT_EQ(pads->count(), 1);
+  press(run, SDL_CONTROLLER_BUTTON_DPAD_DOWN);  // the first press shows the focus
+  focusOn(run, "Play", SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  press(run, SDL_CONTROLLER_BUTTON_A);
+  until(
+      run, [&] { return run.engine().activeSceneName() == "levelselect"; }, "level select");
+  run.frames(5);
+  press(run, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  focusOn(run, "Level1", SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  press(run, SDL_CONTROLLER_BUTTON_A);
+  run.frames(5);
+  focusOn(run, "Continue", SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  press(run, SDL_CONTROLLER_BUTTON_A);
+  until(
+      run, [&] { return run.engine().activeSceneName() == "level1"; }, "level 1");
+  run.frames(10);
+  // Losing the focus brings up the level's pause panel, which the pad then closes.
+  run.send(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+  run.frames(2);
+  EXPECT_EQ(run.engine().timeScale(), 0);
+  const engine::Object* panel = run.engine().findByPath("Canvas/PausePanel");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->activeSelf());
+  run.send(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+  press(run, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  focusOn(run, "Resume", SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  press(run, SDL_CONTROLLER_BUTTON_A);
+  EXPECT_FALSE(panel->activeSelf());
+  EXPECT_EQ(run.engine().timeScale(), 1);
+}
+
+TEST_F(GamepadTest, MovesLooksAndFiresInALevel) {
+  DesktopRun run(kFixture, "playerlevel", DesktopSettings{}, pads.get());
+  run.frames(10);
+  engine::Object* player = run.engine().find("Player");
+  ASSERT_NE(player, nullptr);
+  const engine::Vec3 start = player->transform().position();
+  axis(SDL_CONTROLLER_AXIS_LEFTY, -32767);  // forward
+  run.frames(40);
+  axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
+  const engine::Vec3 end = player->transform().position();
+  EXPECT_GT(std::hypot(end.x - start.x, end.z - start.z), 1.0f);
+
+  const engine::Quat before = player->transform().rotation();
+  axis(SDL_CONTROLLER_AXIS_RIGHTX, 32767);
+  run.frames(20);
+  axis(SDL_CONTROLLER_AXIS_RIGHTX, 0);
+  const engine::Quat after = player->transform().rotation();
+  EXPECT_GT(std::fabs(after.y - before.y) + std::fabs(after.w - before.w), 0.05f);
+
+  const kit::WeaponBehavior* weapon = run.engine().findComponent<kit::WeaponBehavior>();
+  ASSERT_NE(weapon, nullptr);
+  const int bullets = weapon->bulletsLeft;
+  axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+  run.frames(3);
+  axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);
+  run.frames(2);
+  EXPECT_LT(weapon->bulletsLeft, bullets);
+  EXPECT_GT(state.rumbles, 0);  // vibration is on by default
+
+  // Start pauses and, paused, resumes.
+  press(run, SDL_CONTROLLER_BUTTON_START);
+  EXPECT_EQ(run.engine().timeScale(), 0);
+  EXPECT_FALSE(run.input().captured());
+  press(run, SDL_CONTROLLER_BUTTON_START);
+  EXPECT_EQ(run.engine().timeScale(), 1);
+}
+
+TEST_F(GamepadTest, NoRumbleWithVibrationOff) {
+  DesktopSettings s;
+  s.gamepad.vibration = false;
+  DesktopRun run(kFixture, "playerlevel", s, pads.get());
+  run.frames(10);
+  axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+  run.frames(5);
+  EXPECT_EQ(state.rumbles, 0);
+}
+
+TEST_F(GamepadTest, PadsComeAndGoWhileTheGameRuns) {
+  DesktopRun run(kFixture, "playerlevel", DesktopSettings{}, pads.get());
+  run.frames(2);
+  EXPECT_EQ(pads->count(), 1);
+  detach();
+  run.frames(2);
+  EXPECT_EQ(pads->count(), 0);
+  attach();
+  run.frames(2);
+  EXPECT_EQ(pads->count(), 1);
+  axis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
+  run.frames(2);
+  EXPECT_GT(control(run.engine()).moveX, 0.9f);
+}
+
+TEST(GamepadShaping, TheDeadZoneCutsAndTheRestRisesSmoothly) {
+  struct Case {
+    float raw, zone, expect;
+  };
+  for (const Case& k :
+       {Case{0.1f, 0.2f, 0}, Case{-0.2f, 0.2f, 0}, Case{1, 0.2f, 1}, Case{-1, 0.2f, -1},
+        Case{0.6f, 0.2f, 0.25f}, Case{0.5f, 0, 0.25f}, Case{0.5f, 1, 0}})
+    EXPECT_NEAR(shapeAxis(k.raw, k.zone), k.expect, 1e-5f) << k.raw << " " << k.zone;
+}
+
+TEST(GamepadShaping, HoldingTheStickOutSpeedsTheTurnUp) {
+  LookAcceleration look;
+  const float first = look.step(1, 0, 0.1f).x;
+  for (int i = 0; i < 10; ++i) look.step(1, 0, 0.1f);
+  const float held = look.step(1, 0, 0.1f).x;
+  EXPECT_GT(held, first * 1.5f);
+  EXPECT_FLOAT_EQ(look.step(0.5f, 0, 0.1f).x, 0.5f * look.baseSpeed * 0.1f);  // let go: slow again
+}
+
+}  // namespace
+}  // namespace desktop

@@ -1,0 +1,199 @@
+#include "settings.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace desktop {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void spit(const fs::path& p, const std::string& text) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("campaign-settings-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    file = dir / "campaign" / "settings.json";
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  static DesktopSettings changed() {
+    DesktopSettings s;
+    s.video.fullscreen = true;
+    s.video.width = 1920;
+    s.video.height = 1080;
+    s.video.vsync = false;
+    s.video.renderScale = 0.75f;
+    s.video.fieldOfView = 90;
+    s.video.showFps = true;
+    s.sound = {0.5f, 0.25f, 0};
+    s.controls.mouseSensitivity = 2.5f;
+    s.controls.invertMouse = true;
+    s.controls.aimSensitivity = 0.3f;
+    bind(s.controls.keys, Action::Fire, 0, SDL_SCANCODE_G);
+    bind(s.controls.keys, Action::Crouch, 1, SDL_SCANCODE_UNKNOWN);
+    s.gamepad = {3, true, 0.35f, false};
+    s.language = Language::English;
+    return s;
+  }
+
+  fs::path dir, file;
+};
+
+TEST_F(SettingsFileTest, FirstRunWritesTheDefaults) {
+  SettingsFile f(file);
+  EXPECT_TRUE(f.load().empty());
+  ASSERT_TRUE(fs::exists(file));
+  EXPECT_EQ(f.settings(), DesktopSettings{});
+  const nlohmann::json j = nlohmann::json::parse(slurp(file));
+  EXPECT_EQ(j["video"]["renderScale"], "auto");
+  EXPECT_EQ(j["controls"]["keys"]["crouch"], nlohmann::json({"C", "Left Ctrl"}));
+  EXPECT_EQ(j["language"], "zh");
+}
+
+TEST_F(SettingsFileTest, RoundTripsAndKeepsKeysItDoesNotKnow) {
+  spit(file,
+       R"({"video": {"hdr": true, "width": 1280}, "future": {"x": [1, 2]}, "language": "zh"})");
+  SettingsFile f(file);
+  ASSERT_TRUE(f.load().empty());
+  std::string error;
+  ASSERT_TRUE(f.update(changed(), error)) << error;
+
+  SettingsFile again(file);
+  EXPECT_TRUE(again.load().empty());
+  EXPECT_EQ(again.settings(), changed());
+  EXPECT_EQ(again.settings().controls.keys[static_cast<int>(Action::Fire)][0], SDL_SCANCODE_G);
+  const nlohmann::json j = nlohmann::json::parse(slurp(file));
+  EXPECT_EQ(j["video"]["hdr"], true);
+  EXPECT_EQ(j["future"]["x"], nlohmann::json({1, 2}));
+  EXPECT_EQ(j["volume"]["effects"], 0.25);
+  EXPECT_EQ(j["language"], "en");
+}
+
+TEST_F(SettingsFileTest, UnchangedSettingsAreNotRewritten) {
+  SettingsFile f(file);
+  f.load();
+  spit(file, "{\"marker\": 1}");  // an outside edit the unchanged update must not clobber
+  std::string error;
+  EXPECT_TRUE(f.update(DesktopSettings{}, error));
+  EXPECT_EQ(slurp(file), "{\"marker\": 1}");
+}
+
+TEST_F(SettingsFileTest, ABrokenFileIsKeptAsideAndReplacedByTheDefaults) {
+  const fs::path prefs = dir / "campaign" / "prefs.db";
+  for (const std::string broken : {"{\"video\": {", "[1, 2]", "", "\"zh\"", "\xff\xfe"}) {
+    SCOPED_TRACE(broken);
+    fs::remove_all(dir);
+    spit(file, broken);
+    spit(prefs, "progress");
+    SettingsFile f(file);
+    const std::vector<std::string> messages = f.load();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(file.string()), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("settings.json.broken"), std::string::npos) << messages[0];
+    EXPECT_EQ(slurp(f.brokenFile()), broken);
+    EXPECT_EQ(f.settings(), DesktopSettings{});
+    SettingsFile reread(file);
+    EXPECT_TRUE(reread.load().empty());
+    EXPECT_EQ(slurp(prefs), "progress");
+  }
+}
+
+TEST_F(SettingsFileTest, UnusableValuesAreNamedAndReadAsDefaults) {
+  spit(file, R"({"video": {"fieldOfView": 500, "vsync": 1, "width": 1600},
+                 "volume": {"music": 3},
+                 "controls": {"keys": {"fire": ["No Such Key"], "jump": ["J"], "nobody": ["K"]}},
+                 "language": "fr"})");
+  SettingsFile f(file);
+  const std::vector<std::string> messages = f.load();
+  std::string all;
+  for (const std::string& m : messages) all += m + "\n";
+  for (const char* named :
+       {"video.fieldOfView", "video.vsync", "volume", "controls.keys.fire", "language"})
+    EXPECT_NE(all.find(named), std::string::npos) << named << " in\n" << all;
+  EXPECT_EQ(messages.size(), 5u) << all;
+  const DesktopSettings& s = f.settings();
+  EXPECT_EQ(s.video.fieldOfView, 60);
+  EXPECT_TRUE(s.video.vsync);
+  EXPECT_EQ(s.video.width, 1600);
+  EXPECT_EQ(s.controls.keys[static_cast<int>(Action::Fire)][0], SDL_SCANCODE_F);
+  EXPECT_EQ(s.controls.keys[static_cast<int>(Action::Jump)][0], SDL_SCANCODE_J);
+  EXPECT_EQ(s.language, Language::Chinese);
+  EXPECT_FALSE(fs::exists(f.brokenFile()));
+}
+
+// A writer killed at any moment leaves the old or the new settings, never a torn file.
+TEST_F(SettingsFileTest, SurvivesAKillDuringAWrite) {
+  SettingsFile first(file);
+  first.load();
+  for (int round = 0; round < 12; ++round) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      SettingsFile f(file);
+      f.load();
+      DesktopSettings s = f.settings();
+      std::string error;
+      for (int i = 0;; ++i) {
+        s.video.fieldOfView = i % 2 ? 90.0f : 60.0f;
+        s.sound.master = i % 2 ? 0.5f : 1.0f;
+        f.update(s, error);
+      }
+    }
+    ::usleep(static_cast<useconds_t>(2000 + round * 1500));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    SettingsFile after(file);
+    EXPECT_TRUE(after.load().empty()) << "round " << round;
+    const float fov = after.settings().video.fieldOfView;
+    EXPECT_TRUE(fov == 60 || fov == 90) << fov;
+    EXPECT_EQ(after.settings().sound.master, fov == 90 ? 0.5f : 1.0f);
+    EXPECT_FALSE(fs::exists(after.brokenFile()));
+  }
+}
+
+TEST(SettingsPaths, FollowTheConfigDirectory) {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  const std::string saved = xdg ? xdg : "";
+  const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  ::setenv("XDG_CONFIG_HOME", "/tmp/cfg", 1);
+  EXPECT_EQ(defaultSettingsFile(), fs::path("/tmp/cfg/campaign/settings.json"));
+  ::setenv("XDG_CONFIG_HOME", "", 1);
+  ::setenv("HOME", "/home/p", 1);
+  EXPECT_EQ(defaultSettingsFile(), fs::path("/home/p/.config/campaign/settings.json"));
+  ::setenv("HOME", home.c_str(), 1);
+  if (xdg)
+    ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  else
+    ::unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(SettingsLanguage, EachLanguageHasTheChannelWhoseNoticeWritesIt) {
+  EXPECT_STREQ(languageCode(Language::English), "en");
+  EXPECT_STREQ(channelFor(Language::English), "overseas");
+  EXPECT_STREQ(languageCode(Language::Chinese), "zh");
+  EXPECT_STREQ(channelFor(Language::Chinese), "none");
+}
+
+}  // namespace
+}  // namespace desktop

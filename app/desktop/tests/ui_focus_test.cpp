@@ -1,0 +1,95 @@
+#include "ui_focus.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/engine/widgets/image.h"
+
+namespace desktop {
+namespace {
+
+// A frame of buttons at given rectangles, as the layout would give them.
+class UiFocusTest : public ::testing::Test {
+ protected:
+  engine::Button& add(const char* name, ScreenRect r) {
+    engine::Object& o = e.createObject(name);
+    engine::Button& b = o.addComponent<engine::Button>();
+    ui.buttons.push_back({&b, r});
+    ui.targets.push_back({r, static_cast<int>(ui.buttons.size()) - 1});
+    return b;
+  }
+  std::string focused() const {
+    const int b = focus.button();
+    if (b < 0) return focus.onEntry() ? "(options)" : "";
+    return ui.buttons[static_cast<std::size_t>(b)].button->object().name();
+  }
+  engine::Engine e;
+  UiFrame ui;
+  UiFocus focus;
+};
+
+TEST_F(UiFocusTest, UpAndDownReachEveryButtonInReadingOrder) {
+  add("Corner", {1050, 40, 180, 40});
+  add("Play", {440, 200, 400, 90});
+  add("Settings", {490, 320, 300, 46});
+  add("Reward", {50, 500, 180, 44});
+  add("Exit", {850, 500, 180, 44});
+  add("Privacy", {450, 502, 180, 40});
+  focus.update(ui, ScreenRect{1080, 660, 160, 44});
+  EXPECT_FALSE(focus.visible());
+  focus.move(Direction::Down);
+  EXPECT_EQ(focused(), "Play") << "the first move lands on the main action";
+  std::vector<std::string> seen;
+  for (int i = 0; i < 7; ++i) {
+    focus.move(Direction::Down);
+    seen.push_back(focused());
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"Settings", "Reward", "Privacy", "Exit", "(options)",
+                                            "Corner", "Play"}));
+  focus.move(Direction::Up);
+  EXPECT_EQ(focused(), "Corner");
+}
+
+TEST_F(UiFocusTest, LeftAndRightGoToTheNearestThatWay) {
+  add("A", {50, 500, 180, 44});
+  add("B", {450, 500, 180, 44});
+  add("C", {850, 500, 180, 44});
+  add("High", {450, 100, 180, 44});
+  focus.update(ui, std::nullopt);
+  focus.move(Direction::Down);  // shows the ring on the first of the largest: High
+  focus.move(Direction::Down);
+  ASSERT_EQ(focused(), "A");
+  focus.move(Direction::Right);
+  EXPECT_EQ(focused(), "B");
+  focus.move(Direction::Right);
+  EXPECT_EQ(focused(), "C");
+}
+
+TEST_F(UiFocusTest, TheFocusFollowsItsButtonAndSkipsOnesThatCannotBePressed) {
+  add("One", {100, 100, 200, 40});
+  engine::Button& two = add("Two", {100, 200, 200, 40});
+  add("Three", {100, 300, 200, 40});
+  focus.update(ui, std::nullopt);
+  focus.move(Direction::Down);
+  focus.move(Direction::Down);
+  ASSERT_EQ(focused(), "Two");
+  // A new frame lists the buttons in another order: the focus stays on Two.
+  std::swap(ui.buttons[0], ui.buttons[2]);
+  std::swap(ui.targets[0].rect, ui.targets[2].rect);
+  focus.update(ui, std::nullopt);
+  EXPECT_EQ(focused(), "Two");
+  two.interactable = false;
+  focus.update(ui, std::nullopt);
+  EXPECT_EQ(focused(), "");
+  focus.move(Direction::Down);
+  EXPECT_NE(focused(), "Two");
+  // Under a dimmer (an image target above it) a button takes no focus.
+  two.interactable = true;
+  ui.targets.push_back({{0, 0, 1280, 720}, -1});
+  focus.update(ui, std::nullopt);
+  focus.move(Direction::Down);
+  EXPECT_EQ(focused(), "");
+  EXPECT_FALSE(focus.activate());
+}
+
+}  // namespace
+}  // namespace desktop

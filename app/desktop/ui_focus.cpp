@@ -1,0 +1,135 @@
+#include "ui_focus.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace desktop {
+
+void UiFocus::update(const UiFrame& ui, std::optional<ScreenRect> entry) {
+  places_.clear();
+  buttons_.clear();
+  for (std::size_t i = 0; i < ui.buttons.size(); ++i) {
+    const engine::Button* b = ui.buttons[i].button.get();
+    if (!b || !b->interactable || ui.buttons[i].rect.w <= 0) continue;
+    // A button under a dimmer or another panel cannot be pressed; neither can it take focus.
+    const ScreenRect& r = ui.buttons[i].rect;
+    if (ui.buttonAt(r.x + r.w / 2, r.y + r.h / 2) != static_cast<int>(i)) continue;
+    places_.push_back({r, static_cast<int>(i)});
+    buttons_.push_back(ui.buttons[i].button);
+  }
+  if (entry) {
+    places_.push_back({*entry, -1});
+    buttons_.emplace_back();
+  }
+  // Reading order: rows top to bottom (centres within half a height count as one row), each
+  // left to right.
+  std::vector<std::size_t> order(places_.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  auto cy = [this](std::size_t i) { return places_[i].rect.y + places_[i].rect.h / 2; };
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return cy(a) < cy(b); });
+  std::vector<int> row(order.size());
+  for (std::size_t k = 1; k < order.size(); ++k) {
+    const float h = std::min(places_[order[k]].rect.h, places_[order[k - 1]].rect.h);
+    row[k] = row[k - 1] + (cy(order[k]) - cy(order[k - 1]) > h / 2 ? 1 : 0);
+  }
+  std::vector<std::size_t> rank(order.size());
+  for (std::size_t k = 0; k < order.size(); ++k) rank[order[k]] = static_cast<std::size_t>(row[k]);
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    if (rank[a] != rank[b]) return rank[a] < rank[b];
+    return places_[a].rect.x < places_[b].rect.x;
+  });
+  std::vector<Place> sortedPlaces;
+  std::vector<engine::Ref<engine::Button>> sortedButtons;
+  for (std::size_t i : order) {
+    sortedPlaces.push_back(places_[i]);
+    sortedButtons.push_back(buttons_[i]);
+  }
+  places_ = std::move(sortedPlaces);
+  buttons_ = std::move(sortedButtons);
+  if (current() < 0) {
+    onEntry_ = false;
+    focused_ = nullptr;
+  }
+}
+
+int UiFocus::current() const {
+  for (std::size_t i = 0; i < places_.size(); ++i) {
+    if (onEntry_ ? places_[i].button < 0 : (focused_ && buttons_[i].get() == focused_.get()))
+      return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void UiFocus::move(Direction d) {
+  if (places_.empty()) return;
+  const int from = current();
+  int best = from;
+  const int n = static_cast<int>(places_.size());
+  if (from < 0) {
+    // The first move shows the ring on the largest button (a menu's main action), the first
+    // in reading order among equals.
+    float largest = -1;
+    for (int i = 0; i < n; ++i) {
+      const ScreenRect& r = places_[static_cast<std::size_t>(i)].rect;
+      if (places_[static_cast<std::size_t>(i)].button >= 0 && r.w * r.h > largest + 0.5f) {
+        largest = r.w * r.h;
+        best = i;
+      }
+    }
+    if (best < 0) best = 0;
+  } else if (!visible_) {
+    best = from;
+  } else if (d == Direction::Up || d == Direction::Down) {
+    // Up and down go through every place in reading order, so one direction reaches them all
+    // however the screen is laid out.
+    best = (from + (d == Direction::Down ? 1 : n - 1)) % n;
+  } else {
+    const ScreenRect& a = places_[static_cast<std::size_t>(from)].rect;
+    const float ax = a.x + a.w / 2, ay = a.y + a.h / 2;
+    float bestScore = std::numeric_limits<float>::max();
+    best = -1;
+    for (int i = 0; i < n; ++i) {
+      if (i == from) continue;
+      const ScreenRect& b = places_[static_cast<std::size_t>(i)].rect;
+      const float dx = b.x + b.w / 2 - ax, dy = b.y + b.h / 2 - ay;
+      const float along = d == Direction::Right ? dx : -dx;
+      if (along <= 1) continue;
+      // Straight across beats nearer but higher or lower.
+      const float score = along + 3 * std::fabs(dy);
+      if (score < bestScore) {
+        bestScore = score;
+        best = i;
+      }
+    }
+    if (best < 0) best = (from + (d == Direction::Right ? 1 : n - 1)) % n;
+  }
+  visible_ = true;
+  onEntry_ = places_[static_cast<std::size_t>(best)].button < 0;
+  focused_ = buttons_[static_cast<std::size_t>(best)];
+}
+
+bool UiFocus::activate() {
+  const int i = current();
+  if (i < 0 || !visible_) {
+    move(Direction::Down);
+    return false;
+  }
+  if (onEntry_) return true;
+  if (engine::Button* b = focused_.get()) b->click();
+  return false;
+}
+
+int UiFocus::button() const {
+  const int i = current();
+  return i < 0 ? -1 : places_[static_cast<std::size_t>(i)].button;
+}
+
+std::optional<ScreenRect> UiFocus::rect() const {
+  const int i = current();
+  if (i < 0 || !visible_) return std::nullopt;
+  return places_[static_cast<std::size_t>(i)].rect;
+}
+
+}  // namespace desktop

@@ -1,0 +1,506 @@
+#include "platform/character_kit/bot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/character_kit/ammo_pickup.h"
+#include "platform/character_kit/drink_pickup.h"
+#include "platform/character_kit/food_pickup.h"
+#include "platform/character_kit/health_pickup.h"
+#include "platform/character_kit/input_control.h"
+#include "platform/character_kit/location_damage.h"
+#include "platform/character_kit/npc_ai.h"
+#include "platform/character_kit/npc_registry.h"
+#include "platform/character_kit/vehicle.h"
+#include "platform/character_kit/weapon_behavior.h"
+#include "platform/character_kit/weapon_inventory.h"
+#include "platform/character_kit/weapon_pickup.h"
+#include "platform/engine/collider.h"
+#include "platform/engine/navigation.h"
+#include "platform/engine/physics_bridge.h"
+#include "platform/engine/type_registry.h"
+
+namespace kit {
+namespace {
+
+constexpr float kDegrees = 57.29577951f;
+constexpr float kCornerReached = 0.4f;
+constexpr float kReplanSeconds = 2;
+constexpr float kStuckSeconds = 1.5f;
+constexpr float kMemorySeconds = 2;  // keeps turning toward an enemy it lost this long
+constexpr float kPickupScanSeconds = 0.25f;
+constexpr float kUseAim = 2;  // degrees: the use ray must meet the target
+constexpr int kTapFrames = 2;
+constexpr float kSidestepSeconds = 0.5f;
+constexpr float kCornerMargin = 0.35f;
+
+engine::Vec3 flat(engine::Vec3 v) {
+  v.y = 0;
+  return v;
+}
+
+float flatDistance(const engine::Vec3& a, const engine::Vec3& b) {
+  return flat(a - b).length();
+}
+
+// Signed angle in degrees from `from` to `to` about the up axis, right positive.
+float yawBetween(const engine::Vec3& from, const engine::Vec3& to) {
+  const float a = std::atan2(from.x, from.z), b = std::atan2(to.x, to.z);
+  float d = (b - a) * kDegrees;
+  while (d > 180) d -= 360;
+  while (d < -180) d += 360;
+  return d;
+}
+
+bool isPickup(const engine::Object& o) {
+  return o.getComponent<HealthPickup>() || o.getComponent<AmmoPickup>() ||
+         o.getComponent<WeaponPickup>() || o.getComponent<FoodPickup>() ||
+         o.getComponent<DrinkPickup>();
+}
+
+}  // namespace
+
+void Bot::start() {
+  refresh();
+  path_.reserve(128);
+}
+
+bool Bot::refresh() {
+  if (!player_) player_.find(engine());
+  if (!input_) input_ = getComponent<InputControl>();
+  if (!camera_) camera_ = engine().findWithTag("MainCamera");
+  if (!inventory_) inventory_ = object().getComponentInChildren<WeaponInventory>(true);
+  if (!registry_) registry_ = engine().findComponent<NPCRegistry>();
+  return input_ && camera_;
+}
+
+void Bot::begin() {
+  if (stopped_) return;
+  active = true;
+  state = "walk";
+  refresh();
+}
+
+void Bot::end() {
+  if (active) release();
+  active = false;
+  if (!stopped_) state = "idle";
+}
+
+void Bot::release() {
+  InputControl* in = input_.get();
+  if (!in) return;
+  in->moveX = in->moveY = in->lookX = in->lookY = 0;
+  in->fire = in->reload = in->useHold = in->jump = in->sprint = false;
+}
+
+void Bot::stop(const char* reason) {
+  release();
+  active = false;
+  stopped_ = true;
+  state = "stopped";
+  stopReason = reason;
+}
+
+// Both ways a level ends freeze the game (the outcome sequence and the player's level end);
+// a dead or restarting player has nothing left to play.
+bool Bot::levelOver() {
+  if (PlayerLink* p = player_.get(); p && (!p->isAlive() || p->isRestarting())) {
+    stop("player died");
+    return true;
+  }
+  if (engine().timeScale() == 0) {
+    stop("level ended");
+    return true;
+  }
+  return false;
+}
+
+void Bot::update() {
+  if (!active || stopped_) return;
+  if (levelOver() || !refresh()) return;
+  InputControl& in = *input_;
+  in.moveX = in.moveY = in.lookX = in.lookY = 0;
+  in.fire = in.jump = false;
+
+  if (!hasTask_ || taskDone()) {
+    if (hasTask_) finishTask();
+    hasTask_ = nextTask();
+  }
+  if (hasTask_ && !task_.pickup && phase_ == Phase::Approach) lookForPickups();
+
+  NPCAI* enemy = nearestEnemy(true);
+  if (enemy) {
+    target_ = enemy;
+    lastSeen_ = engine().now();
+  } else if (NPCAI* t = target_.get();
+             t && !t->dead() && engine().now() - lastSeen_ < kMemorySeconds) {
+    enemy = t;  // out of sight a moment: it keeps turning toward it
+  }
+  if (enemy) {
+    state = "fight";
+    fight(*enemy);
+    // Near enough it stands and shoots; farther off it keeps to its way, gun up.
+    if (flatDistance(enemy->transform().position(), object().transform().position()) >
+            engageDistance &&
+        hasTask_)
+      walkToward(task_.target ? centreOf(*task_.target) : object().transform().position());
+    return;
+  }
+  reloadIfNeeded(false);
+  if (!hasTask_) {
+    state = "idle";
+    in.useHold = false;
+    return;
+  }
+  work();
+}
+
+// ---- choosing what to do ----
+
+bool Bot::nextTask() {
+  task_ = Task{};
+  phase_ = Phase::Approach;
+  planned_ = false;
+  auto fromGoal = [&](engine::Object& o, BotGoal* g) {
+    task_.target = &o;
+    task_.source = g;
+    if (g) {
+      task_.action = g->parsedAction().value_or(BotAction::Reach);
+      task_.radius = g->radius;
+      task_.hold = g->holdSeconds;
+      task_.driveTo = g->driveTo.get();
+    }
+  };
+  if (engine::Object* g = goal.get()) {
+    BotGoal* step = g->getComponent<BotGoal>();
+    if (step && step->done) return false;
+    fromGoal(*g, step);
+    return true;
+  }
+  BotGoal* best = nullptr;
+  for (engine::Object* r : engine().roots())
+    for (BotGoal* g : r->getComponentsInChildren<BotGoal>())
+      if (!g->done && g->isActiveAndEnabled() && g->parsedAction() &&
+          (!best || g->order < best->order))
+        best = g;
+  if (best) {
+    fromGoal(best->object(), best);
+    return true;
+  }
+  // No steps left: fight whoever is left, nearest first.
+  if (NPCAI* e = nearestEnemy(false)) {
+    task_.target = &e->object();
+    task_.action = BotAction::Clear;
+    return true;
+  }
+  return false;
+}
+
+bool Bot::taskDone() {
+  engine::Object* t = task_.target.get();
+  if (task_.action == BotAction::Clear) {
+    if (NPCAI* e = t ? t->getComponent<NPCAI>() : nullptr; e && !e->dead() && e->enabled())
+      return false;
+    // That one is down: the step holds while anyone else is left.
+    if (NPCAI* e = nearestEnemy(false)) {
+      task_.target = &e->object();
+      planned_ = false;
+      return false;
+    }
+    return true;
+  }
+  if (!t || !t->activeInHierarchy()) return true;  // taken, opened or switched off
+  const float d = flatDistance(t->transform().position(), object().transform().position());
+  switch (task_.action) {
+    case BotAction::Reach:
+      return d <= task_.radius;
+    case BotAction::Drive:
+      if (engine::Object* to = task_.driveTo.get())
+        return flatDistance(to->transform().position(), t->transform().position()) <= task_.radius;
+      return true;
+    default:
+      return false;  // use and hold end with their last phase
+  }
+}
+
+void Bot::finishTask() {
+  if (BotGoal* g = task_.source.get()) g->done = true;
+  if (engine::Object* t = task_.target.get(); task_.pickup && t) tried_.push_back(t);
+  if (task_.source && goal.get() == &task_.source->object()) goal = nullptr;
+  input_->useHold = false;
+  hasTask_ = false;
+}
+
+// A pickup near its way becomes a detour: the step it was on is taken up again afterwards.
+void Bot::lookForPickups() {
+  const float now = engine().now();
+  if (now < nextPickupScan_) return;
+  nextPickupScan_ = now + kPickupScanSeconds;
+  const engine::Vec3 here = object().transform().position();
+  engine::Navigation& nav = engine().navigation();
+  engine::Object* best = nullptr;
+  float bestDistance = pickupRange;
+  for (engine::Object* o : engine().findAllWithTag("Usable")) {
+    if (!isPickup(*o)) continue;
+    if (std::any_of(tried_.begin(), tried_.end(), [o](const auto& r) { return r == o; })) continue;
+    const engine::Vec3 p = o->transform().position();
+    const float d = flatDistance(p, here);
+    if (d >= bestDistance || std::fabs(p.y - here.y) > 2) continue;
+    if (nav.ready() && !nav.walkableLine(here, p)) continue;
+    best = o;
+    bestDistance = d;
+  }
+  if (!best) return;
+  task_ = Task{};
+  task_.target = best;
+  task_.action = BotAction::Use;
+  task_.pickup = true;
+  phase_ = Phase::Approach;
+  planned_ = false;
+}
+
+NPCAI* Bot::nearestEnemy(bool visibleOnly) {
+  NPCRegistry* registry = registry_.get();
+  if (!registry) return nullptr;
+  const engine::Vec3 here = object().transform().position();
+  NPCAI* best = nullptr;
+  float bestDistance = 1e30f;
+  for (const auto& ref : registry->npcs) {
+    engine::Object* o = ref.get();
+    if (!o || o->destroyed() || !o->activeInHierarchy()) continue;
+    NPCAI* ai = o->getComponent<NPCAI>();
+    if (!ai || ai->dead() || !ai->enabled() || ai->factionNum == NPCAI::kPlayerFaction) continue;
+    const float d = flatDistance(o->transform().position(), here);
+    if (d >= bestDistance || (visibleOnly && (d > sightRange || !sees(*ai)))) continue;
+    best = ai;
+    bestDistance = d;
+  }
+  return best;
+}
+
+// Within its view and nothing solid in between: the ray the gun would fire meets the enemy or
+// one of its hit zones.
+bool Bot::sees(NPCAI& enemy) {
+  const engine::Vec3 from = eye();
+  const engine::Vec3 to = enemy.transform().position() + engine::Vec3{0, aimHeight, 0};
+  const engine::Vec3 way = to - from;
+  if (std::fabs(yawBetween(flat(camera_->transform().forward()), flat(way))) > sightAngle)
+    return false;
+  WeaponBehavior* w = inventory_ ? inventory_->currentWeaponBehavior() : nullptr;
+  const auto mask = static_cast<std::uint32_t>(w ? w->hitMask : -1);
+  auto hit = engine().physicsBridge().raycast(from, way.normalized(), way.length() + 1, mask);
+  if (!hit) return false;
+  engine::Object* o = hit->object();
+  if (!o) return false;
+  if (LocationDamage* zone = o->getComponent<LocationDamage>(); zone && zone->npc() == &enemy)
+    return true;
+  return o->getComponentInParent<NPCAI>() == &enemy;
+}
+
+// ---- acting ----
+
+engine::Vec3 Bot::eye() const {
+  return camera_->transform().position();
+}
+
+engine::Vec3 Bot::centreOf(engine::Object& o) const {
+  if (auto* c = o.getComponent<engine::Collider>(); c && !dynamic_cast<engine::CharacterBody*>(c))
+    return o.transform().transformPoint(c->center);
+  return o.transform().position();
+}
+
+bool Bot::aimAt(const engine::Vec3& point) {
+  const engine::Vec3 way = point - eye();
+  const engine::Vec3 fwd = camera_->transform().forward();
+  const float yawError = yawBetween(flat(fwd), flat(way));
+  const float pitchNow = std::asin(std::clamp(fwd.y, -1.0f, 1.0f)) * kDegrees;
+  const float pitchWant = std::atan2(way.y, flat(way).length()) * kDegrees;
+  const float pitchError = pitchWant - pitchNow;
+  const float limit = turnSpeed * engine().time().unscaledDeltaTime;
+  input_->lookX = std::clamp(yawError, -limit, limit);
+  input_->lookY = std::clamp(pitchError, -limit, limit);
+  return std::fabs(yawError) < fireCone && std::fabs(pitchError) < fireCone;
+}
+
+// Walking, it looks where it goes, level with the ground.
+void Bot::faceAlong(const engine::Vec3& point) {
+  const engine::Vec3 here = eye();
+  aimAt({point.x, here.y, point.z});
+}
+
+void Bot::walkToward(const engine::Vec3& point) {
+  engine::Navigation& nav = engine().navigation();
+  const engine::Vec3 here = object().transform().position();
+  const float now = engine().now();
+  if (!planned_ || flatDistance(point, plannedFor_) > 1 || now - plannedAt_ > kReplanSeconds) {
+    planned_ = true;
+    plannedFor_ = point;
+    plannedAt_ = now;
+    corner_ = 0;
+    path_.clear();
+    if (nav.ready() && !nav.walkableLine(here, point) &&
+        nav.findPath(here, point, path_) != engine::PathStatus::None && path_.size() > 1)
+      corner_ = 1;
+    else
+      path_.clear();
+  }
+  // No headway for a while: plan afresh, hop and step aside, as a person caught on an edge
+  // would (each time to the other side).
+  if (now - progressTime_ > kStuckSeconds) {
+    if (flatDistance(here, progressAt_) < 0.3f) {
+      planned_ = false;
+      input_->jump = true;
+      sidestepUntil_ = now + kSidestepSeconds;
+      sidestepRight_ = !sidestepRight_;
+    }
+    progressAt_ = here;
+    progressTime_ = now;
+  }
+  while (corner_ + 1 < path_.size() && flatDistance(path_[corner_], here) < kCornerReached)
+    ++corner_;
+  engine::Vec3 aim = path_.empty() ? point : path_[corner_];
+  // A corner of the path hugs the wall it turns round; it steers a little wide of it.
+  if (corner_ > 0 && corner_ + 1 < path_.size()) {
+    const engine::Vec3 in = flat(path_[corner_ - 1] - aim).normalized();
+    const engine::Vec3 out = flat(path_[corner_ + 1] - aim).normalized();
+    const engine::Vec3 inside = (in + out).normalized();
+    aim = aim - inside * kCornerMargin;
+  }
+  engine::Vec3 way = flat(aim - here);
+  if (now < sidestepUntil_) {
+    const engine::Vec3 side = flat(object().transform().right()).normalized();
+    way = sidestepRight_ ? side : -side;
+  }
+  if (way.length() < 0.05f) return;
+  const engine::Vec3 dir = way.normalized();
+  const engine::Vec3 fwd = flat(object().transform().forward()).normalized();
+  const engine::Vec3 right = flat(object().transform().right()).normalized();
+  input_->moveY = std::clamp(dir.dot(fwd), -1.0f, 1.0f);
+  input_->moveX = std::clamp(dir.dot(right), -1.0f, 1.0f);
+  if (state != "fight") faceAlong(aim);
+}
+
+void Bot::fight(NPCAI& enemy) {
+  const engine::Vec3 point = enemy.transform().position() + engine::Vec3{0, aimHeight, 0};
+  const bool onTarget = aimAt(point);
+  WeaponBehavior* w = inventory_ ? inventory_->currentWeaponBehavior() : nullptr;
+  input_->fire = onTarget && w && w->bulletsLeft > 0 && !w->isReloading() &&
+                 engine().now() - lastSeen_ < 0.05f;
+  reloadIfNeeded(true);
+}
+
+// An empty clip is reloaded at once; a half-empty one when nothing is in sight. The reload
+// input is a press: held one frame, let go the next.
+void Bot::reloadIfNeeded(bool fighting) {
+  if (reloadHeld_) {
+    input_->reload = false;
+    reloadHeld_ = false;
+    return;
+  }
+  WeaponBehavior* w = inventory_ ? inventory_->currentWeaponBehavior() : nullptr;
+  if (!w || w->isReloading() || w->ammo <= 0 || w->meleeSwingDelay > 0) return;
+  const bool empty = w->bulletsLeft <= 0;
+  const bool low = !fighting && w->bulletsLeft * 2 < w->bulletsPerClip;
+  if (empty || low) {
+    input_->reload = true;
+    reloadHeld_ = true;
+  }
+}
+
+void Bot::drive(Vehicle& car, const engine::Vec3& point) {
+  const engine::Vec3 fwd = flat(car.transform().forward());
+  const float turn = yawBetween(fwd, flat(point - car.transform().position()));
+  input_->moveX = std::clamp(turn / 30.0f, -1.0f, 1.0f);
+  input_->moveY = std::fabs(turn) > 100 ? -1.0f : 1.0f;
+}
+
+void Bot::work() {
+  engine::Object& t = *task_.target;
+  const engine::Vec3 here = object().transform().position();
+  const float now = engine().now();
+  const float d = flatDistance(t.transform().position(), here);
+  auto enter = [&](Phase p) {
+    phase_ = p;
+    phaseStart_ = now;
+    phaseFrames_ = 0;
+  };
+  ++phaseFrames_;
+  switch (task_.action) {
+    case BotAction::Reach:
+    case BotAction::Clear:
+      state = "walk";
+      walkToward(t.transform().position());
+      return;
+    case BotAction::Drive:
+      if (Vehicle* car = t.getComponent<Vehicle>();
+          car && car->occupied && car->driver() == &object()) {
+        state = "drive";
+        if (engine::Object* to = task_.driveTo.get()) drive(*car, to->transform().position());
+        return;
+      }
+      break;  // first it gets in: walk up, aim, tap use
+    default:
+      break;
+  }
+  const bool hold = task_.action == BotAction::Hold;
+  const float near = hold ? task_.radius : useDistance;
+  switch (phase_) {
+    case Phase::Approach:
+      state = "walk";
+      input_->useHold = false;
+      if (d > near) {
+        walkToward(t.transform().position());
+        return;
+      }
+      enter(Phase::Aim);
+      [[fallthrough]];
+    case Phase::Aim:
+      state = hold ? "hold" : "use";
+      if (d > near + 0.5f) {
+        enter(Phase::Approach);
+        return;
+      }
+      if (aimAt(centreOf(t)) && std::fabs(input_->lookX) < kUseAim &&
+          std::fabs(input_->lookY) < kUseAim)
+        enter(Phase::Press);
+      return;
+    case Phase::Press:
+      aimAt(centreOf(t));
+      input_->useHold = true;
+      if ((hold && now - phaseStart_ >= task_.hold) || (!hold && phaseFrames_ >= kTapFrames))
+        enter(Phase::Release);
+      return;
+    case Phase::Release:
+      input_->useHold = false;
+      if (phaseFrames_ < 3) return;
+      // A use that did not take (the car did not seat it, the pickup is still there) is tried
+      // again from the start; a pickup only once.
+      if (task_.action == BotAction::Drive) {
+        enter(Phase::Approach);
+        return;
+      }
+      finishTask();
+      hasTask_ = false;
+      return;
+  }
+}
+
+void registerBot(engine::TypeRegistry& registry) {
+  registry.add<Bot>("Bot", [](auto& t) {
+    t.field("active", &Bot::active, "it plays now");
+    t.field("goal", &Bot::goal, "set: this instead of the level's steps");
+    t.field("turnSpeed", &Bot::turnSpeed, "degrees per second");
+    t.field("sightRange", &Bot::sightRange, "metres");
+    t.field("sightAngle", &Bot::sightAngle, "degrees either side of the view that it sees");
+    t.field("fireCone", &Bot::fireCone, "fires once the aim is this close, degrees");
+    t.field("engageDistance", &Bot::engageDistance, "stands to shoot enemies nearer than this");
+    t.field("pickupRange", &Bot::pickupRange, "takes pickups this close to its way");
+    t.field("aimHeight", &Bot::aimHeight, "aims this far above an enemy's centre");
+    t.field("useDistance", &Bot::useDistance, "walks this close to what it uses");
+    t.field("state", &Bot::state, "what it does now");
+    t.field("stopReason", &Bot::stopReason, "why it stopped for good");
+  });
+}
+
+}  // namespace kit

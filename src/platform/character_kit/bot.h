@@ -1,0 +1,111 @@
+#pragma once
+// The autopilot: plays the level as a person would, only through the player's InputControl on
+// its object (it never moves anything itself). While `active` it walks a navmesh path toward its
+// goal, turns to and shoots the enemies it sees, reloads, picks up the pickups it passes, uses
+// what its goal needs, and stops for good when the level ends or the player dies.
+//
+// Its goal: `goal` when set (the runner's `autoplay goal PATH`; a BotGoal on that object says
+// what to do there, otherwise it walks to it), else the level's BotGoal steps in order
+// (bot_goal.h), else every living enemy in turn, else nothing.
+#include <string>
+#include <vector>
+
+#include "platform/character_kit/bot_goal.h"
+#include "platform/character_kit/player_link.h"
+#include "platform/engine/engine.h"
+
+namespace kit {
+
+class InputControl;
+class NPCAI;
+class NPCRegistry;
+class Vehicle;
+class WeaponInventory;
+
+class Bot : public engine::Component {
+ public:
+  bool active = false;               // it plays now
+  engine::Ref<engine::Object> goal;  // set: this instead of the level's steps
+  float turnSpeed = 300;             // degrees per second of real time
+  float sightRange = 40;             // metres
+  float sightAngle = 80;             // degrees either side of the view that it sees
+  float fireCone = 2.5f;             // fires once the aim is this close, degrees
+  float engageDistance = 14;         // stands to shoot enemies nearer than this
+  float pickupRange = 5;             // takes pickups this close to its way
+  float aimHeight = 0.3f;            // aims this far above an enemy's centre
+  float useDistance = 1.3f;          // walks this close to what it uses
+  std::string state = "idle";  // what it does now: idle, walk, fight, use, hold, drive, stopped
+  std::string stopReason;      // once stopped: "level ended" or "player died"
+
+  void start() override;
+  void update() override;
+
+  // Hands the player to the bot and back; `release` lets go of every input.
+  void begin();
+  void end();
+  // Stopped for good: the level ended or the player died.
+  bool finished() const { return stopped_; }
+
+ private:
+  struct Task {
+    engine::Ref<engine::Object> target;
+    BotAction action = BotAction::Reach;
+    float radius = 1;
+    float hold = 0;
+    engine::Ref<engine::Object> driveTo;
+    engine::Ref<BotGoal> source;  // the level's step it stands for, if any
+    bool pickup = false;          // a detour to a pickup
+  };
+  enum class Phase { Approach, Aim, Press, Release };
+
+  bool refresh();
+  void release();
+  void stop(const char* reason);
+  bool levelOver();
+  // Choosing what to do.
+  bool nextTask();
+  bool taskDone();
+  void finishTask();
+  void lookForPickups();
+  NPCAI* nearestEnemy(bool visibleOnly);
+  bool sees(NPCAI& enemy);
+  // Acting through the input.
+  bool aimAt(const engine::Vec3& point);  // true once the aim is within the fire cone
+  void faceAlong(const engine::Vec3& point);
+  void walkToward(const engine::Vec3& point);
+  void drive(Vehicle& car, const engine::Vec3& point);
+  void fight(NPCAI& enemy);
+  void reloadIfNeeded(bool fighting);
+  void work();  // the current task's phases
+  engine::Vec3 centreOf(engine::Object& o) const;
+  engine::Vec3 eye() const;
+
+  PlayerHandle player_;
+  engine::Ref<InputControl> input_;
+  engine::Ref<engine::Object> camera_;
+  engine::Ref<WeaponInventory> inventory_;
+  engine::Ref<NPCRegistry> registry_;
+  bool stopped_ = false;
+  Task task_;
+  bool hasTask_ = false;
+  Phase phase_ = Phase::Approach;
+  float phaseStart_ = 0;
+  int phaseFrames_ = 0;
+  engine::Ref<NPCAI> target_;  // the enemy it fights
+  float lastSeen_ = -10;
+  std::vector<engine::Ref<engine::Object>> tried_;  // pickups it went for
+  float nextPickupScan_ = 0;
+  // Path following.
+  std::vector<engine::Vec3> path_;
+  std::size_t corner_ = 0;
+  engine::Vec3 plannedFor_;
+  bool planned_ = false;
+  float plannedAt_ = 0;
+  engine::Vec3 progressAt_;
+  float progressTime_ = 0;
+  float sidestepUntil_ = -1;
+  bool sidestepRight_ = false;
+  bool reloadHeld_ = false;
+};
+
+}  // namespace kit
