@@ -166,5 +166,3 @@ void BM_PlayerFixtureLevel(benchmark::State& state) {
 BENCHMARK(BM_PlayerFixtureLevel)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
