@@ -148,7 +148,7 @@ void Bot::update() {
   }
   reloadIfNeeded(false);
   if (!hasTask_) {
-    state = "idle";
+    state = park() ? "drive" : "idle";
     in.useHold = false;
     return;
   }
@@ -407,11 +407,31 @@ void Bot::reloadIfNeeded(bool fighting) {
   }
 }
 
+// Steers by the angle to the point and keeps to a speed it can stop from before it: throttle
+// below it, brake above it.
 void Bot::drive(Vehicle& car, const engine::Vec3& point) {
+  car_ = &car;
   const engine::Vec3 fwd = flat(car.transform().forward());
-  const float turn = yawBetween(fwd, flat(point - car.transform().position()));
+  const engine::Vec3 way = flat(point - car.transform().position());
+  const float turn = yawBetween(fwd, way);
   input_->moveX = std::clamp(turn / 30.0f, -1.0f, 1.0f);
-  input_->moveY = std::fabs(turn) > 100 ? -1.0f : 1.0f;
+  const float wanted = std::fmin(car.maxSpeed, way.length() * 0.6f);
+  if (std::fabs(turn) > 100)
+    input_->moveY = -1;  // behind it: back up toward it
+  else if (car.speed > wanted + 1)
+    input_->moveY = -1;
+  else
+    input_->moveY = car.speed < wanted ? 1.0f : 0.0f;
+}
+
+// Out of work in a car that still rolls: it brakes to a stop.
+bool Bot::park() {
+  Vehicle* car = car_.get();
+  if (!car || !car->occupied || car->driver() != &object()) return false;
+  if (std::fabs(car->speed) < 0.3f) return true;
+  input_->moveY = car->speed > 0 ? -1.0f : 1.0f;
+  input_->jump = true;  // the hand brake
+  return true;
 }
 
 void Bot::work() {
