@@ -3,9 +3,11 @@
 #include <iostream>
 #include <string>
 
-#include "platform/runner/runner.h"
+#include "game/registration.h"
+#include "platform/engine/type_registry.h"
+#include "runner/runner.h"
 #ifdef CAMPAIGN_JVM_HOST
-#include "platform/host/jni/jvm_runner_host.h"
+#include "runner/jni/jvm_runner_host.h"
 #else
 #define CAMPAIGN_HOST_JAR ""
 #endif
@@ -26,6 +28,7 @@ std::string useHost(const std::string& kind, const std::string& classPath) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  game::registerGame(engine::TypeRegistry::instance());
   runner::Options o;
   bool summary = false;
   CLI::App app{

@@ -29,7 +29,11 @@ constexpr ActionInfo kActions[] = {
     {"bulletTime", "子弹时间", "Bullet time", Key::B},
     {"menu", "游戏菜单", "Game menu", Key::Tab},
     {"pause", "暂停", "Pause", Key::P},
-    {"back", "返回", "Back", Key::Escape},
+    {"back", "返回上一级", "Back (menus)", Key::Escape},
+    {"lookLeft", "向左看", "Look left", Key::Count},
+    {"lookRight", "向右看", "Look right", Key::Count},
+    {"lookUp", "向上看", "Look up", Key::Count},
+    {"lookDown", "向下看", "Look down", Key::Count},
 };
 static_assert(std::size(kActions) == static_cast<std::size_t>(kActionCount));
 
@@ -71,6 +75,10 @@ KeyBindings defaultKeyBindings() {
   set(Action::Menu, SDL_SCANCODE_TAB, SDL_SCANCODE_M);
   set(Action::Pause, SDL_SCANCODE_P);
   set(Action::Back, SDL_SCANCODE_ESCAPE);
+  set(Action::LookLeft, SDL_SCANCODE_LEFT);
+  set(Action::LookRight, SDL_SCANCODE_RIGHT);
+  set(Action::LookUp, SDL_SCANCODE_UP);
+  set(Action::LookDown, SDL_SCANCODE_DOWN);
   return b;
 }
 

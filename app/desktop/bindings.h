@@ -36,6 +36,11 @@ enum class Action {
   Menu,
   Pause,
   Back,
+  // Turning with keys, so the game plays without a mouse. No engine key: they write the look.
+  LookLeft,
+  LookRight,
+  LookUp,
+  LookDown,
   Count
 };
 constexpr int kActionCount = static_cast<int>(Action::Count);
@@ -45,7 +50,7 @@ struct ActionInfo {
   const char* id;  // the key in the settings file
   const char* chinese;
   const char* english;
-  engine::Key key;  // the engine key the game reads for it
+  engine::Key key;  // the engine key the game reads for it; Key::Count for the look actions
 };
 const ActionInfo& actionInfo(Action a);
 std::optional<Action> actionById(const std::string& id);

@@ -18,6 +18,7 @@ using engine::Key;
 constexpr float kLookDegreesPerPixel = 0.15f;
 constexpr float kDragThreshold = 6;  // window pixels before a press on a scroll view drags it
 constexpr float kTriggerPressed = 0.5f;
+constexpr float kKeyTurnSpeed = 120;  // degrees per second for the look keys
 
 bool menuShowing(const engine::Engine& e) {
   const kit::InGameMenu* menu = e.findComponent<kit::InGameMenu>();
@@ -118,9 +119,10 @@ void InputMapper::key(const SDL_KeyboardEvent& k, engine::Engine& engine) {
   for (Action a : actions) {
     int& held = heldKeys_[static_cast<std::size_t>(a)];
     const Key key = actionInfo(a).key;
+    const bool engineKey = key != Key::Count;
     if (down) {
-      if (held++ == 0) engine.input().press(key);
-    } else if (held > 0 && --held == 0) {
+      if (held++ == 0 && engineKey) engine.input().press(key);
+    } else if (held > 0 && --held == 0 && engineKey) {
       engine.input().release(key);
     }
   }
@@ -356,8 +358,15 @@ void InputMapper::beforeStep(engine::Engine& engine, SDL_Window* window, float d
     const float padTurn = settings_.gamepad.sensitivity * aim;
     const engine::Vec2 padLook = play ? look_.step(pad.lookX, pad.lookY, dt) : engine::Vec2{};
     const float padInvert = settings_.gamepad.invert ? -1.0f : 1.0f;
-    control->lookX = (captured_ ? lookX_ * aim : 0) + padLook.x * padTurn;
-    control->lookY = (captured_ ? lookY_ * aim : 0) + padLook.y * padTurn * padInvert;
+    const auto heldKey = [this](Action a) {
+      return heldKeys_[static_cast<std::size_t>(a)] > 0 ? 1.0f : 0.0f;
+    };
+    const float keyTurn = captured_ ? kKeyTurnSpeed * dt * settings_.controls.mouseSensitivity : 0;
+    const float keyInvert = settings_.controls.invertMouse ? -1.0f : 1.0f;
+    const float keyX = (heldKey(Action::LookRight) - heldKey(Action::LookLeft)) * keyTurn;
+    const float keyY = (heldKey(Action::LookUp) - heldKey(Action::LookDown)) * keyTurn * keyInvert;
+    control->lookX = (captured_ ? (lookX_ + keyX) * aim : 0) + padLook.x * padTurn;
+    control->lookY = (captured_ ? (lookY_ + keyY) * aim : 0) + padLook.y * padTurn * padInvert;
     rumbleOnEvents(engine);
   }
   if (pausePending_) {
@@ -371,7 +380,7 @@ void InputMapper::pauseForFocusLoss(engine::Engine& engine) {
   if (engine.timeScale() == 0 || menuShowing(engine)) return;
   // The level's pause panel where it has one, so the player comes back to a Resume button;
   // otherwise the player's own pause. Menus (no pause panel, no player) go on as they are.
-  if (controller* c = engine.findComponent<controller>(); c && c->pausedpanal.get()) {
+  if (game::controller* c = engine.findComponent<game::controller>(); c && c->pausedpanal.get()) {
     if (!c->pausedpanal->activeSelf()) c->pause();
     return;
   }

@@ -9,14 +9,18 @@
 #include <random>
 
 #include "audio/audio_cli.h"
+#include "dev_overlay.h"
+#include "display_controls.h"
+#include "frame_timing.h"
+#include "game/registration.h"
 #include "gamepad.h"
 #include "input_mapping.h"
 #include "options_view.h"
+#include "platform/engine/type_registry.h"
 #include "renderer.h"
 #include "session.h"
 #include "settings_apply.h"
 #include "ui_layout.h"
-#include "world_view.h"
 
 namespace {
 
@@ -27,6 +31,11 @@ struct Options {
   std::string screenshot;
   std::string settingsFile;  // empty: defaultSettingsFile()
   bool sizeGiven = false;    // --width or --height: that size, windowed, for this run
+  std::string timedemo;      // a scene to time, frames uncapped
+  bool vsync = true;
+  bool glDebug = false;
+  std::optional<float> renderScale;  // --render-scale: over the settings' for this run
+  desktop::DisplaySettings display;
 };
 
 constexpr double kFrameTarget = 1.0 / 60;
@@ -60,16 +69,28 @@ class Game {
         live_(settings.settings()),
         menu_(settings.settings(), desktop::displayModes(w)),
         pads_(settings.file().parent_path() / "gamecontrollerdb.txt"),
-        input_(live_, menu_, pads_.ready() ? &pads_ : nullptr) {}
+        input_(live_, menu_, pads_.ready() ? &pads_ : nullptr),
+        display_(o.display),
+        overlay_(w, r.context()) {
+    display_.setRenderScale(o.renderScale.value_or(live_.video.renderScale));
+  }
 
   // A timed run writes its screenshot however it ends: after its last frame, or when the game
   // quits or the window closes first.
+  // A message for the player across the top of the window for a few seconds.
+  void notice(std::string text) {
+    notice_ = std::move(text);
+    noticeLeft_ = 8;
+  }
+
   int run() {
     const bool timed = options_.frames > 0;
-    const bool paced = !vsyncPacesTo60(renderer_, window_);
+    const bool demo = !options_.timedemo.empty();
+    const bool paced = !demo && !vsyncPacesTo60(renderer_, window_);
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     bool drawn = false;  // the back buffer holds the latest frame
+    double lastMs = 0;   // the last whole frame
     for (long frame = 0; pollEvents() && !stopping(); ++frame) {
       const Uint64 start = SDL_GetPerformanceCounter();
       const double dt =
@@ -77,16 +98,39 @@ class Game {
                 : std::clamp(static_cast<double>(start - last) / frequency, 0.0, kLongestStep);
       last = start;
       fps_.frame(dt);
+      noticeLeft_ -= dt;
       step(static_cast<float>(dt));
       draw();
       drawn = true;
-      if (stopping() || (timed && frame + 1 >= options_.frames)) break;
+      // Before the frame is shown (a screenshot reads the back buffer); the counters run on
+      // whole frames, drawing and showing.
+      display_.afterDraw(renderer_, lastMs);
+      auto elapsed = [&] {
+        return static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency * 1000;
+      };
+      if (stopping() || (timed && frame + 1 >= options_.frames)) {
+        if (demo) {
+          renderer_.finish();
+          stats_.add(elapsed());
+        }
+        break;
+      }
       renderer_.present();
       drawn = false;
+      lastMs = elapsed();
+      recent_.add(lastMs);
+      if (recent_.count() > 240) recent_ = trimmed(recent_);
+      if (demo) stats_.add(lastMs);
       if (paced) {
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
         if (spent < kFrameTarget) SDL_Delay(static_cast<Uint32>((kFrameTarget - spent) * 1000));
       }
+    }
+    if (demo) std::cout << stats_.timedemoLine(options_.timedemo) << std::endl;
+    if (options_.glDebug && !renderer_.errors().errors().empty()) {
+      for (const std::string& e : renderer_.errors().errors())
+        std::cerr << "campaign: " << e << "\n";
+      return 3;
     }
     if (!timed) return 0;
     if (!drawn) draw();
@@ -100,6 +144,10 @@ class Game {
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT)
         open = false;
+      else if (overlay_.handle(e, display_.overlayWanted()))
+        continue;
+      else if (display_.handle(e))
+        displayKeys();
       else if (!pads_.handle(e))
         input_.handle(e, session_.engine(), ui_, optionsFrame_);
     }
@@ -119,6 +167,14 @@ class Game {
     applySettings();
   }
 
+  // F11 and F2 change the settings for this run, as the options would, without writing them.
+  void displayKeys() {
+    const desktop::VideoSettings was = live_.video;
+    if (display_.takeFullscreenToggle()) live_.video.fullscreen = !live_.video.fullscreen;
+    if (display_.takeFpsToggle()) live_.video.showFps = !live_.video.showFps;
+    desktop::applyVideo(window_, live_.video, was);
+  }
+
   // A change made in the options takes effect at once and is written to the file.
   void applySettings() {
     desktop::keepLanguage(session_.engine(), live_.language);
@@ -126,6 +182,8 @@ class Game {
     const desktop::DesktopSettings was = live_;
     live_ = menu_.settings();
     desktop::applyVideo(window_, live_.video, was.video);
+    if (live_.video.renderScale != was.video.renderScale)
+      display_.setRenderScale(live_.video.renderScale);
     if (audio_) audio_->output().setVolumes(live_.sound);
     session_.host().answers().channel = std::string(desktop::channelFor(live_.language));
     std::string error;
@@ -139,15 +197,32 @@ class Game {
     ui_ = desktop::layoutUi(e, w, h, [this](const std::string& text, float px) {
       return renderer_.text().measure(text, px);
     });
-    world_ = desktop::buildWorldView(e, w, h);
     input_.afterLayout(e, ui_);
     addDesktopUi();
-    renderer_.draw(world_, ui_, {input_.hoveredButton(ui_), input_.leftHeld()});
+    renderer_.draw(e, ui_, {input_.hoveredButton(ui_), input_.leftHeld()});
+    if (display_.overlayWanted()) overlay_.draw(e, recent_);
+  }
+
+  // The last half of the recent frame times, for the overlay's graph.
+  static desktop::FrameStats trimmed(const desktop::FrameStats& s) {
+    desktop::FrameStats out;
+    for (std::size_t i = s.count() / 2; i < s.count(); ++i) out.add(s.times()[i]);
+    return out;
   }
 
   // The options screen, its button, the keyboard or gamepad focus and the frame counter go
   // over the game's UI.
   void addDesktopUi() {
+    if (noticeLeft_ > 0) {
+      desktop::UiItem t;
+      t.kind = desktop::UiKind::Text;
+      t.rect = {0, 8, ui_.mapping.scale * desktop::CanvasMapping::kWidth, 32};
+      t.rect.x = ui_.mapping.centreX - t.rect.w / 2;
+      t.text = notice_;
+      t.fontPx = 20 * ui_.mapping.scale;
+      t.color = {1, 0.85f, 0.4f, 1};
+      ui_.items.push_back(t);
+    }
     if (const auto ring = input_.focus().rect(); ring && input_.focus().button() >= 0)
       desktop::drawFocusRing(ui_.items, *ring);
     if (input_.entryShown())
@@ -188,15 +263,20 @@ class Game {
   desktop::Gamepads pads_;
   desktop::InputMapper input_;
   desktop::FpsCounter fps_;
+  std::string notice_;
+  double noticeLeft_ = 0;
   desktop::OptionsFrame optionsFrame_;
   desktop::UiFrame ui_;
-  desktop::WorldFrame world_;
+  desktop::DisplayControls display_;
+  desktop::DevOverlay overlay_;
+  desktop::FrameStats stats_, recent_;
 };
 
 int play(Options o) {
   desktop::SettingsFile settings(o.settingsFile.empty() ? desktop::defaultSettingsFile()
                                                         : std::filesystem::path(o.settingsFile));
-  for (const std::string& m : settings.load()) std::cerr << "campaign: " << m << "\n";
+  const std::vector<std::string> trouble = settings.load();
+  for (const std::string& m : trouble) std::cerr << "campaign: " << m << "\n";
   const desktop::DesktopSettings& chosen = settings.settings();
   // The size given on the command line wins over the stored one for this run.
   if (!o.sizeGiven) {
@@ -211,14 +291,20 @@ int play(Options o) {
     return 2;
   }
   Window window;
-  window.handle = SDL_CreateWindow(
-      "Campaign", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.session.width, o.session.height,
-      o.sizeGiven ? static_cast<Uint32>(SDL_WINDOW_RESIZABLE) : desktop::windowFlags(chosen.video));
+  desktop::Renderer::requestContext(o.glDebug);
+  window.handle = SDL_CreateWindow("Campaign", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   o.session.width, o.session.height,
+                                   (o.sizeGiven ? static_cast<Uint32>(SDL_WINDOW_RESIZABLE)
+                                                : desktop::windowFlags(chosen.video)) |
+                                       desktop::Renderer::kWindowFlags);
   if (!window.handle) {
     std::cerr << "campaign: cannot open a window: " << SDL_GetError() << "\n";
     return 2;
   }
-  desktop::Renderer renderer(window.handle, o.frames == 0 && chosen.video.vsync);
+  // Timed runs are tests and time demos: never held to the display.
+  desktop::Renderer renderer(
+      window.handle,
+      {o.session.content, o.vsync && chosen.video.vsync && o.frames == 0, o.glDebug});
   // Pages the game opens (store, privacy policy) go to the desktop's browser, except in a timed
   // run, which is a test.
   if (o.frames == 0)
@@ -231,13 +317,19 @@ int play(Options o) {
               << " has no Chinese glyphs; install fonts-wqy-microhei\n";
   o.audio.settingsFile = settings.file();
   auto audio = desktop::DesktopAudio::start(session.engine(), o.session.content, o.audio);
-  const int code = Game(o, session, window.handle, renderer, audio.get(), settings).run();
+  Game game(o, session, window.handle, renderer, audio.get(), settings);
+  if (!trouble.empty())
+    game.notice(settings.settings().language == desktop::Language::English
+                    ? "The settings file had errors; defaults are used where it did"
+                    : "设置文件有误，有误之处已恢复默认值");
+  const int code = game.run();
   return audio && !audio->finish() ? 1 : code;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  game::registerGame(engine::TypeRegistry::instance());
   Options o;
   CLI::App app{"Plays the campaign in a desktop window."};
   app.add_option("--content", o.session.content, "content folder holding scenes.json")
@@ -259,8 +351,23 @@ int main(int argc, char** argv) {
   app.add_option("--seed", seed, "random seed (default: a new one each run, 1 in a timed run)");
   app.add_option("--frames", o.frames, "run this many frames of 1/60 s, then exit")
       ->check(CLI::PositiveNumber);
-  app.add_option("--screenshot", o.screenshot, "after the last frame, write the window as a BMP")
+  app.add_option("--screenshot", o.screenshot,
+                 "after the last frame, write the window as a PNG (a BMP if it ends in .bmp)")
       ->needs(app.get_option("--frames"));
+  app.add_option("--timedemo", o.timedemo,
+                 "open this scene, run --frames frames uncapped and print their times")
+      ->needs(app.get_option("--frames"))
+      ->excludes(app.get_option("--scene"));
+  app.add_option("--render-scale", o.renderScale,
+                 "share of the resolution the 3D view uses, 0.25 to 2; 0: automatic (default: "
+                 "the settings', 1 in a timed run)")
+      ->check(CLI::Range(0.0f, 2.0f));
+  app.add_option("--target-fps", o.display.targetFps,
+                 "the frame rate the automatic render scale holds")
+      ->capture_default_str()
+      ->check(CLI::Range(10.0f, 500.0f));
+  app.add_flag("!--no-vsync", o.vsync, "do not wait for the display between frames");
+  app.add_flag("--gl-debug", o.glDebug, "collect GL errors; exit with 3 if there were any");
   desktop::addAudioOptions(app, o.audio);
   try {
     app.parse(argc, argv);
@@ -270,6 +377,10 @@ int main(int argc, char** argv) {
   }
   o.sizeGiven = app.count("--width") + app.count("--height") > 0;
   o.session.seed = seed.value_or(o.frames > 0 ? 1 : std::random_device{}());
+  if (!o.timedemo.empty()) o.session.scene = o.timedemo;
+  if (o.frames > 0 && !o.renderScale) o.renderScale = 1.0f;  // tests see whole pixels
+  if (o.renderScale && *o.renderScale > 0 && *o.renderScale < 0.25f) *o.renderScale = 0.25f;
+  o.display.screenshotDir = desktop::defaultPrefsFile().parent_path() / "screenshots";
   try {
     return play(o);
   } catch (const std::exception& e) {

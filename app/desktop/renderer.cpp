@@ -1,7 +1,12 @@
 #include "renderer.h"
 
+#include <SDL_image.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
 #include <stdexcept>
 #include <vector>
 
@@ -11,16 +16,147 @@ namespace {
 using engine::Color;
 
 constexpr Color kMenuBackground{0.07f, 0.08f, 0.11f, 1};
-constexpr Color kSky{0.42f, 0.55f, 0.70f, 1};
-constexpr Color kGround{0.20f, 0.23f, 0.20f, 1};
 constexpr Color kButtonBase{0.17f, 0.20f, 0.27f, 1};
 
-Uint8 byte(float v) {
-  return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec3 vLocal;
+out vec3 vLocalNormal;
+out vec2 vUv;
+void main() {
+  vec4 w = uModel * vec4(aPos, 1.0);
+  vWorld = w.xyz;
+  vNormal = uNormalMat * aNormal;
+  vLocal = aPos;
+  vLocalNormal = aNormal;
+  vUv = aUv;
+  gl_Position = uViewProj * w;
 }
-SDL_Color sdlColor(Color c) {
-  return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+)";
+
+// Textures repeat `uTiling` times a metre, projected along the surface's main axis in the
+// shape's own frame scaled by the shape's size, so crates and walls of any size tile alike.
+const char* kMeshFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec3 vLocal;
+in vec3 vLocalNormal;
+in vec2 vUv;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform int uUnlit;
+uniform int uHasTex;
+uniform int uModelUv;
+uniform sampler2D uTex;
+uniform float uTiling;
+uniform vec3 uSize;
+uniform vec3 uToSun;
+uniform vec3 uSun;
+uniform vec3 uAmbient;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+uniform int uLightCount;
+uniform vec4 uLightPos[8];
+uniform vec4 uLightDir[8];
+uniform vec3 uLightColor[8];
+out vec4 fragColor;
+void main() {
+  vec4 base = uColor;
+  if (uHasTex != 0) {
+    vec2 uv;
+    if (uModelUv != 0) {
+      uv = vUv;
+    } else {
+      vec3 p = vLocal * uSize * uTiling;
+      vec3 n = abs(vLocalNormal);
+      if (n.x >= n.y && n.x >= n.z) uv = p.zy;
+      else if (n.y >= n.z) uv = p.xz;
+      else uv = p.xy;
+    }
+    base *= texture(uTex, uv);
+  }
+  vec3 colour;
+  if (uUnlit != 0) {
+    colour = base.rgb;
+  } else {
+    vec3 n = normalize(vNormal);
+    vec3 light = uAmbient * (0.75 + 0.25 * n.y) + uSun * max(dot(n, uToSun), 0.0);
+    for (int i = 0; i < uLightCount; ++i) {
+      vec3 d = uLightPos[i].xyz - vWorld;
+      float dist = length(d);
+      vec3 l = d / max(dist, 1e-4);
+      float fall = clamp(1.0 - dist / uLightPos[i].w, 0.0, 1.0);
+      fall *= fall;
+      if (uLightDir[i].w > -1.5) {
+        float c = dot(-l, uLightDir[i].xyz);
+        fall *= smoothstep(uLightDir[i].w, mix(uLightDir[i].w, 1.0, 0.25), c);
+      }
+      light += uLightColor[i] * fall * max(dot(n, l), 0.0);
+    }
+    colour = base.rgb * light;
+  }
+  colour += uEmission;
+  if (uFog.y > uFog.x) {
+    float f = clamp((length(vWorld - uEye) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+    colour = mix(colour, uFogColor, f);
+  }
+  fragColor = vec4(colour, base.a);
 }
+)";
+
+const char* kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vNdc = p;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uToSun;
+uniform vec3 uSun;
+out vec4 fragColor;
+void main() {
+  vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+  vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+  vec3 c;
+  if (dir.y >= 0.0) c = mix(uHorizon, uTop, pow(dir.y, 0.6));
+  else c = mix(uHorizon, uGround, clamp(-dir.y * 6.0, 0.0, 1.0));
+  float s = max(dot(dir, uToSun), 0.0);
+  c += uSun * (pow(s, 900.0) * 2.0 + pow(s, 12.0) * 0.15);
+  fragColor = vec4(c, 1.0);
+}
+)";
+
+const char* kLineVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec4 vColor;
+void main() { vColor = aColor; gl_Position = uViewProj * vec4(aPos, 1.0); }
+)";
+
+const char* kLineFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
 Color mix(Color a, Color b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
           a.a + (b.a - a.a) * t};
@@ -31,131 +167,360 @@ Color lighter(Color c, float d) {
 Color withAlpha(Color c, float a) {
   return {c.r, c.g, c.b, a};
 }
-SDL_FRect sdlRect(const ScreenRect& r) {
-  return {r.x, r.y, r.w, r.h};
-}
 
-SDL_Renderer* makeRenderer(SDL_Window* window, bool vsync) {
-  const Uint32 sync = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-  if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | sync)) return r;
-  if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE)) return r;
-  throw std::runtime_error(std::string("no renderer: ") + SDL_GetError());
+GLint loc(GLuint program, const char* name) {
+  return glGetUniformLocation(program, name);
 }
 
 }  // namespace
 
-Renderer::Renderer(SDL_Window* window, bool vsync) : renderer_(makeRenderer(window, vsync)) {
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer_, &info) == 0)
-    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+void Renderer::requestContext(bool debug) {
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  if (debug) SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_DEBUG_FLAG);
+}
+
+Renderer::Renderer(SDL_Window* window, const RendererOptions& options)
+    : window_(window), materials_(options.content) {
+  context_ = SDL_GL_CreateContext(window);
+  if (!context_) throw std::runtime_error(std::string("no OpenGL 3.3 context: ") + SDL_GetError());
+  SDL_GL_MakeCurrent(window, context_);
+  // Late swaps tear rather than stall when vsync cannot keep up.
+  if (options.vsync)
+    vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+  else
+    SDL_GL_SetSwapInterval(0);
+  if (IMG_Init(IMG_INIT_PNG) == 0)
+    throw std::runtime_error(std::string("SDL_image: ") + IMG_GetError());
+  errors_.install(options.glDebug);
   try {
-    text_ = std::make_unique<TextRenderer>(renderer_);
+    textures_ = std::make_unique<TextureCache>(options.content);
+    painter_ = std::make_unique<UiPainter>();
+    text_ = std::make_unique<TextRenderer>(*painter_);
+    meshProgram_ = gl::program("mesh", kMeshVertex, kMeshFragment);
+    skyProgram_ = gl::program("sky", kSkyVertex, kSkyFragment);
+    lineProgram_ = gl::program("line", kLineVertex, kLineFragment);
   } catch (...) {
-    SDL_DestroyRenderer(renderer_);
+    text_.reset();
+    painter_.reset();
+    textures_.reset();
+    SDL_GL_DeleteContext(context_);
     throw;
   }
+  for (int s = 0; s < static_cast<int>(Shape::Count); ++s)
+    meshes_[static_cast<std::size_t>(s)] = upload(makeShape(static_cast<Shape>(s)));
+  glGenVertexArrays(1, &skyVao_);
+  glGenVertexArrays(1, &lineVao_);
+  glGenBuffers(1, &lineVbo_);
+  glBindVertexArray(lineVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float),
+                        reinterpret_cast<void*>(3 * sizeof(float)));
+  glBindVertexArray(0);
+  errors_.check("set-up");
 }
 
 Renderer::~Renderer() {
   text_.reset();
-  SDL_DestroyRenderer(renderer_);
+  painter_.reset();
+  textures_.reset();
+  for (GpuMesh& m : meshes_) {
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+    glDeleteVertexArrays(1, &m.vao);
+  }
+  glDeleteVertexArrays(1, &skyVao_);
+  glDeleteVertexArrays(1, &lineVao_);
+  glDeleteBuffers(1, &lineVbo_);
+  if (fbo_) {
+    glDeleteFramebuffers(1, &fbo_);
+    glDeleteTextures(1, &fboColor_);
+    glDeleteRenderbuffers(1, &fboDepth_);
+  }
+  glDeleteProgram(meshProgram_);
+  glDeleteProgram(skyProgram_);
+  glDeleteProgram(lineProgram_);
+  IMG_Quit();
+  SDL_GL_DeleteContext(context_);
+}
+
+Renderer::GpuMesh Renderer::upload(const MeshData& m) {
+  GpuMesh g;
+  glGenVertexArrays(1, &g.vao);
+  glGenBuffers(1, &g.vbo);
+  glGenBuffers(1, &g.ibo);
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(MeshVertex)),
+               m.vertices.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(m.indices.size() * sizeof(std::uint32_t)), m.indices.data(),
+               GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+  glBindVertexArray(0);
+  g.count = static_cast<GLsizei>(m.indices.size());
+  return g;
 }
 
 void Renderer::outputSize(int& w, int& h) const {
-  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) w = h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
 }
 
-void Renderer::draw(const WorldFrame& world, const UiFrame& ui, const Pointer& pointer) {
+void Renderer::prepareTarget(int w, int h, int sw, int sh) {
+  if (sw == w && sh == h) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return;
+  }
+  if (!fbo_ || fboW_ != sw || fboH_ != sh) {
+    if (!fbo_) {
+      glGenFramebuffers(1, &fbo_);
+      glGenTextures(1, &fboColor_);
+      glGenRenderbuffers(1, &fboDepth_);
+    }
+    glBindTexture(GL_TEXTURE_2D, fboColor_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sw, sh, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glBindRenderbuffer(GL_RENDERBUFFER, fboDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, sw, sh);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fboColor_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, fboDepth_);
+    fboW_ = sw;
+    fboH_ = sh;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+}
+
+void Renderer::draw(const engine::Engine& engine, const UiFrame& ui, const Pointer& pointer) {
   int w = 0, h = 0;
   outputSize(w, h);
-  drawBackground(world, w, h);
-  drawWorld(world);
+  const float scale = std::clamp(settings_.renderScale, 0.25f, 2.0f);
+  const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * scale)));
+  const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * scale)));
+  view_ = builder_.build(engine, sw, sh, materials_, {settings_.debugColliders});
+
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, w, h);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(kMenuBackground.r, kMenuBackground.g, kMenuBackground.b, 1);
+  glClearDepth(1);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (view_.hasCamera) {
+    prepareTarget(w, h, sw, sh);
+    glViewport(0, 0, sw, sh);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    const glm::mat4 vp = view_.projection * view_.view;
+    drawSky(vp);
+    drawItems(view_.items, view_.view, view_.projection, true);
+    drawLines(view_, vp);
+    // The weapon: its own depth range, lit by the same sun turned into the camera's frame.
+    glClear(GL_DEPTH_BUFFER_BIT);
+    drawItems(view_.viewModel, glm::scale(glm::mat4(1), {1, 1, -1}), view_.viewModelProjection,
+              false);
+    if (sw != w || sh != h) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+      glBlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    glViewport(0, 0, w, h);
+  }
+  drawUi(ui, pointer, w, h);
+  errors_.check("frame");
+}
+
+void Renderer::drawSky(const glm::mat4& viewProjection) {
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_BLEND);
+  glUseProgram(skyProgram_);
+  const Environment& env = view_.environment;
+  glUniformMatrix4fv(loc(skyProgram_, "uInvViewProj"), 1, GL_FALSE,
+                     glm::value_ptr(glm::inverse(viewProjection)));
+  glUniform3fv(loc(skyProgram_, "uTop"), 1, glm::value_ptr(env.skyTop));
+  glUniform3fv(loc(skyProgram_, "uHorizon"), 1, glm::value_ptr(env.skyHorizon));
+  glUniform3fv(loc(skyProgram_, "uGround"), 1, glm::value_ptr(env.ground));
+  glUniform3fv(loc(skyProgram_, "uToSun"), 1, glm::value_ptr(view_.lights.toSun));
+  glUniform3fv(loc(skyProgram_, "uSun"), 1, glm::value_ptr(view_.lights.sun));
+  glBindVertexArray(skyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+}
+
+void Renderer::drawItems(const std::vector<DrawItem>& items, const glm::mat4& view,
+                         const glm::mat4& projection, bool world) {
+  if (items.empty()) return;
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(meshProgram_);
+  const GLuint p = meshProgram_;
+  const glm::mat4 vp = projection * view;
+  glUniformMatrix4fv(loc(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
+  const SceneLights& lights = view_.lights;
+  const Environment& env = view_.environment;
+  // The weapon is in camera space: light directions are turned into it; fog and lamps stay out.
+  const glm::vec3 toSun = world
+                              ? lights.toSun
+                              : glm::normalize(glm::vec3(glm::scale(glm::mat4(1), {1, 1, -1}) *
+                                                         view_.view * glm::vec4(lights.toSun, 0)));
+  glUniform3fv(loc(p, "uToSun"), 1, glm::value_ptr(toSun));
+  glUniform3fv(loc(p, "uSun"), 1, glm::value_ptr(lights.sun));
+  glUniform3fv(loc(p, "uAmbient"), 1,
+               glm::value_ptr(world ? lights.ambient : lights.ambient * 1.3f + glm::vec3(0.05f)));
+  glUniform3fv(loc(p, "uEye"), 1, glm::value_ptr(world ? view_.eye : glm::vec3(0)));
+  glUniform3fv(loc(p, "uFogColor"), 1, glm::value_ptr(env.fog));
+  glUniform2f(loc(p, "uFog"), world ? env.fogStart : 0, world ? env.fogEnd : 0);
+  const int count = world ? static_cast<int>(lights.lights.size()) : 0;
+  glUniform1i(loc(p, "uLightCount"), count);
+  for (int i = 0; i < count; ++i) {
+    const LightSource& l = lights.lights[static_cast<std::size_t>(i)];
+    const std::string n = std::to_string(i);
+    glUniform4f(loc(p, ("uLightPos[" + n + "]").c_str()), l.position.x, l.position.y, l.position.z,
+                l.range);
+    glUniform4f(loc(p, ("uLightDir[" + n + "]").c_str()), l.direction.x, l.direction.y,
+                l.direction.z, l.cosHalfAngle);
+    glUniform3fv(loc(p, ("uLightColor[" + n + "]").c_str()), 1, glm::value_ptr(l.color));
+  }
+  glUniform1i(loc(p, "uTex"), 0);
+  const GLint model = loc(p, "uModel"), normal = loc(p, "uNormalMat"), colour = loc(p, "uColor"),
+              emission = loc(p, "uEmission"), unlit = loc(p, "uUnlit"), hasTex = loc(p, "uHasTex"),
+              tiling = loc(p, "uTiling"), size = loc(p, "uSize"), modelUv = loc(p, "uModelUv");
+  glUniform1i(modelUv, 0);
+  // Opaque first; see-through after, without writing depth, so they do not hide each other.
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 1) {
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+    } else {
+      glDisable(GL_BLEND);
+    }
+    GLuint bound = ~0u;
+    for (const DrawItem& item : items) {
+      const bool seeThrough = item.material.color.a < 0.999f;
+      if (seeThrough != (pass == 1)) continue;
+      const glm::mat4 m = item.transform;
+      glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(m));
+      const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
+      glUniformMatrix3fv(normal, 1, GL_FALSE, glm::value_ptr(nm));
+      glUniform4fv(colour, 1, glm::value_ptr(item.material.color));
+      glUniform3fv(emission, 1, glm::value_ptr(item.material.emission));
+      glUniform1i(unlit, item.material.unlit ? 1 : 0);
+      const GlTexture* tex =
+          item.material.texture.empty() ? nullptr : &textures_->get(item.material.texture, true);
+      glUniform1i(hasTex, tex && tex->id ? 1 : 0);
+      if (tex && tex->id) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, tex->id);
+      }
+      glUniform1f(tiling, item.material.tiling);
+      // The shape's size along its own axes, for tiling in metres.
+      glUniform3f(size, glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])),
+                  glm::length(glm::vec3(m[2])));
+      // Model files are not loaded yet: they stand in as their bounding box.
+      const GpuMesh& g =
+          meshes_[static_cast<std::size_t>(item.model.empty() ? item.shape : Shape::Box)];
+      if (g.vao != bound) {
+        glBindVertexArray(g.vao);
+        bound = g.vao;
+      }
+      glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+    }
+  }
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void Renderer::drawLines(const SceneView& v, const glm::mat4& viewProjection) {
+  if (v.lines.empty()) return;
+  std::vector<float> data;
+  data.reserve(v.lines.size() * 14);
+  for (const DebugLine& l : v.lines)
+    for (const glm::vec3& p : {l.a, l.b})
+      data.insert(data.end(), {p.x, p.y, p.z, l.color.r, l.color.g, l.color.b, l.color.a});
+  glDisable(GL_DEPTH_TEST);  // the debug view shows colliders through walls
+  glUseProgram(lineProgram_);
+  glUniformMatrix4fv(loc(lineProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glBindVertexArray(lineVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+               GL_STREAM_DRAW);
+  glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(v.lines.size() * 2));
+  glBindVertexArray(0);
+}
+
+void Renderer::drawUi(const UiFrame& ui, const Pointer& pointer, int w, int h) {
+  painter_->begin(w, h);
   for (const UiItem& item : ui.items) drawItem(ui, item, pointer);
+  painter_->end();
   text_->endFrame();
 }
 
 void Renderer::present() {
-  SDL_RenderPresent(renderer_);
+  SDL_GL_SwapWindow(window_);
 }
 
 bool Renderer::saveScreenshot(const std::string& file, std::string& error) const {
   int w = 0, h = 0;
   outputSize(w, h);
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-  bool ok = s && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels,
-                                      s->pitch) == 0;
-  ok = ok && SDL_SaveBMP(s, file.c_str()) == 0;
+  std::vector<unsigned char> pixels(static_cast<std::size_t>(w * h * 4));
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+  if (!s) {
+    error = SDL_GetError();
+    return false;
+  }
+  // GL's rows run bottom up.
+  for (int y = 0; y < h; ++y) {
+    unsigned char* row = static_cast<unsigned char*>(s->pixels) + y * s->pitch;
+    std::memcpy(row, pixels.data() + static_cast<std::size_t>((h - 1 - y) * w * 4),
+                static_cast<std::size_t>(w * 4));
+    for (int x = 0; x < w; ++x) row[x * 4 + 3] = 255;
+  }
+  const bool bmp = file.size() >= 4 && file.compare(file.size() - 4, 4, ".bmp") == 0;
+  const bool ok = (bmp ? SDL_SaveBMP(s, file.c_str()) : IMG_SavePNG(s, file.c_str())) == 0;
   if (!ok) error = SDL_GetError();
   SDL_FreeSurface(s);
   return ok;
-}
-
-void Renderer::setColor(Color c) {
-  const SDL_Color s = sdlColor(c);
-  SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
-}
-
-void Renderer::fill(const ScreenRect& r, Color c) {
-  if (c.a <= 0 || r.w <= 0 || r.h <= 0) return;
-  setColor(c);
-  const SDL_FRect f = sdlRect(r);
-  SDL_RenderFillRectF(renderer_, &f);
-}
-
-void Renderer::outline(const ScreenRect& r, Color c) {
-  if (c.a <= 0) return;
-  setColor(c);
-  const SDL_FRect f = sdlRect(r);
-  SDL_RenderDrawRectF(renderer_, &f);
-}
-
-void Renderer::drawBackground(const WorldFrame& world, int w, int h) {
-  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-  if (!world.hasCamera) {
-    fill({0, 0, fw, fh}, kMenuBackground);
-    return;
-  }
-  fill({0, 0, fw, world.horizonY}, kSky);
-  fill({0, world.horizonY, fw, fh - world.horizonY}, kGround);
-}
-
-void Renderer::drawWorld(const WorldFrame& world) {
-  std::vector<SDL_Vertex> verts;
-  std::vector<int> indices;
-  std::vector<SDL_FPoint> loop;
-  for (const WorldPrim& p : world.prims) {
-    loop.clear();
-    for (const engine::Vec2& v : p.points) loop.push_back({v.x, v.y});
-    if (!p.filled) {
-      setColor(p.color);
-      SDL_RenderDrawLinesF(renderer_, loop.data(), static_cast<int>(loop.size()));
-      continue;
-    }
-    verts.clear();
-    indices.clear();
-    for (const SDL_FPoint& v : loop) verts.push_back({v, sdlColor(p.color), {0, 0}});
-    for (int i = 1; i + 1 < static_cast<int>(verts.size()); ++i)
-      indices.insert(indices.end(), {0, i, i + 1});
-    SDL_RenderGeometry(renderer_, nullptr, verts.data(), static_cast<int>(verts.size()),
-                       indices.data(), static_cast<int>(indices.size()));
-    loop.push_back(loop.front());
-    setColor(p.outline);
-    SDL_RenderDrawLinesF(renderer_, loop.data(), static_cast<int>(loop.size()));
-  }
 }
 
 void Renderer::drawItem(const UiFrame& ui, const UiItem& item, const Pointer& pointer) {
   switch (item.kind) {
     case UiKind::Image: {
       ScreenRect part = item.rect;
-      part.w *= std::clamp(item.fill, 0.0f, 1.0f);
-      if (item.sprite.empty()) {
-        fill(part, item.color);
+      const float fill = std::clamp(item.fill, 0.0f, 1.0f);
+      part.w *= fill;
+      const GlTexture* tex = item.sprite.empty() ? nullptr : &textures_->get(item.sprite, false);
+      if (tex && tex->id) {
+        painter_->image(part, tex->id, item.color, {0, 0, fill, 1});
+      } else if (item.sprite.empty()) {
+        painter_->fill(part, item.color);
       } else {
-        // No picture is loaded: a darker face of its colour, outlined to its full extent.
-        fill(part, withAlpha(mix(kButtonBase, item.color, 0.6f), item.color.a));
-        outline(item.rect, item.color);
+        // A picture that is not there: a darker face of its colour, outlined to its extent.
+        painter_->fill(part, withAlpha(mix(kButtonBase, item.color, 0.6f), item.color.a));
+        painter_->outline(item.rect, item.color);
       }
       break;
     }
@@ -170,21 +535,39 @@ void Renderer::drawItem(const UiFrame& ui, const UiItem& item, const Pointer& po
       drawReticle(item.rect, item.color, item.kind == UiKind::HitMarker);
       break;
     case UiKind::Overlay:
-      fill(item.rect, item.color);
+      painter_->fill(item.rect, item.color);
       break;
   }
 }
 
+// A button shows its state: resting, hovered (lit, gold edge), pressed (darker, pushed down a
+// pixel) and not usable (faded). Its picture, when it has one, is the face.
 void Renderer::drawButtonFace(const UiFrame& ui, const UiItem& item, const Pointer& pointer) {
   const engine::Button* b = ui.buttons[static_cast<std::size_t>(item.button)].button.get();
   const bool usable = b && b->interactable;
   const bool hovered = usable && pointer.hoveredButton == item.button;
-  Color face = mix(kButtonBase, item.color, 0.3f);
-  if (hovered) face = lighter(face, pointer.pressed ? -0.05f : 0.12f);
-  face.a = item.color.a * (usable ? 1.0f : 0.45f);
-  fill(item.rect, face);
-  Color edge = hovered ? Color{1, 0.85f, 0.4f, 1} : withAlpha(item.color, 0.8f * item.color.a);
-  outline(item.rect, edge);
+  const bool pressed = hovered && pointer.pressed;
+  ScreenRect r = item.rect;
+  if (pressed) r.y += 1;
+  const GlTexture* tex = item.sprite.empty() ? nullptr : &textures_->get(item.sprite, false);
+  if (tex && tex->id) {
+    Color tint = item.color;
+    if (hovered) tint = lighter(tint, pressed ? -0.15f : 0.12f);
+    tint.a = item.color.a * (usable ? 1.0f : 0.45f);
+    painter_->image(r, tex->id, tint);
+  } else {
+    const GlTexture& panel = textures_->get("ui/button", false);
+    Color face = mix(kButtonBase, item.color, 0.3f);
+    if (hovered) face = lighter(face, pressed ? -0.05f : 0.12f);
+    face.a = item.color.a * (usable ? 1.0f : 0.45f);
+    if (panel.id)
+      painter_->image(r, panel.id, lighter(face, 0.35f));
+    else
+      painter_->fill(r, face);
+  }
+  const Color edge =
+      hovered ? Color{1, 0.85f, 0.4f, 1} : withAlpha(item.color, 0.5f * item.color.a);
+  painter_->outline(r, usable ? edge : withAlpha(edge, 0.3f), hovered ? 2.0f : 1.0f);
 }
 
 void Renderer::drawText(const UiItem& item) {
@@ -197,16 +580,13 @@ void Renderer::drawText(const UiItem& item) {
 
 void Renderer::drawReticle(const ScreenRect& r, Color c, bool diagonal) {
   if (c.a <= 0) return;
-  setColor(c);
   const float cx = r.x + r.w / 2, cy = r.y + r.h / 2;
   const float reach = std::max(4.0f, std::min(r.w, r.h) / 2);
   const float gap = reach * (diagonal ? 0.35f : 0.25f);
   for (int quarter = 0; quarter < 4; ++quarter) {
     const float a = static_cast<float>(quarter) * 1.5707963f + (diagonal ? 0.7853982f : 0.0f);
     const float dx = std::cos(a), dy = std::sin(a);
-    for (float offset : {-0.5f, 0.5f})  // two pixels wide
-      SDL_RenderDrawLineF(renderer_, cx + dx * gap - dy * offset, cy + dy * gap + dx * offset,
-                          cx + dx * reach - dy * offset, cy + dy * reach + dx * offset);
+    painter_->line(cx + dx * gap, cy + dy * gap, cx + dx * reach, cy + dy * reach, c, 2);
   }
 }
 

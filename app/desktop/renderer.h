@@ -1,15 +1,22 @@
 #pragma once
-// Draws a frame with SDL's 2D renderer: the world view behind, then the HUD and the canvas UI
-// in their order. Pictures are not loaded: images are flat rectangles of their colour, buttons
-// get a face of their own, HUD textures draw as reticles, hit markers or tinted overlays.
+// Draws a frame with OpenGL 3.3 core: the sky, the 3D view of the scene (lit, textured,
+// fogged, depth-buffered, at a render scale), the weapon in hand, the debug wires, then the HUD
+// and the canvas UI on top with pictures loaded from the content folder.
 #include <SDL.h>
+#include <epoxy/gl.h>
 
+#include <array>
 #include <memory>
 #include <string>
 
+#include "gl_util.h"
+#include "materials.h"
+#include "meshes.h"
+#include "scene_view.h"
 #include "text_renderer.h"
+#include "texture_cache.h"
 #include "ui_layout.h"
-#include "world_view.h"
+#include "ui_painter.h"
 
 namespace desktop {
 
@@ -18,38 +25,82 @@ struct Pointer {
   bool pressed = false;    // the left button is down on the hovered button
 };
 
+struct RenderSettings {
+  float renderScale = 1;  // share of the window's resolution the 3D view is drawn at
+  bool debugColliders = false;
+  std::string cornerText;  // drawn in the top right corner (the fps counter), when set
+};
+
+struct RendererOptions {
+  std::string content = "content";
+  bool vsync = true;
+  bool glDebug = false;  // ask the driver for debug output; errors are collected either way
+};
+
 class Renderer {
  public:
-  // Throws std::runtime_error when no renderer can be made.
-  Renderer(SDL_Window* window, bool vsync);
+  // Before the window is made: asks SDL for a 3.3 core context with a depth buffer.
+  static void requestContext(bool debug);
+  static constexpr Uint32 kWindowFlags = SDL_WINDOW_OPENGL;
+
+  // Throws std::runtime_error when no GL 3.3 context can be made.
+  Renderer(SDL_Window* window, const RendererOptions& options);
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
   TextRenderer& text() { return *text_; }
+  UiPainter& painter() { return *painter_; }
+  RenderSettings& settings() { return settings_; }
+  SDL_GLContext context() const { return context_; }
   // The drawable size in pixels.
   void outputSize(int& w, int& h) const;
   bool vsync() const { return vsync_; }
+  const gl::ErrorLog& errors() const { return errors_; }
+  const SceneView& lastView() const { return view_; }
 
-  void draw(const WorldFrame& world, const UiFrame& ui, const Pointer& pointer);
-  // Writes what draw() made, as a BMP; call before present().
+  void draw(const engine::Engine& engine, const UiFrame& ui, const Pointer& pointer);
+  // Writes what draw() made, as a PNG (or a BMP when the name ends in .bmp); call before
+  // present().
   bool saveScreenshot(const std::string& file, std::string& error) const;
   void present();
+  // Waits until the GPU has drawn everything asked (a time demo's last frame).
+  void finish() { glFinish(); }
 
  private:
-  void drawBackground(const WorldFrame& world, int w, int h);
-  void drawWorld(const WorldFrame& world);
+  struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+  };
+  GpuMesh upload(const MeshData& m);
+  void drawSky(const glm::mat4& viewProjection);
+  void drawItems(const std::vector<DrawItem>& items, const glm::mat4& view,
+                 const glm::mat4& projection, bool world);
+  void drawLines(const SceneView& v, const glm::mat4& viewProjection);
+  void prepareTarget(int w, int h, int sw, int sh);
+  void drawUi(const UiFrame& ui, const Pointer& pointer, int w, int h);
   void drawItem(const UiFrame& ui, const UiItem& item, const Pointer& pointer);
   void drawButtonFace(const UiFrame& ui, const UiItem& item, const Pointer& pointer);
   void drawText(const UiItem& item);
   void drawReticle(const ScreenRect& r, engine::Color c, bool diagonal);
-  void fill(const ScreenRect& r, engine::Color c);
-  void outline(const ScreenRect& r, engine::Color c);
-  void setColor(engine::Color c);
 
-  SDL_Renderer* renderer_ = nullptr;
+  SDL_Window* window_;
+  SDL_GLContext context_ = nullptr;
   bool vsync_ = false;
+  RenderSettings settings_;
+  gl::ErrorLog errors_;
+  MaterialLibrary materials_;
+  std::unique_ptr<TextureCache> textures_;
+  std::unique_ptr<UiPainter> painter_;
   std::unique_ptr<TextRenderer> text_;
+  SceneViewBuilder builder_;
+  SceneView view_;
+  std::array<GpuMesh, static_cast<std::size_t>(Shape::Count)> meshes_{};
+  GLuint meshProgram_ = 0, skyProgram_ = 0, lineProgram_ = 0;
+  GLuint skyVao_ = 0, lineVao_ = 0, lineVbo_ = 0;
+  // The off-screen target of a scaled 3D view.
+  GLuint fbo_ = 0, fboColor_ = 0, fboDepth_ = 0;
+  int fboW_ = 0, fboH_ = 0;
 };
 
 }  // namespace desktop

@@ -1,9 +1,10 @@
-// screenshot-check FILE [MIN_COLOURS]: passes when FILE is a BMP that shows something: at
+// screenshot-check FILE [MIN_COLOURS]: passes when FILE is a PNG or BMP that shows something: at
 // least MIN_COLOURS (default 16) distinct colours, and at least 1% of its pixels differ from
 // its most common colour. Anti-aliased text alone brings dozens of colours; a blank, cleared
 // or single-rectangle window does not.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,7 +17,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const long minColours = argc == 3 ? std::strtol(argv[2], nullptr, 10) : 16;
-  SDL_Surface* loaded = SDL_LoadBMP(argv[1]);
+  SDL_Surface* loaded = IMG_Load(argv[1]);
   if (!loaded) {
     std::cerr << argv[1] << ": " << SDL_GetError() << "\n";
     return 1;

@@ -5,8 +5,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
+
+#include "texture_cache.h"
 
 namespace desktop {
 namespace {
@@ -31,10 +34,6 @@ std::string fontconfigChoice() {
   return out;
 }
 
-Uint8 byte(float v) {
-  return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
-}
-
 }  // namespace
 
 std::vector<std::string> fontCandidates() {
@@ -45,7 +44,7 @@ std::vector<std::string> fontCandidates() {
   return list;
 }
 
-TextRenderer::TextRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+TextRenderer::TextRenderer(UiPainter& painter) : painter_(painter) {
   if (TTF_Init() != 0) throw std::runtime_error(std::string("SDL_ttf: ") + TTF_GetError());
   // The first font that has Chinese wins; without one, the first that opens (Chinese then
   // shows as the font's missing-glyph boxes).
@@ -71,7 +70,7 @@ TextRenderer::TextRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
 }
 
 TextRenderer::~TextRenderer() {
-  for (auto& [key, c] : cache_) SDL_DestroyTexture(c.texture);
+  for (auto& [key, c] : cache_) glDeleteTextures(1, &c.texture);
   for (auto& [px, f] : fonts_) TTF_CloseFont(f);
   TTF_Quit();
 }
@@ -108,19 +107,22 @@ void TextRenderer::draw(const std::string& text, float px, float x, float y, eng
     // Rendered white once; the colour is applied per draw.
     SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
     if (!s) return;
-    Cached c{SDL_CreateTextureFromSurface(renderer_, s), s->w, s->h, frame_};
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
     SDL_FreeSurface(s);
-    if (!c.texture) return;
-    SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+    if (!rgba) return;
+    std::vector<unsigned char> tight(static_cast<std::size_t>(rgba->w * rgba->h * 4));
+    for (int row = 0; row < rgba->h; ++row)
+      std::memcpy(tight.data() + static_cast<std::size_t>(row * rgba->w * 4),
+                  static_cast<unsigned char*>(rgba->pixels) + row * rgba->pitch,
+                  static_cast<std::size_t>(rgba->w * 4));
+    Cached c{uploadRgba(tight.data(), rgba->w, rgba->h, false), rgba->w, rgba->h, frame_};
+    SDL_FreeSurface(rgba);
     it = cache_.emplace(std::move(key), c).first;
   }
   Cached& c = it->second;
   c.lastUsed = frame_;
-  SDL_SetTextureColorMod(c.texture, byte(color.r), byte(color.g), byte(color.b));
-  SDL_SetTextureAlphaMod(c.texture, byte(color.a));
-  const SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(c.w),
-                      static_cast<float>(c.h)};
-  SDL_RenderCopyF(renderer_, c.texture, nullptr, &dst);
+  painter_.image({std::round(x), std::round(y), static_cast<float>(c.w), static_cast<float>(c.h)},
+                 c.texture, color);
 }
 
 void TextRenderer::endFrame() {
@@ -128,7 +130,7 @@ void TextRenderer::endFrame() {
   if (frame_ % 60 != 0) return;
   for (auto it = cache_.begin(); it != cache_.end();) {
     if (frame_ - it->second.lastUsed > kKeepFrames) {
-      SDL_DestroyTexture(it->second.texture);
+      glDeleteTextures(1, &it->second.texture);
       it = cache_.erase(it);
     } else {
       ++it;

@@ -1,9 +1,10 @@
 #pragma once
 // Text on the window with SDL2_ttf. One font covers Latin and Chinese (found through
-// fontconfig, else at the usual Debian paths); rendered strings are kept as textures while they
-// are drawn and dropped a little after they stop being drawn.
+// fontconfig, else at the usual Debian paths); rendered strings are kept as GL textures while
+// they are drawn and dropped a little after they stop being drawn.
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <epoxy/gl.h>
 
 #include <map>
 #include <string>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/engine/math.h"
+#include "ui_painter.h"
 
 namespace desktop {
 
@@ -21,7 +23,7 @@ std::vector<std::string> fontCandidates();
 class TextRenderer {
  public:
   // Throws std::runtime_error when no font opens.
-  explicit TextRenderer(SDL_Renderer* renderer);
+  explicit TextRenderer(UiPainter& painter);
   ~TextRenderer();
   TextRenderer(const TextRenderer&) = delete;
   TextRenderer& operator=(const TextRenderer&) = delete;
@@ -36,14 +38,14 @@ class TextRenderer {
 
  private:
   struct Cached {
-    SDL_Texture* texture = nullptr;
+    GLuint texture = 0;
     int w = 0, h = 0;
     long lastUsed = 0;
   };
   TTF_Font* font(int px);
   static int pixelSize(float px);
 
-  SDL_Renderer* renderer_;
+  UiPainter& painter_;
   std::string fontFile_;
   bool coversChinese_ = false;
   std::map<int, TTF_Font*> fonts_;

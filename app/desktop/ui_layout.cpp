@@ -435,15 +435,19 @@ class Layout {
       UiItem t{UiKind::Text, {}, w.text->color};
       t.text = w.text->text;
       t.fontPx = std::max(d_.minFontPx, static_cast<float>(w.text->fontSize) * out_.mapping.scale);
-      t.align = alignForFraction(p.x);
+      // The offset grows with the canvas like the text does, so a layout that holds at one
+      // window size holds at all.
+      const float px = ax + w.text->screenAnchor.x * W + w.text->pixelOffset.x * out_.mapping.scale;
+      const float py = ay - w.text->screenAnchor.y * H - w.text->pixelOffset.y * out_.mapping.scale;
+      t.align = alignForFraction(W > 0 ? px / W : p.x);
       const Vec2 s = measure_(t.text, t.fontPx);
-      const float x = t.align == TextAlign::Left     ? ax
-                      : t.align == TextAlign::Centre ? ax - s.x / 2
-                                                     : ax - s.x;
+      const float x = t.align == TextAlign::Left     ? px
+                      : t.align == TextAlign::Centre ? px - s.x / 2
+                                                     : px - s.x;
       // The same thirds upwards: low on the screen the text stands on its point, high up it
       // hangs from it.
-      const TextAlign v = alignForFraction(p.y);
-      const float y = v == TextAlign::Left ? ay - s.y : v == TextAlign::Centre ? ay - s.y / 2 : ay;
+      const TextAlign v = alignForFraction(H > 0 ? 1 - py / H : p.y);
+      const float y = v == TextAlign::Left ? py - s.y : v == TextAlign::Centre ? py - s.y / 2 : py;
       t.rect = {x, y, s.x, s.y};
       out_.items.push_back(t);
     }

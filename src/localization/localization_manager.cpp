@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "host/constant.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/prefs.h"
+
+namespace game {
 
 namespace {
 
@@ -99,3 +102,5 @@ const std::string* LocalizationManager::GetValue(std::string_view key) const {
   auto it = table.find(key);
   return it == table.end() ? nullptr : &it->second;
 }
+
+}  // namespace game

@@ -4,6 +4,8 @@
 
 #include "flow/flow_fixture.h"
 
+using namespace game;
+
 namespace {
 
 using flow_test::FlowFixture;

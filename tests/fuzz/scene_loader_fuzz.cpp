@@ -5,8 +5,15 @@
 #include <cstdint>
 #include <string_view>
 
+#include "game/registration.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_loader.h"
+#include "platform/engine/type_registry.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  game::registerGame(engine::TypeRegistry::instance());
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static engine::Engine* const scratch = new engine::Engine();

@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "localization/localization_manager.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/prefs.h"
+
+using namespace game;
 
 namespace {
 

@@ -7,8 +7,11 @@
 
 #include "host/constant.h"
 #include "localization/table_fixture.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/prefs.h"
 #include "platform/host/scripted_host.h"
+
+using namespace game;
 
 namespace {
 

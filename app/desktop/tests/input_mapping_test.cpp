@@ -169,7 +169,7 @@ TEST(DesktopInput, FocusLossPausesARunningLevel) {
   run.frames(2);
   EXPECT_EQ(run.engine().timeScale(), 0);
   EXPECT_FALSE(run.input().captured());
-  const FPSPlayer* player = run.engine().findComponent<FPSPlayer>();
+  const game::FPSPlayer* player = run.engine().findComponent<game::FPSPlayer>();
   ASSERT_NE(player, nullptr);
   EXPECT_TRUE(player->paused);
   // Coming back finds it still paused, with the options offered; leaving again changes nothing.
@@ -206,6 +206,24 @@ TEST(DesktopInput, MouseSensitivityAndInversionScaleTheLook) {
     EXPECT_FLOAT_EQ(c.lookX, k.expectX);
     EXPECT_FLOAT_EQ(c.lookY, k.expectY);
   }
+}
+
+// Without a mouse the arrow keys turn the view in play.
+TEST(DesktopInput, TheLookKeysTurnTheView) {
+  DesktopRun run(kFixture, "playerlevel", DesktopSettings{}, nullptr);
+  run.frames(2);
+  ASSERT_TRUE(run.input().captured());
+  run.send(keyEvent(SDL_SCANCODE_RIGHT, true));
+  run.send(keyEvent(SDL_SCANCODE_UP, true));
+  run.prepare();
+  const kit::InputControl& c = control(run.engine());
+  EXPECT_FLOAT_EQ(c.lookX, 2);  // 120 degrees a second, one 1/60 s step
+  EXPECT_FLOAT_EQ(c.lookY, 2);
+  run.send(keyEvent(SDL_SCANCODE_RIGHT, false));
+  run.send(keyEvent(SDL_SCANCODE_UP, false));
+  run.prepare();
+  EXPECT_EQ(c.lookX, 0);
+  EXPECT_EQ(c.lookY, 0);
 }
 
 // The keyboard alone: arrows and Return reach the options button and work the options.

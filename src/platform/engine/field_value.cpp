@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/object.h"
+#include "platform/engine/type_registry.h"
 
 namespace engine {
 namespace {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 #include "platform/engine/widgets/button.h"
 
 namespace engine::scene_detail {

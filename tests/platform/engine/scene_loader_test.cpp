@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 #include "platform/engine/widgets/button.h"
 #include "platform/engine/widgets/text.h"
 
@@ -48,29 +49,32 @@ class LoaderProbe : public Component {
   void Say(const std::string& s) { calls.push_back("Say " + s); }
 };
 
-const Registration<LoaderProbe> reg("LoaderProbe", [](auto& t) {
-  t.field("flag", &LoaderProbe::flag);
-  t.field("count", &LoaderProbe::count);
-  t.field("speed", &LoaderProbe::speed);
-  t.field("label", &LoaderProbe::label);
-  t.field("size", &LoaderProbe::size);
-  t.field("offset", &LoaderProbe::offset);
-  t.field("turn", &LoaderProbe::turn);
-  t.field("tint", &LoaderProbe::tint);
-  t.field("area", &LoaderProbe::area);
-  t.field("mode", &LoaderProbe::mode);
-  t.field("target", &LoaderProbe::target);
-  t.field("caption", &LoaderProbe::caption);
-  t.field("spawn", &LoaderProbe::spawn);
-  t.field("picture", &LoaderProbe::picture);
-  t.field("sound", &LoaderProbe::sound);
-  t.field("targets", &LoaderProbe::targets);
-  t.field("names", &LoaderProbe::names);
-  t.field("slots", &LoaderProbe::slots);
-  t.op("Ping", &LoaderProbe::Ping);
-  t.op("Hit", &LoaderProbe::Hit);
-  t.op("Say", &LoaderProbe::Say);
-});
+[[maybe_unused]] const bool reg =
+    (engine::TypeRegistry::instance().add<LoaderProbe>("LoaderProbe",
+                                                       [](auto& t) {
+                                                         t.field("flag", &LoaderProbe::flag);
+                                                         t.field("count", &LoaderProbe::count);
+                                                         t.field("speed", &LoaderProbe::speed);
+                                                         t.field("label", &LoaderProbe::label);
+                                                         t.field("size", &LoaderProbe::size);
+                                                         t.field("offset", &LoaderProbe::offset);
+                                                         t.field("turn", &LoaderProbe::turn);
+                                                         t.field("tint", &LoaderProbe::tint);
+                                                         t.field("area", &LoaderProbe::area);
+                                                         t.field("mode", &LoaderProbe::mode);
+                                                         t.field("target", &LoaderProbe::target);
+                                                         t.field("caption", &LoaderProbe::caption);
+                                                         t.field("spawn", &LoaderProbe::spawn);
+                                                         t.field("picture", &LoaderProbe::picture);
+                                                         t.field("sound", &LoaderProbe::sound);
+                                                         t.field("targets", &LoaderProbe::targets);
+                                                         t.field("names", &LoaderProbe::names);
+                                                         t.field("slots", &LoaderProbe::slots);
+                                                         t.op("Ping", &LoaderProbe::Ping);
+                                                         t.op("Hit", &LoaderProbe::Hit);
+                                                         t.op("Say", &LoaderProbe::Say);
+                                                       }),
+     true);
 
 // A content folder on disk, removed afterwards.
 class ContentDir {
@@ -305,7 +309,7 @@ const ErrorCase kErrorCases[] = {
      nullptr,
      "<content>/scenes/s.json: /objects/0/components/0/fields/txt (object A): Text has no field "
      "\"txt\" "
-     "(its fields: text, color, fontSize)"},
+     "(its fields: text, color, fontSize, screenAnchor, pixelOffset)"},
     {"string for a number",
      R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "LoaderProbe", "fields": {"speed": "fast"}}]}]}]})",
      nullptr,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
 namespace engine {
 
@@ -19,8 +20,14 @@ void ParticleSystem::stop() {
   playing_ = false;
 }
 
-void ParticleSystem::emit(int count) {
-  if (count > 0) lastParticleEnd_ = std::max(lastParticleEnd_, engine().time().time + lifetime);
+void ParticleSystem::emit(int n) {
+  if (n <= 0) return;
+  lastParticleEnd_ = std::max(lastParticleEnd_, engine().time().time + lifetime);
+  lastEmit_ = engine().time().time;
+}
+
+float ParticleSystem::age() const {
+  return static_cast<float>(engine().time().time - std::max(playStart_, lastEmit_));
 }
 
 bool ParticleSystem::isPlaying() const {
@@ -42,16 +49,23 @@ bool ParticleSystem::isAlive(bool withChildren) const {
   return false;
 }
 
-namespace {
-const Registration<ParticleSystem> reg("ParticleSystem", [](auto& t) {
-  t.field("duration", &ParticleSystem::duration);
-  t.field("lifetime", &ParticleSystem::lifetime);
-  t.field("loop", &ParticleSystem::loop);
-  t.field("playOnAwake", &ParticleSystem::playOnAwake);
-  t.op("Play", &ParticleSystem::play);
-  t.op("Stop", &ParticleSystem::stop);
-  t.op("Emit", &ParticleSystem::emit);
-});
+void registerParticleSystem(engine::TypeRegistry& registry) {
+  registry.add<ParticleSystem>("ParticleSystem", [](auto& t) {
+    t.field("duration", &ParticleSystem::duration);
+    t.field("lifetime", &ParticleSystem::lifetime);
+    t.field("loop", &ParticleSystem::loop);
+    t.field("playOnAwake", &ParticleSystem::playOnAwake);
+    t.field("count", &ParticleSystem::count, "particles shown at once");
+    t.field("speed", &ParticleSystem::speed, "metres per second outwards");
+    t.field("gravity", &ParticleSystem::gravity, "downwards pull; negative rises");
+    t.field("startSize", &ParticleSystem::startSize);
+    t.field("endSize", &ParticleSystem::endSize);
+    t.field("startColor", &ParticleSystem::startColor);
+    t.field("endColor", &ParticleSystem::endColor);
+    t.op("Play", &ParticleSystem::play);
+    t.op("Stop", &ParticleSystem::stop);
+    t.op("Emit", &ParticleSystem::emit);
+  });
 }
 
 }  // namespace engine

@@ -1,0 +1,167 @@
+#include "scene_view.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/character_kit/camera_control.h"
+#include "platform/character_kit/character_look.h"
+#include "platform/engine/collider.h"
+#include "platform/engine/visual/light.h"
+#include "platform/engine/visual/mesh_renderer.h"
+#include "platform/engine/visual/scene_environment.h"
+#include "platform/engine/widgets/camera.h"
+#include "platform/engine/widgets/particle_system.h"
+
+namespace desktop {
+namespace {
+
+using engine::Vec3;
+
+TEST(Projection, MatchesTheKitsScreenPointWithYDown) {
+  engine::Engine e;
+  engine::Object& o = e.createObject("Cam");
+  o.transform().localPosition = {1, 2, 3};
+  o.transform().localRotation = engine::Quat::euler(10, 30, 0);
+  auto& camera = o.addComponent<engine::Camera>();
+  camera.fieldOfView = 70;
+  const glm::mat4 vp = projectionMatrix(70, 1280.0f / 720, 0.1f, 1000) *
+                       viewMatrix(o.transform().position(), o.transform().rotation());
+  for (const Vec3& p : {Vec3{1, 2, 13}, Vec3{5, 0, 20}, Vec3{-4, 6, 8}}) {
+    const Vec3 kit = kit::worldToScreenPoint(camera, p, 1280, 720);
+    const glm::vec3 ours = toWindow(vp, {p.x, p.y, p.z}, 1280, 720);
+    EXPECT_NEAR(ours.x, kit.x, 1e-2f);
+    EXPECT_NEAR(ours.y, 720 - kit.y, 1e-2f);
+  }
+}
+
+TEST(Projection, NearerPointsGetSmallerDepthAndPointsBehindAreFlagged) {
+  const glm::mat4 vp =
+      projectionMatrix(60, 16.0f / 9, 0.1f, 1000) * viewMatrix({0, 0, 0}, engine::Quat::identity());
+  const glm::vec3 near = toWindow(vp, {0, 0, 5}, 1280, 720);
+  const glm::vec3 far = toWindow(vp, {0, 0, 50}, 1280, 720);
+  EXPECT_NEAR(near.x, 640, 1e-3f);
+  EXPECT_NEAR(near.y, 360, 1e-3f);
+  EXPECT_LT(near.z, far.z);
+  EXPECT_LT(toWindow(vp, {0, 0, -5}, 1280, 720).z, 0);
+}
+
+class SceneViewTest : public ::testing::Test {
+ protected:
+  SceneViewTest() : materials(std::filesystem::path(CAMPAIGN_CONTENT_DIR)) {
+    engine::Object& player = e.createObject("Player");
+    player.addComponent<engine::CharacterBody>();
+    engine::Object& cam = e.createObject("MainCamera", &player);
+    cam.setTag("MainCamera");
+    cam.transform().localPosition = {0, 1.6f, 0};
+    cam.addComponent<engine::Camera>();
+  }
+  engine::Object& box(const char* name, Vec3 at) {
+    engine::Object& o = e.createObject(name);
+    o.transform().localPosition = at;
+    o.addComponent<engine::BoxCollider>();
+    return o;
+  }
+  SceneView build(ViewOptions options = {}) {
+    return builder.build(e, 1280, 720, materials, options);
+  }
+  engine::Engine e;
+  MaterialLibrary materials;
+  SceneViewBuilder builder;
+};
+
+TEST_F(SceneViewTest, NoCameraNothingToDraw) {
+  engine::Engine bare;
+  bare.createObject("Wall").addComponent<engine::BoxCollider>();
+  EXPECT_FALSE(builder.build(bare, 1280, 720, materials).hasCamera);
+}
+
+TEST_F(SceneViewTest, UndressedCollidersStandInButNotTheViewersOwnBodyOrTriggers) {
+  box("Wall", {0, 1.6f, 10});
+  box("Zone", {0, 1.6f, 5}).getComponent<engine::BoxCollider>()->isTrigger = true;
+  SceneView v = build();
+  ASSERT_TRUE(v.hasCamera);
+  ASSERT_EQ(v.items.size(), 1u);
+  EXPECT_TRUE(v.items[0].standIn);
+  EXPECT_TRUE(v.lines.empty());  // colliders show as wires only in the debug view
+  v = build({true});
+  EXPECT_EQ(v.lines.size(), 2u * 12);  // two boxes; the viewer's own body is left out
+}
+
+TEST_F(SceneViewTest, AMeshRendererReplacesTheStandInAndKeepsItsSizeAndMaterial) {
+  engine::Object& crate = box("Crate", {2, 0.5f, 8});
+  auto& r = crate.addComponent<engine::MeshRenderer>();
+  r.mesh = "cylinder";
+  r.size = {2, 3, 4};
+  r.material = "crate";
+  r.color = {0.5f, 1, 1, 1};
+  const SceneView v = build();
+  ASSERT_EQ(v.items.size(), 1u);
+  const DrawItem& item = v.items[0];
+  EXPECT_FALSE(item.standIn);
+  EXPECT_EQ(item.shape, Shape::Cylinder);
+  EXPECT_NEAR(glm::length(glm::vec3(item.transform[1])), 3, 1e-4f);
+  EXPECT_NEAR(item.transform[3].x, 2, 1e-4f);
+  EXPECT_EQ(item.material.texture, "textures/crate");
+  EXPECT_NEAR(item.material.color.r, materials.get("crate").color.r * 0.5f, 1e-5f);
+  EXPECT_TRUE(materials.problems().empty());
+}
+
+TEST_F(SceneViewTest, LightsAndEnvironmentComeFromTheScene) {
+  engine::Object& sun = e.createObject("Sun");
+  sun.transform().localRotation = engine::Quat::euler(90, 0, 0);  // shining straight down
+  auto& s = sun.addComponent<engine::Light>();
+  s.color = {1, 0.5f, 0.25f, 1};
+  s.intensity = 2;
+  engine::Object& lamp = e.createObject("Lamp");
+  lamp.transform().localPosition = {0, 3, 4};
+  auto& l = lamp.addComponent<engine::Light>();
+  l.kind = "spot";
+  l.spotAngle = 60;
+  auto& env = e.createObject("Env").addComponent<engine::SceneEnvironment>();
+  env.fogStart = 5;
+  env.fogEnd = 50;
+  const SceneView v = build();
+  EXPECT_NEAR(v.lights.toSun.y, 1, 1e-4f);
+  EXPECT_NEAR(v.lights.sun.g, 1, 1e-4f);
+  ASSERT_EQ(v.lights.lights.size(), 1u);
+  EXPECT_NEAR(v.lights.lights[0].cosHalfAngle, std::cos(glm::radians(30.0f)), 1e-4f);
+  EXPECT_EQ(v.environment.fogEnd, 50);
+}
+
+TEST_F(SceneViewTest, AmbientWithoutASunIsANight) {
+  e.createObject("Night").addComponent<engine::Light>().kind = "ambient";
+  EXPECT_EQ(build().lights.sun, glm::vec3(0));
+}
+
+TEST_F(SceneViewTest, ACharacterIsAHumanoidStandingOnItsFeetAndFallsWhenDead) {
+  engine::Object& npc = e.createObject("Soldier");
+  npc.transform().localPosition = {0, 0.9f, 6};
+  npc.addComponent<engine::CharacterBody>();  // 1.8 m tall, centred
+  npc.addComponent<kit::CharacterLook>();
+  SceneView v = build();
+  EXPECT_EQ(v.characters, 1);
+  float lowest = 1e9f, highest = -1e9f;
+  for (const DrawItem& item : v.items) {
+    EXPECT_FALSE(item.standIn);  // its body collider is not drawn as a box
+    lowest = std::min(lowest, item.transform[3].y);
+    highest = std::max(highest, item.transform[3].y);
+  }
+  EXPECT_NEAR(lowest, 0.06f, 0.1f);  // boots on the ground
+  EXPECT_GT(highest, 1.5f);          // head up high
+}
+
+TEST_F(SceneViewTest, LiveParticlesAreDrawnAndSpentOnesAreNot) {
+  engine::Object& fx = e.createObject("Sparks");
+  fx.transform().localPosition = {0, 1, 5};
+  auto& p = fx.addComponent<engine::ParticleSystem>();
+  p.count = 10;
+  p.duration = 0.5f;
+  p.lifetime = 0.5f;
+  p.play();
+  e.step(0.1f);
+  EXPECT_FALSE(build().items.empty());
+  for (int i = 0; i < 30; ++i) e.step(0.1f);
+  EXPECT_TRUE(build().items.empty());
+}
+
+}  // namespace
+}  // namespace desktop

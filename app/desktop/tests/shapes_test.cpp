@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include "character_pose.h"
+#include "materials.h"
+#include "meshes.h"
+#include "view_model.h"
+
+namespace desktop {
+namespace {
+
+// Every built-in shape fits the unit cube, has whole triangles, unit normals that point away
+// from its centre.
+TEST(Shapes, FitTheUnitCubeWithOutwardNormals) {
+  for (int s = 0; s < static_cast<int>(Shape::Count); ++s) {
+    SCOPED_TRACE(s);
+    const MeshData m = makeShape(static_cast<Shape>(s));
+    ASSERT_FALSE(m.indices.empty());
+    EXPECT_EQ(m.indices.size() % 3, 0u);
+    for (const MeshVertex& v : m.vertices) {
+      for (int k = 0; k < 3; ++k) EXPECT_LE(std::abs(v.position[k]), 0.5f + 1e-4f);
+      EXPECT_NEAR(glm::length(v.normal), 1, 1e-3f);
+    }
+    if (static_cast<Shape>(s) == Shape::Plane || static_cast<Shape>(s) == Shape::Car) continue;
+    for (std::size_t i = 0; i < m.indices.size(); i += 3) {
+      const glm::vec3 a = m.vertices[m.indices[i]].position;
+      const glm::vec3 b = m.vertices[m.indices[i + 1]].position;
+      const glm::vec3 c = m.vertices[m.indices[i + 2]].position;
+      const glm::vec3 n = m.vertices[m.indices[i]].normal;
+      EXPECT_GE(glm::dot(n, (a + b + c) / 3.0f), -1e-4f);
+    }
+  }
+}
+
+TEST(Shapes, NamesAsScenesWriteThem) {
+  Shape s{};
+  EXPECT_TRUE(shapeByName("ramp", s));
+  EXPECT_EQ(s, Shape::Ramp);
+  EXPECT_FALSE(shapeByName("models/tank.gltf", s));
+  EXPECT_FALSE(shapeByName("Box", s));
+}
+
+TEST(Materials, ParseAndNameWhatIsWrong) {
+  const Material m = MaterialLibrary::parse(
+      R"({"color": [0.5, 0.25, 1], "texture": "textures/brick", "tiling": 2, "emission": [1, 0, 0]})",
+      "brick.json");
+  EXPECT_EQ(m.color, glm::vec4(0.5f, 0.25f, 1, 1));
+  EXPECT_EQ(m.texture, "textures/brick");
+  EXPECT_EQ(m.tiling, 2);
+  EXPECT_EQ(m.emission, glm::vec3(1, 0, 0));
+  struct Bad {
+    const char* text;
+    const char* says;
+  };
+  for (const Bad& b : {Bad{R"({"colour": [1, 1, 1]})", "unknown key \"colour\""},
+                       Bad{R"({"tiling": 0})", "\"tiling\": expected a number above 0"},
+                       Bad{R"({"color": [1, 1]})", "\"color\": expected [r, g, b]"},
+                       Bad{"[1]", "expected an object"}, Bad{"{", "brick.json: "}}) {
+    try {
+      MaterialLibrary::parse(b.text, "brick.json");
+      ADD_FAILURE() << b.text;
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(b.says), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(CharacterState, FromWhatCanBeSeen) {
+  struct Case {
+    StateInputs in;
+    CharacterState want;
+  };
+  const Case cases[] = {
+      {{}, CharacterState::Idle},
+      {{.speed = 2}, CharacterState::Walk},
+      {{.speed = 6}, CharacterState::Run},
+      {{.sinceShot = 0.1f, .speed = 6}, CharacterState::Shoot},
+      {{.sinceHurt = 0.1f, .sinceShot = 0.1f}, CharacterState::Hit},
+      {{.dead = true, .sinceHurt = 0.1f}, CharacterState::Die},
+  };
+  for (const Case& c : cases) EXPECT_EQ(stateFrom(c.in), c.want) << stateName(c.want);
+}
+
+TEST(CharacterPose, DeadBodiesLieDownAndWalkersMoveTheirLegs) {
+  auto top = [](const std::vector<BodyPart>& parts) {
+    float y = -1e9f;
+    for (const BodyPart& p : parts) y = std::max(y, p.transform[3].y);
+    return y;
+  };
+  const HumanoidColors c;
+  EXPECT_GT(top(posedHumanoid(CharacterState::Idle, 0, 1.8f, c)), 1.5f);
+  EXPECT_LT(top(posedHumanoid(CharacterState::Die, 2, 1.8f, c)), 0.6f);
+  const auto a = posedHumanoid(CharacterState::Walk, 0.1f, 1.8f, c);
+  const auto b = posedHumanoid(CharacterState::Walk, 0.4f, 1.8f, c);
+  ASSERT_EQ(a.size(), b.size());
+  EXPECT_NE(a[0].transform, b[0].transform);  // the first leg swings
+}
+
+TEST(ViewModel, InViewKickedByAShotDippedByAReloadFlashOnlyJustAfterFiring) {
+  ViewModelInputs in;
+  const ViewModelPose rest = poseViewModel(in);
+  ASSERT_FALSE(rest.parts.empty());
+  EXPECT_FALSE(rest.flash);
+  // In front of the eye and inside a 55-degree view.
+  EXPECT_GT(rest.muzzle.z, 0.2f);
+  EXPECT_LT(std::abs(rest.muzzle.x / rest.muzzle.z), std::tan(glm::radians(27.5f)) * 16 / 9);
+  in.sinceShot = 0.02f;
+  const ViewModelPose shot = poseViewModel(in);
+  EXPECT_TRUE(shot.flash);
+  EXPECT_LT(shot.parts[0].transform[3].z, rest.parts[0].transform[3].z);  // kicked back
+  in.sinceShot = 1;
+  in.reloadProgress = 0.5f;
+  EXPECT_LT(poseViewModel(in).parts[0].transform[3].y, rest.parts[0].transform[3].y);
+  in.kind = WeaponKind::Knife;
+  in.sinceShot = 0.02f;
+  EXPECT_FALSE(poseViewModel(in).flash);
+}
+
+}  // namespace
+}  // namespace desktop

@@ -1,0 +1,41 @@
+#pragma once
+// Pictures from the content folder as GL textures: "<content>/resources/<path>.png" (or the
+// path as given when it has an extension), loaded with SDL2_image once and kept. A picture that
+// is missing reads as 0, once logged.
+#include <epoxy/gl.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+struct GlTexture {
+  GLuint id = 0;
+  int width = 0, height = 0;
+};
+
+class TextureCache {
+ public:
+  explicit TextureCache(std::filesystem::path contentRoot) : root_(std::move(contentRoot)) {}
+  ~TextureCache();
+  TextureCache(const TextureCache&) = delete;
+  TextureCache& operator=(const TextureCache&) = delete;
+
+  // `repeat`: tiles on surfaces (mipmapped); otherwise clamped for UI pictures.
+  const GlTexture& get(const std::string& path, bool repeat);
+  const std::vector<std::string>& missing() const { return missing_; }
+  // The file a resource path names.
+  std::filesystem::path fileFor(const std::string& path) const;
+
+ private:
+  std::filesystem::path root_;
+  std::map<std::string, GlTexture, std::less<>> cache_;
+  std::vector<std::string> missing_;
+};
+
+// Uploads 8-bit RGBA rows (top row first).
+GLuint uploadRgba(const void* pixels, int width, int height, bool repeat);
+
+}  // namespace desktop

@@ -1,0 +1,260 @@
+#!/usr/bin/env python3
+"""Writes the game's own pictures: the material textures under content/resources/textures/ and
+the UI sprites under content/resources/ui/. Everything comes from a seeded generator, so running
+it again writes the same bytes; pass a folder to write somewhere else (the test compares)."""
+import math
+import pathlib
+import random
+import struct
+import sys
+import zlib
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent / "content/resources"
+
+
+def chunk(kind: bytes, data: bytes) -> bytes:
+    body = kind + data
+    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+
+def png(w, h, pixels) -> bytes:
+    """pixels: rows of (r, g, b, a) tuples, 0..255."""
+    raw = bytearray()
+    for row in pixels:
+        raw.append(0)
+        for p in row:
+            raw.extend(bytes(max(0, min(255, int(round(c)))) for c in p))
+    header = struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)  # 8-bit RGBA
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9))
+            + chunk(b"IEND", b""))
+
+
+class Noise:
+    """Tileable value noise on a lattice of `cells` per side."""
+
+    def __init__(self, seed, cells):
+        rng = random.Random(seed)
+        self.cells = cells
+        self.v = [[rng.random() for _ in range(cells)] for _ in range(cells)]
+
+    def at(self, x, y):  # x, y in 0..1
+        c = self.cells
+        fx, fy = x * c, y * c
+        x0, y0 = int(math.floor(fx)) % c, int(math.floor(fy)) % c
+        x1, y1 = (x0 + 1) % c, (y0 + 1) % c
+        tx, ty = fx - math.floor(fx), fy - math.floor(fy)
+        tx, ty = tx * tx * (3 - 2 * tx), ty * ty * (3 - 2 * ty)
+        a = self.v[y0][x0] + (self.v[y0][x1] - self.v[y0][x0]) * tx
+        b = self.v[y1][x0] + (self.v[y1][x1] - self.v[y1][x0]) * tx
+        return a + (b - a) * ty
+
+
+def fbm(seed, octaves=4, base=4):
+    layers = [Noise(seed + i, base << i) for i in range(octaves)]
+
+    def f(x, y):
+        total, amp, norm = 0.0, 1.0, 0.0
+        for n in layers:
+            total += n.at(x, y) * amp
+            norm += amp
+            amp *= 0.5
+        return total / norm
+    return f
+
+
+def image(size, fn):
+    return [[fn(x / size, y / size, x, y) for x in range(size)] for y in range(size)]
+
+
+def mix(a, b, t):
+    return tuple(a[i] + (b[i] - a[i]) * t for i in range(len(a)))
+
+
+def concrete(size=64):
+    n = fbm(11)
+    rng = random.Random(12)
+    specks = {(rng.randrange(size), rng.randrange(size)) for _ in range(90)}
+    def px(u, v, x, y):
+        k = 0.72 + 0.28 * n(u, v)
+        if (x, y) in specks:
+            k *= 0.8
+        g = 200 * k
+        return (g, g * 0.99, g * 0.96, 255)
+    return image(size, px)
+
+
+def brick(size=64):
+    n = fbm(21, 3, 8)
+    rng = random.Random(22)
+    rows, cols = 8, 4
+    tints = [[0.8 + 0.25 * rng.random() for _ in range(cols * 2)] for _ in range(rows)]
+    def px(u, v, x, y):
+        row = int(v * rows)
+        shift = 0.5 if row % 2 else 0.0
+        cu = (u * cols + shift) % cols
+        col = int(cu)
+        fu, fv = cu - col, v * rows - row
+        mortar = fu < 0.06 or fv < 0.12
+        if mortar:
+            g = 170 + 30 * n(u, v)
+            return (g, g * 0.97, g * 0.9, 255)
+        t = tints[row][col] * (0.85 + 0.25 * n(u, v))
+        return (165 * t, 72 * t, 50 * t, 255)
+    return image(size, px)
+
+
+def wood(size=64):
+    n = fbm(31, 3, 4)
+    def px(u, v, x, y):
+        grain = 0.5 + 0.5 * math.sin((v * 14 + n(u, v) * 3.5) * math.pi * 2)
+        k = 0.75 + 0.25 * grain
+        return (150 * k, 100 * k, 58 * k, 255)
+    return image(size, px)
+
+
+def crate(size=64):
+    board = wood(size)
+    edge = 6
+    def px(u, v, x, y):
+        r, g, b, a = board[y][x]
+        on_frame = x < edge or y < edge or x >= size - edge or y >= size - edge
+        diag = abs(x - y) < edge * 0.7 or abs(x - (size - 1 - y)) < edge * 0.7
+        if on_frame or diag:
+            return (r * 0.8, g * 0.78, b * 0.75, 255)
+        if x % 16 == 0:  # gaps between the planks
+            return (r * 0.55, g * 0.55, b * 0.55, 255)
+        return (r, g, b, a)
+    return image(size, px)
+
+
+def metal(size=64):
+    n = fbm(41, 4, 4)
+    def px(u, v, x, y):
+        brushed = 0.5 + 0.5 * math.sin(v * math.pi * 2 * 24 + n(u, v) * 4)
+        k = 0.78 + 0.1 * brushed + 0.12 * n(v, u)
+        rivet = any((x - cx) ** 2 + (y - cy) ** 2 < 5 for cx in (6, size - 7) for cy in (6, size - 7))
+        if rivet:
+            k *= 1.15
+        return (175 * k, 180 * k, 188 * k, 255)
+    return image(size, px)
+
+
+def grass(size=64):
+    n = fbm(51, 4, 4)
+    rng = random.Random(52)
+    blades = {(rng.randrange(size), rng.randrange(size)) for _ in range(400)}
+    def px(u, v, x, y):
+        k = 0.7 + 0.35 * n(u, v)
+        if (x, y) in blades:
+            k *= 1.2
+        return (70 * k, 125 * k, 48 * k, 255)
+    return image(size, px)
+
+
+def dirt(size=64):
+    n = fbm(61, 4, 4)
+    def px(u, v, x, y):
+        k = 0.65 + 0.4 * n(u, v)
+        return (120 * k, 92 * k, 62 * k, 255)
+    return image(size, px)
+
+
+def camo(size=64):
+    n = fbm(71, 3, 4)
+    shades = [(84, 96, 60), (60, 70, 44), (104, 100, 72), (44, 50, 36)]
+    def px(u, v, x, y):
+        s = shades[min(3, int(n(u, v) * 4))]
+        return s + (255,)
+    return image(size, px)
+
+
+def rounded(size_w, size_h, radius, fill, edge, glow=None):
+    """A panel with rounded corners, a one-pixel edge and a soft top light."""
+    def px(x, y):
+        dx = max(radius - x, 0, x - (size_w - 1 - radius))
+        dy = max(radius - y, 0, y - (size_h - 1 - radius))
+        d = math.hypot(dx, dy)
+        if d > radius:
+            return (0, 0, 0, 0)
+        alpha = 255 if d < radius - 1 else 255 * (radius - d)
+        near_edge = d > radius - 2 or x < 1 or y < 1 or x > size_w - 2 or y > size_h - 2
+        c = edge if near_edge else mix(fill, glow or fill, max(0.0, 1 - y / (size_h * 0.6)))
+        return tuple(c[:3]) + (alpha,)
+    return [[px(x, y) for x in range(size_w)] for y in range(size_h)]
+
+
+def lock(size=32):
+    def px(x, y):
+        cx = size / 2
+        body = 6 <= x < size - 6 and 14 <= y < size - 3
+        shackle = (11 <= math.hypot(x - cx + 0.5, y - 13) <= 15 and y < 14 and 6 <= x < size - 6)
+        hole = math.hypot(x - cx + 0.5, y - 21) < 2.2 or (cx - 1.5 <= x < cx + 0.5 and 21 <= y < 26)
+        if body and not hole:
+            return (235, 190, 70, 255) if y > 15 else (255, 220, 120, 255)
+        if shackle:
+            return (200, 200, 210, 255)
+        return (0, 0, 0, 0)
+    return [[px(x, y) for x in range(size)] for y in range(size)]
+
+
+def bar(w=128, h=16):
+    def px(x, y):
+        t = y / (h - 1)
+        c = mix((120, 230, 110), (40, 150, 50), t)
+        if y == 0 or y == h - 1 or x == 0 or x == w - 1:
+            c = (20, 60, 20)
+        return tuple(c) + (255,)
+    return [[px(x, y) for x in range(w)] for y in range(h)]
+
+
+def icon(size, colour, shape):
+    """A round badge with a white glyph: a cross (health) or a burst (damage)."""
+    def px(x, y):
+        cx = cy = (size - 1) / 2
+        d = math.hypot(x - cx, y - cy)
+        if d > size / 2:
+            return (0, 0, 0, 0)
+        if shape == "cross":
+            glyph = (abs(x - cx) < size * 0.1 and abs(y - cy) < size * 0.3) or (
+                abs(y - cy) < size * 0.1 and abs(x - cx) < size * 0.3)
+        else:
+            a = math.atan2(y - cy, x - cx)
+            glyph = d < size * (0.18 + 0.12 * (0.5 + 0.5 * math.cos(a * 8)))
+        if glyph:
+            return (255, 255, 255, 255)
+        edge = d > size / 2 - 2
+        c = tuple(v * (0.7 if edge else 1.0) for v in colour)
+        return c + (255,)
+    return [[px(x, y) for x in range(size)] for y in range(size)]
+
+
+def pictures():
+    return {
+        "textures/concrete": concrete(),
+        "textures/brick": brick(),
+        "textures/wood": wood(),
+        "textures/crate": crate(),
+        "textures/metal": metal(),
+        "textures/grass": grass(),
+        "textures/dirt": dirt(),
+        "textures/camo": camo(),
+        "ui/button": rounded(96, 32, 8, (200, 205, 215), (235, 238, 245), (250, 250, 255)),
+        "ui/panel": rounded(128, 96, 12, (28, 32, 42), (90, 100, 120), (48, 54, 70)),
+        "ui/lock": lock(),
+        "ui/health_bar": bar(),
+        "ui/health_reward": icon(48, (200, 50, 50), "cross"),
+        "ui/damage_reward": icon(48, (230, 140, 30), "burst"),
+        "ui/mission_reward": icon(48, (60, 140, 220), "burst"),
+    }
+
+
+def main() -> None:
+    out = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else ROOT
+    for name, rows in pictures().items():
+        path = out / f"{name}.png"
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_bytes(png(len(rows[0]), len(rows), rows))
+
+
+if __name__ == "__main__":
+    main()
