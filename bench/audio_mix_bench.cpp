@@ -89,4 +89,3 @@ void BM_MixFrameHrtf(benchmark::State& state) {
 
 BENCHMARK(BM_MixFrame)->Arg(1)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_MixFrameHrtf)->Arg(64)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK_MAIN();

@@ -139,5 +139,3 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
 BENCHMARK(BM_SteadyFrameAllocations)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -71,5 +71,3 @@ void BM_JniHostGetChannel(benchmark::State& state) {
 BENCHMARK(BM_JniHostGetChannel);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/engine/engine.h"
-#include "platform/runner/runner.h"
+#include "runner/runner.h"
 
 namespace {
 
@@ -61,5 +61,3 @@ void BM_LevelFrame(benchmark::State& state) {
 BENCHMARK(BM_LevelFrame)->DenseRange(1, 5)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

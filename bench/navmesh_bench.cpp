@@ -118,5 +118,3 @@ void BM_NavmeshPathAcross(benchmark::State& state) {
 BENCHMARK(BM_NavmeshPathAcross)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -9,7 +9,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_loader.h"
-#include "platform/runner/runner.h"
+#include "runner/runner.h"
 
 namespace {
 
@@ -124,5 +124,3 @@ void BM_RunnerShippedStartFrames(benchmark::State& state) {
 BENCHMARK(BM_RunnerShippedStartFrames)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -57,6 +57,9 @@ bool wantsCapture(const CaptureState& s) {
 
 bool offersOptions(const engine::Engine& e) {
   if (e.activeSceneName() == "start") return true;
+  if (const game::controller* c = e.findComponent<game::controller>())
+    if (const engine::Object* panel = c->pausedpanal.get(); panel && panel->activeInHierarchy())
+      return true;
   return activeControl(e) && e.timeScale() == 0 && !menuShowing(e);
 }
 
@@ -380,7 +383,7 @@ void InputMapper::pauseForFocusLoss(engine::Engine& engine) {
   if (engine.timeScale() == 0 || menuShowing(engine)) return;
   // The level's pause panel where it has one, so the player comes back to a Resume button;
   // otherwise the player's own pause. Menus (no pause panel, no player) go on as they are.
-  if (controller* c = engine.findComponent<controller>(); c && c->pausedpanal.get()) {
+  if (game::controller* c = engine.findComponent<game::controller>(); c && c->pausedpanal.get()) {
     if (!c->pausedpanal->activeSelf()) c->pause();
     return;
   }

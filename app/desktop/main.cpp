@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <random>
 
@@ -12,9 +13,11 @@
 #include "dev_overlay.h"
 #include "display_controls.h"
 #include "frame_timing.h"
+#include "game/registration.h"
 #include "gamepad.h"
 #include "input_mapping.h"
 #include "options_view.h"
+#include "platform/engine/type_registry.h"
 #include "renderer.h"
 #include "session.h"
 #include "settings_apply.h"
@@ -327,6 +330,7 @@ int play(Options o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  game::registerGame(engine::TypeRegistry::instance());
   Options o;
   CLI::App app{"Plays the campaign in a desktop window."};
   app.add_option("--content", o.session.content, "content folder holding scenes.json")
@@ -347,7 +351,7 @@ int main(int argc, char** argv) {
   std::optional<std::uint64_t> seed;
   app.add_option("--seed", seed, "random seed (default: a new one each run, 1 in a timed run)");
   app.add_option("--frames", o.frames, "run this many frames of 1/60 s, then exit")
-      ->check(CLI::PositiveNumber);
+      ->check(CLI::Range(1L, std::numeric_limits<long>::max()));
   app.add_option("--screenshot", o.screenshot,
                  "after the last frame, write the window as a PNG (a BMP if it ends in .bmp)")
       ->needs(app.get_option("--frames"));

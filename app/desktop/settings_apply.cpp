@@ -61,7 +61,7 @@ void applyVideo(SDL_Window* window, const VideoSettings& now, const VideoSetting
 void keepLanguage(engine::Engine& e, Language chosen) {
   const std::string code = languageCode(chosen);
   if (!e.prefs().hasKey("lang") || e.prefs().getString("lang") == code) return;
-  LocalizationManager::GetInstance(e).setLang(code);
+  game::LocalizationManager::GetInstance(e).setLang(code);
 }
 
 void FpsCounter::frame(double seconds) {

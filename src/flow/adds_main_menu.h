@@ -1,7 +1,9 @@
 #pragma once
 // The main menu's adverts: an interstitial at placement 0 and a banner at placement 8 as soon
 // as the component wakes.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
+
+namespace game {
 
 class addsmainmenu : public engine::Component {
  public:
@@ -10,3 +12,5 @@ class addsmainmenu : public engine::Component {
 
   void awake() override;
 };
+
+}  // namespace game

@@ -1,6 +1,9 @@
 #include "flow/audio_switch.h"
 
+#include "platform/engine/engine.h"
 #include "platform/engine/prefs.h"
+
+namespace game {
 
 namespace flow {
 namespace {
@@ -29,3 +32,5 @@ void applyAudioSwitch(engine::Engine& e, std::string_view key,
 }
 
 }  // namespace flow
+
+}  // namespace game

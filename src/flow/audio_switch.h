@@ -3,7 +3,9 @@
 // decides which of two buttons shows and the global audio volume, every frame.
 #include <string_view>
 
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
+
+namespace game {
 
 namespace flow {
 
@@ -15,3 +17,5 @@ void applyAudioSwitch(engine::Engine& e, std::string_view key,
                       const engine::Ref<engine::Object>& offButton);
 
 }  // namespace flow
+
+}  // namespace game

@@ -1,5 +1,10 @@
 #include "flow/button_scale_eff.h"
 
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
+
+namespace game {
+
 void ButtonScaleEff::onEnable() {
   setUpAnimation();
   checkBounds();
@@ -57,12 +62,15 @@ void ButtonScaleEff::fixedUpdate() {
   if (!isAdd && x <= scaleStartValue) isAdd = true;
 }
 
-namespace {
-const engine::Registration<ButtonScaleEff> reg("ButtonScaleEff", [](auto& t) {
-  t.field("scaleStartValue", &ButtonScaleEff::scaleStartValue, "smallest scale of the pulse");
-  t.field("scaleEndValue", &ButtonScaleEff::scaleEndValue, "largest scale of the pulse");
-  t.field("scaleCD", &ButtonScaleEff::scaleCD, "seconds of game time between two steps");
-  t.field("animator", &ButtonScaleEff::animator, "animation player taken over when not at speed 1");
-  t.field("isAdd", &ButtonScaleEff::isAdd, "the pulse grows");
-});
-}  // namespace
+void registerButtonScaleEff(engine::TypeRegistry& registry) {
+  registry.add<ButtonScaleEff>("ButtonScaleEff", [](auto& t) {
+    t.field("scaleStartValue", &ButtonScaleEff::scaleStartValue, "smallest scale of the pulse");
+    t.field("scaleEndValue", &ButtonScaleEff::scaleEndValue, "largest scale of the pulse");
+    t.field("scaleCD", &ButtonScaleEff::scaleCD, "seconds of game time between two steps");
+    t.field("animator", &ButtonScaleEff::animator,
+            "animation player taken over when not at speed 1");
+    t.field("isAdd", &ButtonScaleEff::isAdd, "the pulse grows");
+  });
+}
+
+}  // namespace game

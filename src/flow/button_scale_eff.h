@@ -3,8 +3,10 @@
 // game runs at normal speed, and hands over for good to a prepared animation, which runs on
 // real time, as soon as the game runs at any other speed (paused, say). Disabling and enabling
 // the object starts the pulse again.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 #include "platform/engine/widgets/animator.h"
+
+namespace game {
 
 class ButtonScaleEff : public engine::Component {
  public:
@@ -25,3 +27,5 @@ class ButtonScaleEff : public engine::Component {
   void checkBounds();
   engine::Routine Pulse();
 };
+
+}  // namespace game

@@ -1,6 +1,10 @@
 #include "flow/call_ads.h"
 
 #include "platform/ads/ad_service.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
+
+namespace game {
 
 void CallAds::CallConsoli1() {
   ads::requestInterstitial(engine(), 1);
@@ -14,10 +18,12 @@ void CallAds::CallConsoli3() {
   ads::requestInterstitial(engine(), 3);
 }
 
-namespace {
-const engine::Registration<CallAds> reg("CallAds", [](auto& t) {
-  t.op("CallConsoli1", &CallAds::CallConsoli1);
-  t.op("CallConsoli2", &CallAds::CallConsoli2);
-  t.op("CallConsoli3", &CallAds::CallConsoli3);
-});
+void registerCallAds(engine::TypeRegistry& registry) {
+  registry.add<CallAds>("CallAds", [](auto& t) {
+    t.op("CallConsoli1", &CallAds::CallConsoli1);
+    t.op("CallConsoli2", &CallAds::CallConsoli2);
+    t.op("CallConsoli3", &CallAds::CallConsoli3);
+  });
 }
+
+}  // namespace game

@@ -1,6 +1,8 @@
 #pragma once
 // Button hooks that ask for an interstitial advert at placements 1, 2 and 3.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
+
+namespace game {
 
 class CallAds : public engine::Component {
  public:
@@ -8,3 +10,5 @@ class CallAds : public engine::Component {
   void CallConsoli2();
   void CallConsoli3();
 };
+
+}  // namespace game

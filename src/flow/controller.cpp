@@ -3,8 +3,12 @@
 #include "host/constant.h"
 #include "host/reward_controller.h"
 #include "platform/analytics/analytics.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/prefs.h"
+#include "platform/engine/type_registry.h"
 #include "platform/settings/build_settings.h"
+
+namespace game {
 
 namespace {
 
@@ -194,59 +198,63 @@ engine::Routine controller::LoadHangarAsync(std::string level) {
 
 namespace {
 using C = controller;
-const engine::Registration<controller> reg("controller", [](auto& t) {
-  t.field("onscreen", &C::onscreen,
-          "a level's on-screen HUD: hidden by pause, shown by resume and ok");
-  t.field("car", &C::car);
-  t.field("pausedpanal", &C::pausedpanal, "the pause panel");
-  t.field("loading", &C::loading, "the loading panel holding the bar and the percentage");
-  t.field("loadingtext", &C::loadingtext);
-  t.field("Starts", &C::Starts, "the main menu's start panel, hidden by play");
-  t.field("loadingtxtplay", &C::loadingtxtplay);
-  t.field("okpanal", &C::okpanal, "a panel that ok closes");
-  t.field("levelselect", &C::levelselect, "the level-select panel");
-  t.field("loadingtxt1", &C::loadingtxt1);
-  t.field("loadingtxt2", &C::loadingtxt2);
-  t.field("loadingtxt3", &C::loadingtxt3);
-  t.field("loadingtxt4", &C::loadingtxt4);
-  t.field("loadingtxt5", &C::loadingtxt5);
-  t.field("loadingtexts", &C::loadingtexts, "the loading panel's percentage label");
-  t.field("bartrue", &C::bartrue, "the bar and label follow the pending load every frame");
-  t.field("bar", &C::bar, "the loading panel's progress bar (fill 0..1)");
-  t.field("setting", &C::setting, "the settings panel");
-  t.field("hintPanel", &C::hintPanel, "the hint panel shown while a level loads");
-  t.field("continueBtn", &C::continueBtn, "the hint panel's continue button, shown once loaded");
-  t.op("home", &C::home);
-  t.op("next", &C::next);
-  t.op("play", &C::play);
-  t.op("back", &C::back);
-  t.op("restart", &C::restart);
-  t.op("pause", &C::pause);
-  t.op("resume", &C::resume);
-  t.op("ok", &C::ok);
-  t.op("set", &C::set);
-  t.op("exit", &C::exit);
-  t.op("ChangeState", &C::ChangeState);
-  t.op("rateus", &C::rateus);
-  t.op("moregames", &C::moregames);
-  t.op("Policy_Btn", &C::Policy_Btn);
-  t.op("ShowHintPanel", &C::ShowHintPanel);
-  t.op("HideHintPanel", &C::HideHintPanel);
-  t.op("ShowAsyncScene", &C::ShowAsyncScene);
-  // ---- level entry operations: level1 … level10, GetSkipReward, GetNextReward and
-  // UnlockedAllLevels are registered here by the level gating work. ----
-  t.op("level1", &C::level1);
-  t.op("level2", &C::level2);
-  t.op("level3", &C::level3);
-  t.op("level4", &C::level4);
-  t.op("level5", &C::level5);
-  t.op("level6", &C::level6);
-  t.op("level7", &C::level7);
-  t.op("level8", &C::level8);
-  t.op("level9", &C::level9);
-  t.op("level10", &C::level10);
-  t.op("GetSkipReward", &C::GetSkipReward);
-  t.op("GetNextReward", &C::GetNextReward);
-  t.op("UnlockedAllLevels", &C::UnlockedAllLevels);
-});
 }  // namespace
+void registerController(engine::TypeRegistry& registry) {
+  registry.add<controller>("controller", [](auto& t) {
+    t.field("onscreen", &C::onscreen,
+            "a level's on-screen HUD: hidden by pause, shown by resume and ok");
+    t.field("car", &C::car);
+    t.field("pausedpanal", &C::pausedpanal, "the pause panel");
+    t.field("loading", &C::loading, "the loading panel holding the bar and the percentage");
+    t.field("loadingtext", &C::loadingtext);
+    t.field("Starts", &C::Starts, "the main menu's start panel, hidden by play");
+    t.field("loadingtxtplay", &C::loadingtxtplay);
+    t.field("okpanal", &C::okpanal, "a panel that ok closes");
+    t.field("levelselect", &C::levelselect, "the level-select panel");
+    t.field("loadingtxt1", &C::loadingtxt1);
+    t.field("loadingtxt2", &C::loadingtxt2);
+    t.field("loadingtxt3", &C::loadingtxt3);
+    t.field("loadingtxt4", &C::loadingtxt4);
+    t.field("loadingtxt5", &C::loadingtxt5);
+    t.field("loadingtexts", &C::loadingtexts, "the loading panel's percentage label");
+    t.field("bartrue", &C::bartrue, "the bar and label follow the pending load every frame");
+    t.field("bar", &C::bar, "the loading panel's progress bar (fill 0..1)");
+    t.field("setting", &C::setting, "the settings panel");
+    t.field("hintPanel", &C::hintPanel, "the hint panel shown while a level loads");
+    t.field("continueBtn", &C::continueBtn, "the hint panel's continue button, shown once loaded");
+    t.op("home", &C::home);
+    t.op("next", &C::next);
+    t.op("play", &C::play);
+    t.op("back", &C::back);
+    t.op("restart", &C::restart);
+    t.op("pause", &C::pause);
+    t.op("resume", &C::resume);
+    t.op("ok", &C::ok);
+    t.op("set", &C::set);
+    t.op("exit", &C::exit);
+    t.op("ChangeState", &C::ChangeState);
+    t.op("rateus", &C::rateus);
+    t.op("moregames", &C::moregames);
+    t.op("Policy_Btn", &C::Policy_Btn);
+    t.op("ShowHintPanel", &C::ShowHintPanel);
+    t.op("HideHintPanel", &C::HideHintPanel);
+    t.op("ShowAsyncScene", &C::ShowAsyncScene);
+    // ---- level entry operations: level1 … level10, GetSkipReward, GetNextReward and
+    // UnlockedAllLevels are registered here by the level gating work. ----
+    t.op("level1", &C::level1);
+    t.op("level2", &C::level2);
+    t.op("level3", &C::level3);
+    t.op("level4", &C::level4);
+    t.op("level5", &C::level5);
+    t.op("level6", &C::level6);
+    t.op("level7", &C::level7);
+    t.op("level8", &C::level8);
+    t.op("level9", &C::level9);
+    t.op("level10", &C::level10);
+    t.op("GetSkipReward", &C::GetSkipReward);
+    t.op("GetNextReward", &C::GetNextReward);
+    t.op("UnlockedAllLevels", &C::UnlockedAllLevels);
+  });
+}
+
+}  // namespace game

@@ -9,9 +9,12 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
+#include "platform/engine/scene_load.h"
 #include "platform/engine/widgets/image.h"
 #include "platform/engine/widgets/text.h"
+
+namespace game {
 
 class controller : public engine::Component {
  public:
@@ -96,3 +99,5 @@ class controller : public engine::Component {
   void loadLevelAtOnce(const char* sceneName, bool hideLevelSelect);
   void openLevelExitVideo(const char* logLine, bool unlockNext);
 };
+
+}  // namespace game

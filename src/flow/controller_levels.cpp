@@ -7,7 +7,10 @@
 #include "flow/get_unclock_level.h"
 #include "host/constant.h"
 #include "host/reward_controller.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/prefs.h"
+
+namespace game {
 
 std::array<std::function<void()>, 4> controller::levelUnlockCallbacks;
 
@@ -172,3 +175,5 @@ void controller::UnlockedAllLevels() {
   for (int n = kFirstUnlockedAll; n <= kLastUnlockedAll; ++n)
     engine().prefs().setInt("level" + std::to_string(n), n);
 }
+
+}  // namespace game

@@ -2,18 +2,22 @@
 
 #include <algorithm>
 
+namespace game {
+
+void registerEndCredits(engine::TypeRegistry& registry) {
+  registry.add<EndCredits>("EndCredits", [](auto& t) {
+    t.field("intro", &EndCredits::intro, "the closing words, shown before the roll");
+    t.field("introSeconds", &EndCredits::introSeconds, "seconds the closing words show");
+    t.field("roll", &EndCredits::roll, "panel of credit lines that climbs the screen");
+    t.field("rollSpeed", &EndCredits::rollSpeed, "pixels a second");
+    t.field("rollDistance", &EndCredits::rollDistance, "pixels the roll climbs in all");
+    t.field("holdSeconds", &EndCredits::holdSeconds, "seconds still at the end before going home");
+    t.field("flow", &EndCredits::flow, "the scene's controller, whose home goes to the main menu");
+    t.field("finished", &EndCredits::finished);
+    t.op("Skip", &EndCredits::Skip);
+  });
+}
 namespace {
-const engine::Registration<EndCredits> reg("EndCredits", [](auto& t) {
-  t.field("intro", &EndCredits::intro, "the closing words, shown before the roll");
-  t.field("introSeconds", &EndCredits::introSeconds, "seconds the closing words show");
-  t.field("roll", &EndCredits::roll, "panel of credit lines that climbs the screen");
-  t.field("rollSpeed", &EndCredits::rollSpeed, "pixels a second");
-  t.field("rollDistance", &EndCredits::rollDistance, "pixels the roll climbs in all");
-  t.field("holdSeconds", &EndCredits::holdSeconds, "seconds still at the end before going home");
-  t.field("flow", &EndCredits::flow, "the scene's controller, whose home goes to the main menu");
-  t.field("finished", &EndCredits::finished);
-  t.op("Skip", &EndCredits::Skip);
-});
 
 constexpr engine::Key kSkipKeys[] = {engine::Key::Escape, engine::Key::Space, engine::Key::Return};
 }  // namespace
@@ -47,3 +51,5 @@ void EndCredits::Skip() {
   else
     engine().loadScene("start");
 }
+
+}  // namespace game

@@ -7,6 +7,8 @@
 #include "flow/controller.h"
 #include "platform/engine/engine.h"
 
+namespace game {
+
 class EndCredits : public engine::Component {
  public:
   engine::Ref<engine::Object> intro;  // the closing words, shown before the roll
@@ -26,3 +28,5 @@ class EndCredits : public engine::Component {
   float elapsed_ = 0;  // real seconds since the scene started
   float rollStart_ = 0;
 };
+
+}  // namespace game

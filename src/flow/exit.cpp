@@ -1,7 +1,11 @@
 #include "flow/exit.h"
 
 #include "platform/ads/ad_service.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 #include "platform/engine/widgets/ui_tween.h"
+
+namespace game {
 
 engine::Ref<engine::Object> exit::instanc;
 
@@ -53,13 +57,17 @@ void exit::toggleDialog() {
 
 namespace {
 using E = class exit;
-const engine::Registration<E> reg("exit", [](auto& t) {
-  t.field("ExitPanel", &E::ExitPanel, "the exit dialog, with its open/close tween");
-  t.field("exitcall", &E::exitcall, "the dialog is open");
-  t.field("Player", &E::Player, "first object tagged Player at start");
-  t.field("closepanel", &E::closepanel, "the dialog has been closed");
-  t.op("Exit", &E::Exit);
-  t.op("exitclose", &E::exitclose);
-  t.op("Quit", &E::Quit);
-});
 }  // namespace
+void registerExit(engine::TypeRegistry& registry) {
+  registry.add<E>("exit", [](auto& t) {
+    t.field("ExitPanel", &E::ExitPanel, "the exit dialog, with its open/close tween");
+    t.field("exitcall", &E::exitcall, "the dialog is open");
+    t.field("Player", &E::Player, "first object tagged Player at start");
+    t.field("closepanel", &E::closepanel, "the dialog has been closed");
+    t.op("Exit", &E::Exit);
+    t.op("exitclose", &E::exitclose);
+    t.op("Quit", &E::Quit);
+  });
+}
+
+}  // namespace game

@@ -3,9 +3,12 @@
 // changes, later copies remove themselves). The back key opens the dialog and freezes the
 // game; its buttons close it again or quit.
 //
-// The class shares its name with the C library's exit(): elsewhere it is written
-// `class exit` where a type is meant.
-#include "platform/engine/engine.h"
+// The class shares its name with the C library's exit(); inside namespace game it hides that
+// function, so game code writes `class exit` where the type is meant and `std::exit` for the
+// other.
+#include "platform/engine/component.h"
+
+namespace game {
 
 class exit : public engine::Component {
  public:
@@ -28,3 +31,5 @@ class exit : public engine::Component {
  private:
   void toggleDialog();
 };
+
+}  // namespace game

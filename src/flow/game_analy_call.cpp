@@ -3,6 +3,10 @@
 #include <string>
 
 #include "platform/analytics/analytics.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
+
+namespace game {
 
 namespace {
 
@@ -39,6 +43,8 @@ void GameAnalyCall::start() {
   }
 }
 
-namespace {
-const engine::Registration<GameAnalyCall> reg("GameAnalyCall", [](auto&) {});
+void registerGameAnalyCall(engine::TypeRegistry& registry) {
+  registry.add<GameAnalyCall>("GameAnalyCall", [](auto&) {});
 }
+
+}  // namespace game

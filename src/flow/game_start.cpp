@@ -1,5 +1,10 @@
 #include "flow/game_start.h"
 
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
+
+namespace game {
+
 void gamestart::start() {
   engine().setTimeScale(1);
 }
@@ -11,10 +16,12 @@ void gamestart::update() {
   if (loading) loading->setActive(false);
 }
 
-namespace {
-const engine::Registration<gamestart> reg("gamestart", [](auto& t) {
-  t.field("start", &gamestart::start_, "start panel, shown when the bar is full");
-  t.field("loading", &gamestart::loading, "loading screen, hidden when the bar is full");
-  t.field("bar", &gamestart::bar, "loading bar watched every frame");
-});
+void registerGameStart(engine::TypeRegistry& registry) {
+  registry.add<gamestart>("gamestart", [](auto& t) {
+    t.field("start", &gamestart::start_, "start panel, shown when the bar is full");
+    t.field("loading", &gamestart::loading, "loading screen, hidden when the bar is full");
+    t.field("bar", &gamestart::bar, "loading bar watched every frame");
+  });
 }
+
+}  // namespace game

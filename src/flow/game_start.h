@@ -1,8 +1,10 @@
 #pragma once
 // A splash: once its loading bar is exactly full it shows the start panel and hides the loading
 // screen. What fills the bar is scene data.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 #include "platform/engine/widgets/image.h"
+
+namespace game {
 
 class gamestart : public engine::Component {
  public:
@@ -14,3 +16,5 @@ class gamestart : public engine::Component {
   void start() override;
   void update() override;
 };
+
+}  // namespace game

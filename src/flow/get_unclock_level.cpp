@@ -3,7 +3,11 @@
 #include <array>
 
 #include "platform/analytics/analytics.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/prefs.h"
+#include "platform/engine/type_registry.h"
+
+namespace game {
 
 engine::Ref<GetUnclockLevel> GetUnclockLevel::Instance;
 
@@ -28,21 +32,23 @@ std::size_t slot(int level) {
   return static_cast<std::size_t>(level - U::kFirstKeyedLevel);
 }
 
-const engine::Registration<GetUnclockLevel> reg("GetUnclockLevel", [](auto& t) {
-  for (int k = U::kFirstKeyedLevel; k <= U::kLastKeyedLevel; ++k)
-    t.field("Button_Level_" + std::to_string(k), kButtons[slot(k)]);
-  t.field("LevelLocks", &U::LevelLocks, "lock images; element k - 1 covers level k");
-  for (int k = U::kFirstKeyedLevel; k <= U::kLastKeyedLevel; ++k)
-    t.field("level_name" + std::to_string(k), kKeys[slot(k)], "store key of this level");
-  for (int k = U::kFirstKeyedLevel; k <= U::kLastKeyedLevel; ++k)
-    t.field("level" + std::to_string(k), kValues[slot(k)], "unlock value last read");
-  t.field("LevelsUnlocked", &U::LevelsUnlocked);
-  t.op("CheckLevels", &U::CheckLevels);
-  t.op("RewardComplete", &U::RewardComplete);
-  t.op("UnlockedAllLevels", &U::UnlockedAllLevels);
-});
-
 }  // namespace
+void registerGetUnclockLevel(engine::TypeRegistry& registry) {
+  registry.add<GetUnclockLevel>("GetUnclockLevel", [](auto& t) {
+    for (int k = U::kFirstKeyedLevel; k <= U::kLastKeyedLevel; ++k)
+      t.field("Button_Level_" + std::to_string(k), kButtons[slot(k)]);
+    t.field("LevelLocks", &U::LevelLocks, "lock images; element k - 1 covers level k");
+    for (int k = U::kFirstKeyedLevel; k <= U::kLastKeyedLevel; ++k)
+      t.field("level_name" + std::to_string(k), kKeys[slot(k)], "store key of this level");
+    for (int k = U::kFirstKeyedLevel; k <= U::kLastKeyedLevel; ++k)
+      t.field("level" + std::to_string(k), kValues[slot(k)], "unlock value last read");
+    t.field("LevelsUnlocked", &U::LevelsUnlocked);
+    t.op("CheckLevels", &U::CheckLevels);
+    t.op("RewardComplete", &U::RewardComplete);
+    t.op("UnlockedAllLevels", &U::UnlockedAllLevels);
+  });
+}
+namespace {}  // namespace
 
 engine::Ref<engine::Button>& GetUnclockLevel::buttonOf(int level) {
   return this->*kButtons[slot(level)];
@@ -104,3 +110,5 @@ void GetUnclockLevel::UnlockedAllLevels() {
   for (int k = kFirstKeyedLevel; k <= kLastRewardedLevel; ++k) engine().prefs().setInt(keyOf(k), k);
   CheckLevels();
 }
+
+}  // namespace game

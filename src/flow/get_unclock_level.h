@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 #include "platform/engine/widgets/button.h"
+
+namespace game {
 
 class GetUnclockLevel : public engine::Component {
  public:
@@ -44,3 +46,5 @@ class GetUnclockLevel : public engine::Component {
  private:
   void hideLock(int level);
 };
+
+}  // namespace game

@@ -5,15 +5,21 @@
 #include "host/constant.h"
 #include "host/reward_controller.h"
 #include "localization/localization_manager.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/prefs.h"
+#include "platform/engine/type_registry.h"
 #include "platform/engine/widgets/button.h"
 
+namespace game {
+
+void registerLevelSelectBtn(engine::TypeRegistry& registry) {
+  registry.add<LevelSelectBtn>("LevelSelectBtn", [](auto& t) {
+    t.field("levelName", &LevelSelectBtn::levelName, "level number; its scene is named by it");
+    t.field("lockImg", &LevelSelectBtn::lockImg, "lock image; child \"Lock\" when unset");
+    t.field("buttonNum", &LevelSelectBtn::buttonNum, "number label; child \"Num\" when unset");
+  });
+}
 namespace {
-const engine::Registration<LevelSelectBtn> reg("LevelSelectBtn", [](auto& t) {
-  t.field("levelName", &LevelSelectBtn::levelName, "level number; its scene is named by it");
-  t.field("lockImg", &LevelSelectBtn::lockImg, "lock image; child \"Lock\" when unset");
-  t.field("buttonNum", &LevelSelectBtn::buttonNum, "number label; child \"Num\" when unset");
-});
 
 Constant* bridge(engine::Engine& e) {
   Constant* c = Constant::instance.get();
@@ -88,3 +94,5 @@ void LevelSelectBtn::offerUnlockVideo() {
     run->prefs().setInt(kUnlockLevelKey, level);
   });
 }
+
+}  // namespace game

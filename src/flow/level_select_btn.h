@@ -1,8 +1,10 @@
 #pragma once
 // A self-contained numbered level button of the second level-select scheme: one progress key
 // "UnlockLevel" for the whole row, levels named by their bare number.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 #include "platform/engine/widgets/text.h"
+
+namespace game {
 
 class LevelSelectBtn : public engine::Component {
  public:
@@ -22,3 +24,5 @@ class LevelSelectBtn : public engine::Component {
   void showTip(const char* chinese, const char* english);
   void offerUnlockVideo();
 };
+
+}  // namespace game

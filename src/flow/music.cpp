@@ -1,7 +1,11 @@
 #include "flow/music.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
 #include <array>
 #include <string_view>
+
+namespace game {
 
 engine::Ref<music> music::instance;
 
@@ -36,9 +40,11 @@ void music::stoped() {
   engine().destroy(&object());
 }
 
-namespace {
-const engine::Registration<music> reg("music", [](auto& t) {
-  t.field("musicprefeb", &music::musicprefeb);
-  t.op("stoped", &music::stoped);
-});
+void registerMusic(engine::TypeRegistry& registry) {
+  registry.add<music>("music", [](auto& t) {
+    t.field("musicprefeb", &music::musicprefeb);
+    t.op("stoped", &music::stoped);
+  });
 }
+
+}  // namespace game

@@ -2,7 +2,9 @@
 // The menu music object: one at a time, kept alive across scene changes until a level starts.
 // A copy that arrives with a newly loaded scene while one is alive removes itself. The music
 // itself (audio source and clip) is scene data on the same object.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
+
+namespace game {
 
 class music : public engine::Component {
  public:
@@ -15,3 +17,5 @@ class music : public engine::Component {
   void update() override;
   void stoped();
 };
+
+}  // namespace game

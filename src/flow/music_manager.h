@@ -2,7 +2,9 @@
 // The music switch: the "music" key (1 on, 0 off; created as 1) decides, every frame, which of
 // the two buttons shows and the global audio volume, which the sound switch drives too: in a
 // scene holding both, the one that runs last in a frame wins.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
+
+namespace game {
 
 class MusicManager : public engine::Component {
  public:
@@ -15,3 +17,5 @@ class MusicManager : public engine::Component {
   void update() override;
   void setMusic(int num);
 };
+
+}  // namespace game

@@ -1,6 +1,8 @@
 #pragma once
 // A two-object swap for a button: play shows one object and hides another.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
+
+namespace game {
 
 class playgame : public engine::Component {
  public:
@@ -9,3 +11,5 @@ class playgame : public engine::Component {
 
   void play();
 };
+
+}  // namespace game

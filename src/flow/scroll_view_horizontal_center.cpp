@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 #include "platform/engine/widgets/layout_group.h"
 #include "platform/engine/widgets/rect_transform.h"
+
+namespace game {
 
 namespace {
 
@@ -149,20 +153,24 @@ void ScrollViewHorizontalCenter::setRowX(float x) {
 
 namespace {
 using S = ScrollViewHorizontalCenter;
-const engine::Registration<S> reg("ScrollViewHorizontalCenter", [](auto& t) {
-  t.field("_isCentering", &S::_isCentering, "the row glides toward the target");
-  t.field("MoveToCenterSpeed", &S::MoveToCenterSpeed,
-          "share of the remaining way per second of frame time, capped at all of it");
-  t.field("centerChildScale", &S::centerChildScale, "scale of the centred child");
-  t.field("secondChildScale", &S::secondChildScale, "scale of the centred child's neighbours");
-  t.field("normalChildScale", &S::normalChildScale, "scale of every other child");
-  t.field("_scrollView", &S::_scrollView, "the scroll view on this object, found at start");
-  t.field("_content", &S::_content, "the scroll view's content, found at start");
-  t.field("_childrenPos", &S::_childrenPos, "row position that centres each child");
-  t.field("_childrenObj", &S::_childrenObj, "the children, in order");
-  t.field("_targetPos", &S::_targetPos, "the row position the glide heads for");
-  t.field("maxChild", &S::maxChild, "number of children");
-  t.field("_curCenterChildIndex", &S::_curCenterChildIndex,
-          "child nearest the middle; -1 from the start of a drag to the next evaluation");
-});
 }  // namespace
+void registerScrollViewHorizontalCenter(engine::TypeRegistry& registry) {
+  registry.add<S>("ScrollViewHorizontalCenter", [](auto& t) {
+    t.field("_isCentering", &S::_isCentering, "the row glides toward the target");
+    t.field("MoveToCenterSpeed", &S::MoveToCenterSpeed,
+            "share of the remaining way per second of frame time, capped at all of it");
+    t.field("centerChildScale", &S::centerChildScale, "scale of the centred child");
+    t.field("secondChildScale", &S::secondChildScale, "scale of the centred child's neighbours");
+    t.field("normalChildScale", &S::normalChildScale, "scale of every other child");
+    t.field("_scrollView", &S::_scrollView, "the scroll view on this object, found at start");
+    t.field("_content", &S::_content, "the scroll view's content, found at start");
+    t.field("_childrenPos", &S::_childrenPos, "row position that centres each child");
+    t.field("_childrenObj", &S::_childrenObj, "the children, in order");
+    t.field("_targetPos", &S::_targetPos, "the row position the glide heads for");
+    t.field("maxChild", &S::maxChild, "number of children");
+    t.field("_curCenterChildIndex", &S::_curCenterChildIndex,
+            "child nearest the middle; -1 from the start of a drag to the next evaluation");
+  });
+}
+
+}  // namespace game

@@ -5,8 +5,10 @@
 // at start, from the view's width, the layout group's spacing and the children's widths.
 #include <vector>
 
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 #include "platform/engine/widgets/scroll_rect.h"
+
+namespace game {
 
 class ScrollViewHorizontalCenter : public engine::Component, public engine::DragHandler {
  public:
@@ -47,3 +49,5 @@ class ScrollViewHorizontalCenter : public engine::Component, public engine::Drag
 
   bool ready_ = false;  // set-up succeeded; without it the drag events change nothing
 };
+
+}  // namespace game

@@ -1,13 +1,17 @@
 #include "flow/set_unlock_level.h"
 
+#include "platform/engine/engine.h"
 #include "platform/engine/prefs.h"
+#include "platform/engine/type_registry.h"
 
-namespace {
-const engine::Registration<SetUnlockLevel> reg("SetUnlockLevel", [](auto& t) {
-  t.field("UI_Button", &SetUnlockLevel::UI_Button);
-  t.field("level_name", &SetUnlockLevel::level_name, "store key written when shown");
-  t.field("level", &SetUnlockLevel::level, "value written under level_name");
-});
+namespace game {
+
+void registerSetUnlockLevel(engine::TypeRegistry& registry) {
+  registry.add<SetUnlockLevel>("SetUnlockLevel", [](auto& t) {
+    t.field("UI_Button", &SetUnlockLevel::UI_Button);
+    t.field("level_name", &SetUnlockLevel::level_name, "store key written when shown");
+    t.field("level", &SetUnlockLevel::level, "value written under level_name");
+  });
 }
 
 void SetUnlockLevel::onEnable() {
@@ -18,3 +22,5 @@ void SetUnlockLevel::Set_Unlock_Level(const std::string& levelName, int levelNum
   engine().prefs().setInt(levelName, levelNumber);
   engine().prefs().flush();
 }
+
+}  // namespace game

@@ -3,8 +3,10 @@
 // finishing a level unlocks the next one. Flushed at once: the player may quit from that panel.
 #include <string>
 
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 #include "platform/engine/widgets/button.h"
+
+namespace game {
 
 class SetUnlockLevel : public engine::Component {
  public:
@@ -15,3 +17,5 @@ class SetUnlockLevel : public engine::Component {
   void onEnable() override;
   void Set_Unlock_Level(const std::string& levelName, int levelNumber);
 };
+
+}  // namespace game

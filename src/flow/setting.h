@@ -1,7 +1,9 @@
 #pragma once
 // The sound switch: the "sound" key (1 on, 0 off) decides, every frame, which of the two
 // buttons shows and the global audio volume; the buttons' operations write the key.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
+
+namespace game {
 
 class setting : public engine::Component {
  public:
@@ -14,3 +16,5 @@ class setting : public engine::Component {
   void on();
   void off();
 };
+
+}  // namespace game

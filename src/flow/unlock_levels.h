@@ -1,6 +1,8 @@
 #pragma once
 // A button hook that asks for an interstitial advert at the placement its binding passes.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
+
+namespace game {
 
 class UnlockLevels : public engine::Component {
  public:
@@ -8,3 +10,5 @@ class UnlockLevels : public engine::Component {
 
   void Consoli1(int ad);
 };
+
+}  // namespace game

@@ -7,8 +7,12 @@
 #include "host/constant.h"
 #include "host/reward_controller.h"
 #include "localization/localization_manager.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/prefs.h"
+#include "platform/engine/type_registry.h"
 #include "platform/engine/widgets/image.h"
+
+namespace game {
 
 namespace {
 
@@ -139,16 +143,18 @@ void ButtonMgr::clickReward() {
   c->openVideo([e] { e->log("激励回调成功"); });
 }
 
-namespace {
-const engine::Registration<ButtonMgr> reg("ButtonMgr", [](auto& t) {
-  t.field("name", &ButtonMgr::name,
-          "0 reward, 2 more games, 3 privacy, 4 customer service, 5 exit, 6 age, 7 language, "
-          "8 native icon, 9 AGRBt");
-  t.op("exit", &ButtonMgr::exit);
-  t.op("clickYS", &ButtonMgr::clickYS);
-  t.op("more", &ButtonMgr::more);
-  t.op("ClickAge", &ButtonMgr::ClickAge);
-  t.op("changeLang", &ButtonMgr::changeLang);
-  t.op("clickReward", &ButtonMgr::clickReward);
-});
-}  // namespace
+void registerButtonMgr(engine::TypeRegistry& registry) {
+  registry.add<ButtonMgr>("ButtonMgr", [](auto& t) {
+    t.field("name", &ButtonMgr::name,
+            "0 reward, 2 more games, 3 privacy, 4 customer service, 5 exit, 6 age, 7 language, "
+            "8 native icon, 9 AGRBt");
+    t.op("exit", &ButtonMgr::exit);
+    t.op("clickYS", &ButtonMgr::clickYS);
+    t.op("more", &ButtonMgr::more);
+    t.op("ClickAge", &ButtonMgr::ClickAge);
+    t.op("changeLang", &ButtonMgr::changeLang);
+    t.op("clickReward", &ButtonMgr::clickReward);
+  });
+}
+
+}  // namespace game

@@ -5,7 +5,9 @@
 // operations are what the buttons are bound to.
 #include <string>
 
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
+
+namespace game {
 
 class Constant;
 
@@ -46,3 +48,5 @@ class ButtonMgr : public engine::Component {
   // The registered bridge, or null with an error logged naming `what`.
   Constant* bridge(const char* what);
 };
+
+}  // namespace game

@@ -1,6 +1,10 @@
 #include "host/constant.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
 #include <type_traits>
+
+namespace game {
 
 engine::Ref<Constant> Constant::instance;
 
@@ -167,29 +171,31 @@ void Constant::showTip(const std::string& s) {
     activity->callVoidString("showTip", host::sig::kVoidString, s);
 }
 
-namespace {
-const engine::Registration<Constant> reg("Constant", [](auto& t) {
-  t.field("isTest", &Constant::isTest, "answer locally and never call the host");
-  t.field("nStatus", &Constant::nStatus, "last status number read from the host");
-  t.field("bAdProj", &Constant::bAdProj, "last advertising switch read from the host");
-  t.field("bReward", &Constant::bReward, "last reward switch read from the host");
-  t.field("nPlan", &Constant::nPlan, "last plan number read from the host");
-  t.field("sChannel", &Constant::sChannel, "last channel read from the host");
-  t.field("nAge", &Constant::nAge, "last age rating read from the host");
-  t.op("getStatus", &Constant::getStatusOp);
-  t.op("getAdProj", &Constant::getAdProjOp);
-  t.op("getReward", &Constant::getRewardOp);
-  t.op("getChannel", &Constant::getChannelOp);
-  t.op("getAge", &Constant::getAgeOp);
-  t.op("getPlan", &Constant::getPlanOp);
-  t.op("exit", &Constant::exit);
-  t.op("clickAge", &Constant::clickAge);
-  t.op("moreGame", &Constant::moreGame);
-  t.op("clickYS", &Constant::clickYS);
-  t.op("changeState", &Constant::changeState);
-  t.op("showTip", &Constant::showTip);
-  t.op("wuchu", &Constant::wuchu);
-  t.op("openNativeIcon", &Constant::openNativeIcon);
-  t.op("closeNativeIcon", &Constant::closeNativeIcon);
-});
-}  // namespace
+void registerConstant(engine::TypeRegistry& registry) {
+  registry.add<Constant>("Constant", [](auto& t) {
+    t.field("isTest", &Constant::isTest, "answer locally and never call the host");
+    t.field("nStatus", &Constant::nStatus, "last status number read from the host");
+    t.field("bAdProj", &Constant::bAdProj, "last advertising switch read from the host");
+    t.field("bReward", &Constant::bReward, "last reward switch read from the host");
+    t.field("nPlan", &Constant::nPlan, "last plan number read from the host");
+    t.field("sChannel", &Constant::sChannel, "last channel read from the host");
+    t.field("nAge", &Constant::nAge, "last age rating read from the host");
+    t.op("getStatus", &Constant::getStatusOp);
+    t.op("getAdProj", &Constant::getAdProjOp);
+    t.op("getReward", &Constant::getRewardOp);
+    t.op("getChannel", &Constant::getChannelOp);
+    t.op("getAge", &Constant::getAgeOp);
+    t.op("getPlan", &Constant::getPlanOp);
+    t.op("exit", &Constant::exit);
+    t.op("clickAge", &Constant::clickAge);
+    t.op("moreGame", &Constant::moreGame);
+    t.op("clickYS", &Constant::clickYS);
+    t.op("changeState", &Constant::changeState);
+    t.op("showTip", &Constant::showTip);
+    t.op("wuchu", &Constant::wuchu);
+    t.op("openNativeIcon", &Constant::openNativeIcon);
+    t.op("closeNativeIcon", &Constant::closeNativeIcon);
+  });
+}
+
+}  // namespace game

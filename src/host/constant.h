@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 #include "platform/host/host_activity.h"
+
+namespace game {
 
 // Fired when the host reports a watched rewarded video. Listeners added for good (the scene's)
 // stay; the one added at run time is what each video request replaces.
@@ -88,3 +90,5 @@ class Constant : public engine::Component {
 
   bool channelIsNull_ = false;  // the host last answered getChannel with a Java null
 };
+
+}  // namespace game

@@ -6,8 +6,12 @@
 
 #include "host/constant.h"
 #include "localization/localization_manager.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/launch_steps.h"
 #include "platform/engine/prefs.h"
+#include "platform/engine/type_registry.h"
+
+namespace game {
 
 namespace {
 
@@ -52,10 +56,11 @@ void health::DownHealth() {
   engine().loadScene(kNextScene);
 }
 
-namespace {
-const engine::Registration<health> reg("health", [](auto& t) {
-  t.field("healthImg", &health::healthImg, "the health notice picture");
-  t.op("DownHealth", &health::DownHealth);
-});
-const engine::LaunchStepRegistration launch(&health::Initialize);
-}  // namespace
+void registerHealth(engine::TypeRegistry& registry) {
+  registry.add<health>("health", [](auto& t) {
+    t.field("healthImg", &health::healthImg, "the health notice picture");
+    t.op("DownHealth", &health::DownHealth);
+  });
+}
+
+}  // namespace game

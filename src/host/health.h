@@ -5,7 +5,9 @@
 // any other scene to this one.
 #include <string_view>
 
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
+
+namespace game {
 
 class health : public engine::Component {
  public:
@@ -21,3 +23,5 @@ class health : public engine::Component {
   void start() override;
   void DownHealth();
 };
+
+}  // namespace game

@@ -1,5 +1,10 @@
 #include "host/jian_kang.h"
 
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
+
+namespace game {
+
 void JianKang::start() {
   invoke("DownHealth", kNoticeSeconds);
 }
@@ -8,8 +13,8 @@ void JianKang::DownHealth() {
   engine().loadScene("start");
 }
 
-namespace {
-const engine::Registration<JianKang> reg("JianKang", [](auto& t) {
-  t.op("DownHealth", &JianKang::DownHealth);
-});
+void registerJianKang(engine::TypeRegistry& registry) {
+  registry.add<JianKang>("JianKang", [](auto& t) { t.op("DownHealth", &JianKang::DownHealth); });
 }
+
+}  // namespace game

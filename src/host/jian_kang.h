@@ -1,6 +1,8 @@
 #pragma once
 // A plainer health notice screen: the main menu follows after a fixed 4 seconds.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
+
+namespace game {
 
 class JianKang : public engine::Component {
  public:
@@ -9,3 +11,5 @@ class JianKang : public engine::Component {
   void start() override;
   void DownHealth();
 };
+
+}  // namespace game

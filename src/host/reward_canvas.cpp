@@ -3,6 +3,10 @@
 #include "host/constant.h"
 #include "host/reward_controller.h"
 #include "host/reward_panel.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
+
+namespace game {
 
 namespace {
 
@@ -132,15 +136,19 @@ void RewardCanvas::OnDoubleRewardBtnClick(RewardPanel* panel) {
 
 namespace {
 using Canvas = RewardCanvas;
-const engine::Registration<RewardCanvas> reg("RewardCanvas", [](auto& t) {
-  t.field("rewardPanels", &Canvas::rewardPanels,
-          "the panels this canvas shows, addressed by object name");
-  t.op("ShowThisRewardPanel", &Canvas::ShowThisRewardPanel);
-  t.op("OnCloseBtnClick",
-       static_cast<void (Canvas::*)(const std::string&)>(&Canvas::OnCloseBtnClick));
-  t.op("OnGetRewardBtnClick",
-       static_cast<void (Canvas::*)(const std::string&)>(&Canvas::OnGetRewardBtnClick));
-  t.op("OnDoubleRewardBtnClick",
-       static_cast<void (Canvas::*)(const std::string&)>(&Canvas::OnDoubleRewardBtnClick));
-});
 }  // namespace
+void registerRewardCanvas(engine::TypeRegistry& registry) {
+  registry.add<RewardCanvas>("RewardCanvas", [](auto& t) {
+    t.field("rewardPanels", &Canvas::rewardPanels,
+            "the panels this canvas shows, addressed by object name");
+    t.op("ShowThisRewardPanel", &Canvas::ShowThisRewardPanel);
+    t.op("OnCloseBtnClick",
+         static_cast<void (Canvas::*)(const std::string&)>(&Canvas::OnCloseBtnClick));
+    t.op("OnGetRewardBtnClick",
+         static_cast<void (Canvas::*)(const std::string&)>(&Canvas::OnGetRewardBtnClick));
+    t.op("OnDoubleRewardBtnClick",
+         static_cast<void (Canvas::*)(const std::string&)>(&Canvas::OnDoubleRewardBtnClick));
+  });
+}
+
+}  // namespace game

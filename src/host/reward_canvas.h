@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
+
+namespace game {
 
 class RewardPanel;
 
@@ -41,3 +43,5 @@ class RewardCanvas : public engine::Component {
 
   engine::Ref<engine::Object> rewardPanel;  // the backdrop, found at start
 };
+
+}  // namespace game

@@ -2,6 +2,10 @@
 
 #include "host/constant.h"
 #include "host/reward_canvas.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
+
+namespace game {
 
 engine::Ref<RewardController> RewardController::Instance;
 
@@ -64,19 +68,22 @@ void RewardController::Report(engine::Engine& e, int state) {
     e.logError("RewardController: no controller to report panel state " + std::to_string(state));
 }
 
-namespace {
-const engine::Registration<RewardController> reg("RewardController", [](auto& t) {
-  t.field("isPortrait", &RewardController::isPortrait,
-          "show the portrait canvas, else the landscape one");
-  t.field("isShowAni", &RewardController::isShowAni,
-          "animate the pop-in and the close-button reveal");
-  t.field("isDelayShows", &RewardController::isDelayShows,
-          "hide a panel's close button for its delayTime");
-  t.field("isShowNativeIcon", &RewardController::isShowNativeIcon,
-          "the menu's native-icon button shows");
-  t.field("isReward", &RewardController::isReward, "the host's reward switch, read once at start");
-  t.field("currentCanvas", &RewardController::currentCanvas, "the canvas chosen at start");
-  t.op("ChangeThePanelState",
-       static_cast<void (RewardController::*)(int)>(&RewardController::ChangeThePanelState));
-});
-}  // namespace
+void registerRewardController(engine::TypeRegistry& registry) {
+  registry.add<RewardController>("RewardController", [](auto& t) {
+    t.field("isPortrait", &RewardController::isPortrait,
+            "show the portrait canvas, else the landscape one");
+    t.field("isShowAni", &RewardController::isShowAni,
+            "animate the pop-in and the close-button reveal");
+    t.field("isDelayShows", &RewardController::isDelayShows,
+            "hide a panel's close button for its delayTime");
+    t.field("isShowNativeIcon", &RewardController::isShowNativeIcon,
+            "the menu's native-icon button shows");
+    t.field("isReward", &RewardController::isReward,
+            "the host's reward switch, read once at start");
+    t.field("currentCanvas", &RewardController::currentCanvas, "the canvas chosen at start");
+    t.op("ChangeThePanelState",
+         static_cast<void (RewardController::*)(int)>(&RewardController::ChangeThePanelState));
+  });
+}
+
+}  // namespace game

@@ -5,7 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
+
+namespace game {
 
 class RewardCanvas;
 
@@ -38,3 +40,5 @@ class RewardController : public engine::Component {
  private:
   void chooseCanvas();
 };
+
+}  // namespace game

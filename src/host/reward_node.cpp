@@ -1,7 +1,11 @@
 #include "host/reward_node.h"
 
 #include "host/constant.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/prefs.h"
+#include "platform/engine/type_registry.h"
+
+namespace game {
 
 void RewardNode::start() {
   engine().dontDestroyOnLoad(&object());
@@ -20,10 +24,12 @@ void RewardNode::RewardSuccess(const std::string& /*ignored*/) {
     engine().logError("RewardNode: no Constant bridge is registered");
 }
 
-namespace {
-const engine::Registration<RewardNode> reg("RewardNode", [](auto& t) {
-  t.field("allowDeveloperReset", &RewardNode::allowDeveloperReset,
-          "the Delete key erases every stored preference (developer builds only)");
-  t.op("RewardSuccess", &RewardNode::RewardSuccess);
-});
-}  // namespace
+void registerRewardNode(engine::TypeRegistry& registry) {
+  registry.add<RewardNode>("RewardNode", [](auto& t) {
+    t.field("allowDeveloperReset", &RewardNode::allowDeveloperReset,
+            "the Delete key erases every stored preference (developer builds only)");
+    t.op("RewardSuccess", &RewardNode::RewardSuccess);
+  });
+}
+
+}  // namespace game

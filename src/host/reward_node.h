@@ -7,7 +7,9 @@
 // the shipped scenes).
 #include <string>
 
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
+
+namespace game {
 
 class RewardNode : public engine::Component {
  public:
@@ -19,3 +21,5 @@ class RewardNode : public engine::Component {
   // The host's argument is ignored.
   void RewardSuccess(const std::string& ignored);
 };
+
+}  // namespace game

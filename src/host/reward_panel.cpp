@@ -1,6 +1,10 @@
 #include "host/reward_panel.h"
 
 #include "host/reward_controller.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
+
+namespace game {
 
 namespace {
 constexpr float kRevealStart = 0.1f;
@@ -44,13 +48,17 @@ engine::Routine RewardPanel::RevealCloseButton() {
   }
 }
 
-namespace {
-const engine::Registration<RewardPanel> reg("RewardPanel", [](auto& t) {
-  t.field("panelState", &RewardPanel::panelState,
-          "panel state number reported when the panel closes");
-  t.field("isChangeState", &RewardPanel::isChangeState, "report panelState when the panel closes");
-  t.field("closeBtn", &RewardPanel::closeBtn, "the close button; unset: the child named CloseBtn");
-  t.field("delayTime", &RewardPanel::delayTime,
-          "seconds of real time the close button stays hidden");
-});
-}  // namespace
+void registerRewardPanel(engine::TypeRegistry& registry) {
+  registry.add<RewardPanel>("RewardPanel", [](auto& t) {
+    t.field("panelState", &RewardPanel::panelState,
+            "panel state number reported when the panel closes");
+    t.field("isChangeState", &RewardPanel::isChangeState,
+            "report panelState when the panel closes");
+    t.field("closeBtn", &RewardPanel::closeBtn,
+            "the close button; unset: the child named CloseBtn");
+    t.field("delayTime", &RewardPanel::delayTime,
+            "seconds of real time the close button stays hidden");
+  });
+}
+
+}  // namespace game

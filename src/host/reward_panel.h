@@ -1,7 +1,9 @@
 #pragma once
 // A reward panel: the panel state number reported when it is closed, and the reveal of its
 // close button after a delay of real time, each time the panel is shown.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
+
+namespace game {
 
 class RewardPanel : public engine::Component {
  public:
@@ -16,3 +18,5 @@ class RewardPanel : public engine::Component {
 
   engine::Routine RevealCloseButton();
 };
+
+}  // namespace game

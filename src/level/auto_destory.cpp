@@ -1,15 +1,18 @@
 #include "level/auto_destory.h"
 
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 #include "platform/engine/widgets/particle_system.h"
+
+namespace game {
 
 void AutoDestory::reflect(engine::TypeBuilder<AutoDestory>& t) {
   t.field("delaytime", &AutoDestory::delaytime, "seconds of game time between two checks");
   t.routine("CheckIfAlive", &AutoDestory::CheckIfAlive);
 }
 
-namespace {
-const engine::Registration<AutoDestory> reg("AutoDestory",
-                                            [](auto& t) { AutoDestory::reflect(t); });
+void registerAutoDestory(engine::TypeRegistry& registry) {
+  registry.add<AutoDestory>("AutoDestory", [](auto& t) { AutoDestory::reflect(t); });
 }
 
 // Started by its registered name, as scene data could start it too; each activation gets a
@@ -30,3 +33,5 @@ engine::Routine AutoDestory::CheckIfAlive() {
     }
   }
 }
+
+}  // namespace game

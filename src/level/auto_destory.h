@@ -1,7 +1,10 @@
 #pragma once
 // Sits on a particle effect and switches the effect's object off once it has finished
 // playing, so whatever shows it can show it again later.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
+#include "platform/engine/type_registry.h"
+
+namespace game {
 
 class AutoDestory : public engine::Component {
  public:
@@ -14,3 +17,5 @@ class AutoDestory : public engine::Component {
  private:
   engine::Routine CheckIfAlive();
 };
+
+}  // namespace game

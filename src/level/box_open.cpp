@@ -2,14 +2,18 @@
 
 #include "level/level_outcome.h"
 #include "platform/engine/collider.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
-namespace {
-const engine::Registration<BOXOPEN> reg("BOXOPEN", [](auto& t) {
-  t.field("enimies", &BOXOPEN::enimies, "enemy group: the enemies are its children");
-  t.field("box", &BOXOPEN::box, "shown when the group is empty");
-  t.field("player", &BOXOPEN::player, "object whose box collider is switched on then");
-});
-}  // namespace
+namespace game {
+
+void registerBoxOpen(engine::TypeRegistry& registry) {
+  registry.add<BOXOPEN>("BOXOPEN", [](auto& t) {
+    t.field("enimies", &BOXOPEN::enimies, "enemy group: the enemies are its children");
+    t.field("box", &BOXOPEN::box, "shown when the group is empty");
+    t.field("player", &BOXOPEN::player, "object whose box collider is switched on then");
+  });
+}
 
 // A switched-off group still has no children, so the reveal repeats every later frame.
 void BOXOPEN::update() {
@@ -23,3 +27,5 @@ void BOXOPEN::update() {
   level::setComponentEnabled<engine::BoxCollider>(player, true);
   level::setActive(enimies, false);
 }
+
+}  // namespace game

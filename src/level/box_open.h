@@ -1,7 +1,9 @@
 #pragma once
 // Reveals a box once its enemy group has no members left, and switches on the box collider it
 // guards.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
+
+namespace game {
 
 class BOXOPEN : public engine::Component {
  public:
@@ -11,3 +13,5 @@ class BOXOPEN : public engine::Component {
 
   void update() override;
 };
+
+}  // namespace game

@@ -3,17 +3,21 @@
 #include "level/level_outcome.h"
 #include "platform/ads/ad_service.h"
 #include "platform/engine/collider.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
-namespace {
-const engine::Registration<carfinishline> reg("carfinishline", [](auto& t) {
-  t.field("onscreen", &carfinishline::onscreen, "on-screen HUD");
-  t.field("cleared", &carfinishline::cleared, "level-cleared panel");
-  t.field("car", &carfinishline::car, "the car, switched off at the finish");
-  t.field("scripts", &carfinishline::scripts, "gameplay object");
-  t.field("addshow", &carfinishline::addshow, "the advert step has been scheduled");
-  t.routine("DoCheck", &carfinishline::DoCheck);
-});
-}  // namespace
+namespace game {
+
+void registerCarFinishLine(engine::TypeRegistry& registry) {
+  registry.add<carfinishline>("carfinishline", [](auto& t) {
+    t.field("onscreen", &carfinishline::onscreen, "on-screen HUD");
+    t.field("cleared", &carfinishline::cleared, "level-cleared panel");
+    t.field("car", &carfinishline::car, "the car, switched off at the finish");
+    t.field("scripts", &carfinishline::scripts, "gameplay object");
+    t.field("addshow", &carfinishline::addshow, "the advert step has been scheduled");
+    t.routine("DoCheck", &carfinishline::DoCheck);
+  });
+}
 
 // Every crossing is a new arrival and is logged as one; only the first schedules the advert.
 void carfinishline::onTriggerEnter(engine::Collider& other) {
@@ -35,3 +39,5 @@ engine::Routine carfinishline::DoCheck() {
   ads::requestInterstitial(engine(), 4);
   engine().setTimeScale(0);
 }
+
+}  // namespace game

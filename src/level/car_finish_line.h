@@ -2,7 +2,9 @@
 // The finish line of a driving stretch: the player crossing it wins the level, the car is
 // switched off and the game freezes at once. The advert waits for a further second of running
 // game time, so while the game stays frozen none is shown.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
+
+namespace game {
 
 class carfinishline : public engine::Component {
  public:
@@ -15,3 +17,5 @@ class carfinishline : public engine::Component {
   void onTriggerEnter(engine::Collider& other) override;
   engine::Routine DoCheck();
 };
+
+}  // namespace game

@@ -1,6 +1,10 @@
 #include "level/civillian_controller.h"
 
 #include "level/freeze_after_second.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
+
+namespace game {
 
 void civilliancontroller::reflect(engine::TypeBuilder<civilliancontroller>& t) {
   t.field("zombie1", &civilliancontroller::zombie1);
@@ -18,12 +22,13 @@ void civilliancontroller::reflect(engine::TypeBuilder<civilliancontroller>& t) {
   t.routine("DoCheck", &civilliancontroller::DoCheck);
 }
 
-namespace {
-const engine::Registration<civilliancontroller> reg("civilliancontroller", [](auto& t) {
-  civilliancontroller::reflect(t);
-});
+void registerCivillianController(engine::TypeRegistry& registry) {
+  registry.add<civilliancontroller>("civilliancontroller",
+                                    [](auto& t) { civilliancontroller::reflect(t); });
 }
 
 engine::Routine civilliancontroller::DoCheck() {
   return level::freezeAfterSecond(engine(), scripts);
 }
+
+}  // namespace game

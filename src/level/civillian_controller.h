@@ -1,7 +1,10 @@
 #pragma once
 // Holds a level's references to its enemies, villain, player, panels and gameplay object. Its
 // only behaviour is a freeze one second after something in the scene starts DoCheck.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
+#include "platform/engine/type_registry.h"
+
+namespace game {
 
 class civilliancontroller : public engine::Component {
  public:
@@ -23,3 +26,5 @@ class civilliancontroller : public engine::Component {
  private:
   engine::Routine DoCheck();
 };
+
+}  // namespace game

@@ -1,6 +1,10 @@
 #include "level/civillian_controller_level9.h"
 
 #include "level/freeze_after_second.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
+
+namespace game {
 
 void civilliancontrollerlevel9::reflect(engine::TypeBuilder<civilliancontrollerlevel9>& t) {
   t.field("playermain", &civilliancontrollerlevel9::playermain, "the player");
@@ -12,12 +16,13 @@ void civilliancontrollerlevel9::reflect(engine::TypeBuilder<civilliancontrollerl
   t.routine("DoCheck", &civilliancontrollerlevel9::DoCheck);
 }
 
-namespace {
-const engine::Registration<civilliancontrollerlevel9> reg("civilliancontrollerlevel9", [](auto& t) {
-  civilliancontrollerlevel9::reflect(t);
-});
+void registerCivillianControllerLevel9(engine::TypeRegistry& registry) {
+  registry.add<civilliancontrollerlevel9>("civilliancontrollerlevel9",
+                                          [](auto& t) { civilliancontrollerlevel9::reflect(t); });
 }
 
 engine::Routine civilliancontrollerlevel9::DoCheck() {
   return level::freezeAfterSecond(engine(), scripts);
 }
+
+}  // namespace game

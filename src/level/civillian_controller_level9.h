@@ -1,7 +1,10 @@
 #pragma once
 // Level 9's reference holder: the player, panels and gameplay object, with the same one-second
 // freeze as the other holders.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
+#include "platform/engine/type_registry.h"
+
+namespace game {
 
 class civilliancontrollerlevel9 : public engine::Component {
  public:
@@ -16,3 +19,5 @@ class civilliancontrollerlevel9 : public engine::Component {
  private:
   engine::Routine DoCheck();
 };
+
+}  // namespace game

@@ -1,6 +1,8 @@
 #pragma once
 // One-shot zone: the player passing shows a UI button again; the zone switches itself off.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
+
+namespace game {
 
 class closeduiobjectclose : public engine::Component {
  public:
@@ -8,3 +10,5 @@ class closeduiobjectclose : public engine::Component {
 
   void onTriggerEnter(engine::Collider& other) override;
 };
+
+}  // namespace game

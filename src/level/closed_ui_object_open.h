@@ -1,6 +1,8 @@
 #pragma once
 // One-shot zone: the player passing hides a UI button; the zone switches itself off.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
+
+namespace game {
 
 class closeduiobjectopen : public engine::Component {
  public:
@@ -8,3 +10,5 @@ class closeduiobjectopen : public engine::Component {
 
   void onTriggerEnter(engine::Collider& other) override;
 };
+
+}  // namespace game

@@ -1,7 +1,9 @@
 #pragma once
 // A deadly object: every time the player's body runs into it, it deals a heavy blow through the
 // character's health, pushing the player back against its facing. It does not end the level.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
+
+namespace game {
 
 class deathcall : public engine::Component {
  public:
@@ -10,3 +12,5 @@ class deathcall : public engine::Component {
 
   void onCollisionEnter(const engine::Collision& collision) override;
 };
+
+}  // namespace game

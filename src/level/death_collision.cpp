@@ -3,16 +3,20 @@
 #include "level/level_outcome.h"
 #include "platform/ads/ad_service.h"
 #include "platform/engine/collider.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
-namespace {
-const engine::Registration<deathcollision> reg("deathcollision", [](auto& t) {
-  t.field("failed", &deathcollision::failed, "level-failed panel");
-  t.field("onscreen", &deathcollision::onscreen, "on-screen HUD");
-  t.field("script", &deathcollision::script, "gameplay object");
-  t.field("addshow", &deathcollision::addshow, "the advert step has been done");
-  t.op("ads", &deathcollision::ads);
-});
-}  // namespace
+namespace game {
+
+void registerDeathCollision(engine::TypeRegistry& registry) {
+  registry.add<deathcollision>("deathcollision", [](auto& t) {
+    t.field("failed", &deathcollision::failed, "level-failed panel");
+    t.field("onscreen", &deathcollision::onscreen, "on-screen HUD");
+    t.field("script", &deathcollision::script, "gameplay object");
+    t.field("addshow", &deathcollision::addshow, "the advert step has been done");
+    t.op("ads", &deathcollision::ads);
+  });
+}
 
 // Every entry is a new death and is logged as one; only the first asks for the advert.
 void deathcollision::onTriggerEnter(engine::Collider& other) {
@@ -33,3 +37,5 @@ void deathcollision::ads() {
   engine().setTimeScale(0);
   ads::requestInterstitial(engine(), 5);
 }
+
+}  // namespace game

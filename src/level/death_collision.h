@@ -1,6 +1,8 @@
 #pragma once
 // A death zone: the player entering it loses the level at once.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
+
+namespace game {
 
 class deathcollision : public engine::Component {
  public:
@@ -13,3 +15,5 @@ class deathcollision : public engine::Component {
   // Stops play, freezes the game and asks for the advert.
   void ads();
 };
+
+}  // namespace game

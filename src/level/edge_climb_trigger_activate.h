@@ -1,7 +1,9 @@
 #pragma once
 // Switches on another trigger volume when anything at all enters this one.
 #include "platform/engine/collider.h"
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
+
+namespace game {
 
 class EdgeClimbTriggerActivate : public engine::Component {
  public:
@@ -9,3 +11,5 @@ class EdgeClimbTriggerActivate : public engine::Component {
 
   void onTriggerEnter(engine::Collider& other) override;
 };
+
+}  // namespace game

@@ -2,26 +2,30 @@
 
 #include "level/level_outcome.h"
 #include "platform/ads/ad_service.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
-namespace {
-const engine::Registration<finalcollider> reg("finalcollider", [](auto& t) {
-  t.field("zombie1", &finalcollider::zombie1);
-  t.field("zombie2", &finalcollider::zombie2);
-  t.field("zombie3", &finalcollider::zombie3);
-  t.field("zombie4", &finalcollider::zombie4);
-  t.field("zombie5", &finalcollider::zombie5);
-  t.field("zombie6", &finalcollider::zombie6);
-  t.field("levelcleared", &finalcollider::levelcleared, "level-cleared panel");
-  t.field("onscreen", &finalcollider::onscreen, "on-screen HUD");
-  t.field("count", &finalcollider::count, "raised through countplus");
-  t.field("scripts", &finalcollider::scripts, "gameplay object");
-  t.field("countplus", &finalcollider::countplus, "set to raise count by one");
-  t.field("zombies", &finalcollider::zombies, "enemy group: the enemies are its children");
-  t.field("dash", &finalcollider::dash);
-  t.field("addshow", &finalcollider::addshow, "the advert step has been scheduled");
-  t.routine("DoCheck", &finalcollider::DoCheck);
-});
-}  // namespace
+namespace game {
+
+void registerFinalCollider(engine::TypeRegistry& registry) {
+  registry.add<finalcollider>("finalcollider", [](auto& t) {
+    t.field("zombie1", &finalcollider::zombie1);
+    t.field("zombie2", &finalcollider::zombie2);
+    t.field("zombie3", &finalcollider::zombie3);
+    t.field("zombie4", &finalcollider::zombie4);
+    t.field("zombie5", &finalcollider::zombie5);
+    t.field("zombie6", &finalcollider::zombie6);
+    t.field("levelcleared", &finalcollider::levelcleared, "level-cleared panel");
+    t.field("onscreen", &finalcollider::onscreen, "on-screen HUD");
+    t.field("count", &finalcollider::count, "raised through countplus");
+    t.field("scripts", &finalcollider::scripts, "gameplay object");
+    t.field("countplus", &finalcollider::countplus, "set to raise count by one");
+    t.field("zombies", &finalcollider::zombies, "enemy group: the enemies are its children");
+    t.field("dash", &finalcollider::dash);
+    t.field("addshow", &finalcollider::addshow, "the advert step has been scheduled");
+    t.routine("DoCheck", &finalcollider::DoCheck);
+  });
+}
 
 void finalcollider::update() {
   if (countplus) {
@@ -53,3 +57,5 @@ engine::Routine finalcollider::DoCheck() {
   engine().setTimeScale(0);
   ads::requestInterstitial(engine(), 5);
 }
+
+}  // namespace game

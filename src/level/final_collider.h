@@ -1,7 +1,9 @@
 #pragma once
 // Wins the level once its enemy group has no members left. The panel goes up at once; play
 // runs on for one more second before the game freezes behind the advert.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
+
+namespace game {
 
 class finalcollider : public engine::Component {
  public:
@@ -26,3 +28,5 @@ class finalcollider : public engine::Component {
  private:
   bool outcomeLogged_ = false;  // the win reaches analytics once per level load
 };
+
+}  // namespace game

@@ -3,21 +3,25 @@
 #include "level/level_outcome.h"
 #include "platform/ads/ad_service.h"
 #include "platform/engine/collider.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 #include "platform/engine/widgets/motion_blur.h"
 
-namespace {
-const engine::Registration<finalfinishpoint> reg("finalfinishpoint", [](auto& t) {
-  t.field("cameramain", &finalfinishpoint::cameramain, "main camera with the motion blur");
-  t.field("cleared", &finalfinishpoint::cleared, "level-cleared panel");
-  t.field("onscreen", &finalfinishpoint::onscreen, "on-screen HUD");
-  t.field("player", &finalfinishpoint::player);
-  t.field("is_win", &finalfinishpoint::is_win, "set once the player has arrived");
-  t.field("adding", &finalfinishpoint::adding);
-  t.field("addshow", &finalfinishpoint::addshow, "the advert step has been done");
-  t.op("ads", &finalfinishpoint::ads);
-  t.routine("wait", &finalfinishpoint::wait);
-});
-}  // namespace
+namespace game {
+
+void registerFinalFinishPoint(engine::TypeRegistry& registry) {
+  registry.add<finalfinishpoint>("finalfinishpoint", [](auto& t) {
+    t.field("cameramain", &finalfinishpoint::cameramain, "main camera with the motion blur");
+    t.field("cleared", &finalfinishpoint::cleared, "level-cleared panel");
+    t.field("onscreen", &finalfinishpoint::onscreen, "on-screen HUD");
+    t.field("player", &finalfinishpoint::player);
+    t.field("is_win", &finalfinishpoint::is_win, "set once the player has arrived");
+    t.field("adding", &finalfinishpoint::adding);
+    t.field("addshow", &finalfinishpoint::addshow, "the advert step has been done");
+    t.op("ads", &finalfinishpoint::ads);
+    t.routine("wait", &finalfinishpoint::wait);
+  });
+}
 
 // No guard: every arrival starts one more routine; the first to finish switches this object
 // off, which ends the others.
@@ -51,3 +55,5 @@ void finalfinishpoint::ads() {
   ads::requestInterstitial(engine(), 5);
   engine().setTimeScale(0);
 }
+
+}  // namespace game

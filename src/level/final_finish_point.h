@@ -1,7 +1,9 @@
 #pragma once
 // The level's finish point: a trigger volume that wins the level one second after the player
 // enters it, blurring the view more and more during that second.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
+
+namespace game {
 
 class finalfinishpoint : public engine::Component {
  public:
@@ -19,3 +21,5 @@ class finalfinishpoint : public engine::Component {
   void ads();
   engine::Routine wait();
 };
+
+}  // namespace game

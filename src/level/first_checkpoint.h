@@ -1,7 +1,9 @@
 #pragma once
 // Starts the first checkpoint's cut-scene: the view switches to the cut-scene camera and the
 // character starts walking to its point.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
+
+namespace game {
 
 class firstcheckpoint : public engine::Component {
  public:
@@ -12,3 +14,5 @@ class firstcheckpoint : public engine::Component {
 
   void onTriggerEnter(engine::Collider& other) override;
 };
+
+}  // namespace game

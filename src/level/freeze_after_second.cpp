@@ -1,6 +1,9 @@
 #include "level/freeze_after_second.h"
 
 #include "level/level_outcome.h"
+#include "platform/engine/engine.h"
+
+namespace game {
 
 namespace level {
 
@@ -13,3 +16,5 @@ engine::Routine freezeAfterSecond(engine::Engine& e, engine::Ref<engine::Object>
 }
 
 }  // namespace level
+
+}  // namespace game

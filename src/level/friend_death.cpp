@@ -2,17 +2,21 @@
 
 #include "level/level_outcome.h"
 #include "platform/ads/ad_service.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
-namespace {
-const engine::Registration<frienddeath> reg("frienddeath", [](auto& t) {
-  t.field("friend", &frienddeath::friend_, "friend group: the friends are its children");
-  t.field("levelfailed", &frienddeath::levelfailed, "level-failed panel");
-  t.field("onscreen", &frienddeath::onscreen, "on-screen HUD");
-  t.field("textdeath", &frienddeath::textdeath, "message that the friend died");
-  t.field("addshow", &frienddeath::addshow, "the advert step has been scheduled");
-  t.routine("DoCheck", &frienddeath::DoCheck);
-});
-}  // namespace
+namespace game {
+
+void registerFriendDeath(engine::TypeRegistry& registry) {
+  registry.add<frienddeath>("frienddeath", [](auto& t) {
+    t.field("friend", &frienddeath::friend_, "friend group: the friends are its children");
+    t.field("levelfailed", &frienddeath::levelfailed, "level-failed panel");
+    t.field("onscreen", &frienddeath::onscreen, "on-screen HUD");
+    t.field("textdeath", &frienddeath::textdeath, "message that the friend died");
+    t.field("addshow", &frienddeath::addshow, "the advert step has been scheduled");
+    t.routine("DoCheck", &frienddeath::DoCheck);
+  });
+}
 
 void frienddeath::update() {
   if (!friend_) return;
@@ -40,3 +44,5 @@ engine::Routine frienddeath::DoCheck() {
   ads::requestInterstitial(engine(), 5);
   engine().setTimeScale(0);
 }
+
+}  // namespace game

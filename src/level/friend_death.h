@@ -1,7 +1,9 @@
 #pragma once
 // Loses the level once the friendly group has no members left, with a message that the friend
 // died. Play runs on behind the panel for one second before the advert and the freeze.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
+
+namespace game {
 
 class frienddeath : public engine::Component {
  public:
@@ -19,3 +21,5 @@ class frienddeath : public engine::Component {
  private:
   bool outcomeLogged_ = false;  // the loss reaches analytics once per level load
 };
+
+}  // namespace game

@@ -3,22 +3,26 @@
 #include "level/level_outcome.h"
 #include "platform/character_kit/explosive.h"
 #include "platform/engine/collider.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 #include "platform/engine/widgets/animator.h"
 
-namespace {
-const engine::Registration<gate1boom> reg("gate1boom", [](auto& t) {
-  t.field("boom", &gate1boom::boom, "the bomb, with its explosive");
-  t.field("particlestart", &gate1boom::particlestart, "marker effect until the player arrives");
-  t.field("bomb", &gate1boom::bomb, "object whose animator opens the gate");
-  t.field("bombcollider", &gate1boom::bombcollider, "object whose box collider the blast ends");
-  t.field("instructionpanal", &gate1boom::instructionpanal);
-  t.field("instructionpanaltextdoor", &gate1boom::instructionpanaltextdoor);
-  t.field("instructionpanalpopup", &gate1boom::instructionpanalpopup);
-  t.field("bar", &gate1boom::bar);
-  t.routine("WAit_", &gate1boom::WAit_);
-  t.routine("WAitforgate", &gate1boom::WAitforgate);
-});
-}  // namespace
+namespace game {
+
+void registerGate1Boom(engine::TypeRegistry& registry) {
+  registry.add<gate1boom>("gate1boom", [](auto& t) {
+    t.field("boom", &gate1boom::boom, "the bomb, with its explosive");
+    t.field("particlestart", &gate1boom::particlestart, "marker effect until the player arrives");
+    t.field("bomb", &gate1boom::bomb, "object whose animator opens the gate");
+    t.field("bombcollider", &gate1boom::bombcollider, "object whose box collider the blast ends");
+    t.field("instructionpanal", &gate1boom::instructionpanal);
+    t.field("instructionpanaltextdoor", &gate1boom::instructionpanaltextdoor);
+    t.field("instructionpanalpopup", &gate1boom::instructionpanalpopup);
+    t.field("bar", &gate1boom::bar);
+    t.routine("WAit_", &gate1boom::WAit_);
+    t.routine("WAitforgate", &gate1boom::WAitforgate);
+  });
+}
 
 void gate1boom::onTriggerEnter(engine::Collider& other) {
   if (!other.object().compareTag("Player")) return;
@@ -49,3 +53,5 @@ engine::Routine gate1boom::WAitforgate() {
   level::setComponentEnabled<engine::Animator>(bomb, true);
   if (auto* own = getComponent<engine::BoxCollider>()) own->setEnabled(false);
 }
+
+}  // namespace game

@@ -2,8 +2,10 @@
 // A gate opened by blowing up a bomb: the player walking up shows the instructions and brings
 // the bomb out; once the bomb's hit points are gone the bomb disappears after 1.5 s and the
 // gate starts opening after 0.1 s.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 #include "platform/engine/widgets/image.h"
+
+namespace game {
 
 class gate1boom : public engine::Component {
  public:
@@ -21,3 +23,5 @@ class gate1boom : public engine::Component {
   engine::Routine WAit_();
   engine::Routine WAitforgate();
 };
+
+}  // namespace game

@@ -2,15 +2,21 @@
 
 #include "level/level_outcome.h"
 #include "platform/engine/collider.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 #include "platform/engine/widgets/animator.h"
 
+namespace game {
+
+void registerHackGate(engine::TypeRegistry& registry) {
+  registry.add<hackgate>("hackgate", [](auto& t) {
+    t.field("gate", &hackgate::gate, "the gate, with its opening animator");
+    t.field("bar", &hackgate::bar, "progress bar");
+    t.field("wholebar", &hackgate::wholebar, "the whole bar display");
+    t.field("barbool", &hackgate::barbool, "the player stands in the zone");
+  });
+}
 namespace {
-const engine::Registration<hackgate> reg("hackgate", [](auto& t) {
-  t.field("gate", &hackgate::gate, "the gate, with its opening animator");
-  t.field("bar", &hackgate::bar, "progress bar");
-  t.field("wholebar", &hackgate::wholebar, "the whole bar display");
-  t.field("barbool", &hackgate::barbool, "the player stands in the zone");
-});
 
 constexpr float kFillPerSecond = 0.2f;  // a full bar takes five seconds
 }  // namespace
@@ -36,3 +42,5 @@ void hackgate::update() {
   object().setActive(false);
   level::setActive(wholebar, false);
 }
+
+}  // namespace game

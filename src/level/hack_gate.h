@@ -1,8 +1,10 @@
 #pragma once
 // A gate hacked open by standing in its zone for five seconds of game time while a bar fills.
 // Leaving early loses all progress.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 #include "platform/engine/widgets/image.h"
+
+namespace game {
 
 class hackgate : public engine::Component {
  public:
@@ -15,3 +17,5 @@ class hackgate : public engine::Component {
   void onTriggerExit(engine::Collider& other) override;
   void update() override;
 };
+
+}  // namespace game

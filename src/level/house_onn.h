@@ -1,7 +1,9 @@
 #pragma once
 // One-shot zone: the player passing reveals the house and the next waypoint; the zone is gone
 // afterwards.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
+
+namespace game {
 
 class houseonn : public engine::Component {
  public:
@@ -10,3 +12,5 @@ class houseonn : public engine::Component {
 
   void onTriggerEnter(engine::Collider& other) override;
 };
+
+}  // namespace game

@@ -1,7 +1,9 @@
 #pragma once
 // Ends the cut-scene when the walking character (tagged "jokers") reaches it: the first camera
 // comes back and the character is removed.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
+
+namespace game {
 
 class jokerpoint : public engine::Component {
  public:
@@ -13,3 +15,5 @@ class jokerpoint : public engine::Component {
 
   void onTriggerEnter(engine::Collider& other) override;
 };
+
+}  // namespace game

@@ -1,6 +1,9 @@
 #include "level/level_outcome.h"
 
 #include "platform/analytics/analytics.h"
+#include "platform/engine/engine.h"
+
+namespace game {
 
 namespace level {
 
@@ -17,3 +20,5 @@ void setActive(const engine::Ref<engine::Object>& o, bool active) {
 }
 
 }  // namespace level
+
+}  // namespace game

@@ -4,7 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
+#include "platform/engine/object.h"
+
+namespace game {
 
 namespace level {
 
@@ -25,3 +28,5 @@ void setComponentEnabled(const engine::Ref<engine::Object>& o, bool on) {
 }
 
 }  // namespace level
+
+}  // namespace game

@@ -1,6 +1,10 @@
 #include "level/player_scripts.h"
 
 #include "level/freeze_after_second.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
+
+namespace game {
 
 void playerscripts::reflect(engine::TypeBuilder<playerscripts>& t) {
   t.field("players", &playerscripts::players, "the player");
@@ -10,11 +14,12 @@ void playerscripts::reflect(engine::TypeBuilder<playerscripts>& t) {
   t.routine("DoCheck", &playerscripts::DoCheck);
 }
 
-namespace {
-const engine::Registration<playerscripts> reg("playerscripts",
-                                              [](auto& t) { playerscripts::reflect(t); });
+void registerPlayerScripts(engine::TypeRegistry& registry) {
+  registry.add<playerscripts>("playerscripts", [](auto& t) { playerscripts::reflect(t); });
 }
 
 engine::Routine playerscripts::DoCheck() {
   return level::freezeAfterSecond(engine(), scripts);
 }
+
+}  // namespace game

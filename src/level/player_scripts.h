@@ -1,7 +1,10 @@
 #pragma once
 // Holds a level's references to the player, the failed panel, the HUD and the gameplay object,
 // with the same one-second freeze as the other holders.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
+#include "platform/engine/type_registry.h"
+
+namespace game {
 
 class playerscripts : public engine::Component {
  public:
@@ -15,3 +18,5 @@ class playerscripts : public engine::Component {
  private:
   engine::Routine DoCheck();
 };
+
+}  // namespace game

@@ -1,12 +1,18 @@
 #include "level/start_distance_animation.h"
 
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 #include "platform/engine/widgets/animator.h"
 
+namespace game {
+
+void registerStartDistanceAnimation(engine::TypeRegistry& registry) {
+  registry.add<startdistanceanimation>("startdistanceanimation", [](auto& t) {
+    t.field("target", &startdistanceanimation::target, "where the object walks to");
+    t.field("speed", &startdistanceanimation::speed, "metres per second");
+  });
+}
 namespace {
-const engine::Registration<startdistanceanimation> reg("startdistanceanimation", [](auto& t) {
-  t.field("target", &startdistanceanimation::target, "where the object walks to");
-  t.field("speed", &startdistanceanimation::speed, "metres per second");
-});
 
 // Moves by at most `maxDelta` toward `to`, never past it.
 engine::Vec3 moveTowards(const engine::Vec3& from, const engine::Vec3& to, float maxDelta) {
@@ -27,3 +33,5 @@ void startdistanceanimation::update() {
   t.setPosition(
       moveTowards(t.position(), target->transform().position(), speed * engine().deltaTime()));
 }
+
+}  // namespace game

@@ -1,7 +1,9 @@
 #pragma once
 // Walks its object in a straight line to a target at a fixed speed, playing the walk
 // animation; it stops exactly on the target.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
+
+namespace game {
 
 class startdistanceanimation : public engine::Component {
  public:
@@ -11,3 +13,5 @@ class startdistanceanimation : public engine::Component {
   void start() override;
   void update() override;
 };
+
+}  // namespace game

@@ -4,17 +4,23 @@
 
 #include "level/level_outcome.h"
 #include "platform/ads/ad_service.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
+namespace game {
+
+void registerTimer(engine::TypeRegistry& registry) {
+  registry.add<timer>("timer", [](auto& t) {
+    t.field("TimeOfLevel", &timer::TimeOfLevel, "seconds left; counted down in game time");
+    t.field("TimerText", &timer::TimerText, "text showing the time left");
+    t.field("failed", &timer::failed, "level-failed panel");
+    t.field("onscreen", &timer::onscreen, "on-screen HUD");
+    t.field("script", &timer::script, "gameplay object");
+    t.field("addshow", &timer::addshow, "the advert step has been done");
+    t.op("ads", &timer::ads);
+  });
+}
 namespace {
-const engine::Registration<timer> reg("timer", [](auto& t) {
-  t.field("TimeOfLevel", &timer::TimeOfLevel, "seconds left; counted down in game time");
-  t.field("TimerText", &timer::TimerText, "text showing the time left");
-  t.field("failed", &timer::failed, "level-failed panel");
-  t.field("onscreen", &timer::onscreen, "on-screen HUD");
-  t.field("script", &timer::script, "gameplay object");
-  t.field("addshow", &timer::addshow, "the advert step has been done");
-  t.op("ads", &timer::ads);
-});
 
 // The largest float below 2^31: a time from scene data beyond it would not fit the whole
 // seconds, so it shows as this many.
@@ -61,3 +67,5 @@ void timer::ads() {
   engine().setTimeScale(0);
   ads::requestInterstitial(engine(), 5);
 }
+
+}  // namespace game

@@ -3,8 +3,10 @@
 // the time is up. It stands still while the game is paused or frozen.
 #include <string>
 
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 #include "platform/engine/widgets/text.h"
+
+namespace game {
 
 class timer : public engine::Component {
  public:
@@ -26,3 +28,5 @@ class timer : public engine::Component {
 
   bool outcomeLogged_ = false;  // the loss reaches analytics once per level load
 };
+
+}  // namespace game

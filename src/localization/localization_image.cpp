@@ -1,13 +1,17 @@
 #include "localization/localization_image.h"
 
 #include "localization/localization_manager.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
-namespace {
-const engine::Registration<LocalizationImage> reg("LocalizationImage", [](auto& t) {
-  t.field("key", &LocalizationImage::key, "language last applied; overwritten at start");
-  t.field("zh", &LocalizationImage::zh, "picture shown for zh");
-  t.field("en", &LocalizationImage::en, "picture shown for en");
-});
+namespace game {
+
+void registerLocalizationImage(engine::TypeRegistry& registry) {
+  registry.add<LocalizationImage>("LocalizationImage", [](auto& t) {
+    t.field("key", &LocalizationImage::key, "language last applied; overwritten at start");
+    t.field("zh", &LocalizationImage::zh, "picture shown for zh");
+    t.field("en", &LocalizationImage::en, "picture shown for en");
+  });
 }
 
 void LocalizationImage::start() {
@@ -28,3 +32,5 @@ void LocalizationImage::apply() {
   else if (key == LocalizationManager::english)
     image->sprite = en;
 }
+
+}  // namespace game

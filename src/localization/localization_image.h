@@ -2,8 +2,10 @@
 // Shows the Chinese or the English picture on its object's image, following the live language.
 #include <string>
 
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 #include "platform/engine/widgets/image.h"
+
+namespace game {
 
 class LocalizationImage : public engine::Component {
  public:
@@ -17,3 +19,5 @@ class LocalizationImage : public engine::Component {
  private:
   void apply();
 };
+
+}  // namespace game

@@ -7,7 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
+
+namespace game {
 
 class LocalizationManager {
  public:
@@ -43,3 +45,5 @@ class LocalizationManager {
   Table dic1;  // key to Chinese text
   Table dic2;  // key to English text
 };
+
+}  // namespace game

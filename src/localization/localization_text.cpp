@@ -1,11 +1,15 @@
 #include "localization/localization_text.h"
 
 #include "localization/localization_manager.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
-namespace {
-const engine::Registration<LocalizationText> reg("LocalizationText", [](auto& t) {
-  t.field("key", &LocalizationText::key, "table key of the label's text");
-});
+namespace game {
+
+void registerLocalizationText(engine::TypeRegistry& registry) {
+  registry.add<LocalizationText>("LocalizationText", [](auto& t) {
+    t.field("key", &LocalizationText::key, "table key of the label's text");
+  });
 }
 
 void LocalizationText::start() {
@@ -26,3 +30,5 @@ void LocalizationText::applyIfChanged() {
   const std::string& wanted = value ? *value : std::string();
   if (label_->text != wanted) label_->text = wanted;
 }
+
+}  // namespace game

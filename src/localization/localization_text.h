@@ -2,8 +2,10 @@
 // Keeps the text label of its object on the live language's text for `key`.
 #include <string>
 
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 #include "platform/engine/widgets/text.h"
+
+namespace game {
 
 class LocalizationText : public engine::Component {
  public:
@@ -17,3 +19,5 @@ class LocalizationText : public engine::Component {
 
   engine::Ref<engine::Text> label_;
 };
+
+}  // namespace game

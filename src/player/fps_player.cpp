@@ -4,7 +4,11 @@
 #include "host/reward_controller.h"
 #include "platform/character_kit/pain_fade.h"
 #include "platform/character_kit/screen_fade.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 #include "platform/engine/widgets/camera.h"
+
+namespace game {
 
 void FPSPlayer::RayHit::record(const std::optional<engine::RaycastHit>& h) {
   if (!h) {
@@ -388,14 +392,18 @@ void registerOperations(T& t) {
   t.op("ShowDamageReward", &P::ShowDamageReward);
 }
 
-const engine::Registration<FPSPlayer> reg("FPSPlayer", [](auto& t) {
-  registerReferences(t);
-  registerDisplays(t);
-  registerCrosshairAndHealth(t);
-  registerNeeds(t);
-  registerEffectsAndZoom(t);
-  registerReticlesAndRays(t);
-  registerSoundsAndMenu(t);
-  registerOperations(t);
-});
 }  // namespace
+void registerFpsPlayer(engine::TypeRegistry& registry) {
+  registry.add<FPSPlayer>("FPSPlayer", [](auto& t) {
+    registerReferences(t);
+    registerDisplays(t);
+    registerCrosshairAndHealth(t);
+    registerNeeds(t);
+    registerEffectsAndZoom(t);
+    registerReticlesAndRays(t);
+    registerSoundsAndMenu(t);
+    registerOperations(t);
+  });
+}
+
+}  // namespace game

@@ -30,12 +30,14 @@
 #include "platform/character_kit/weapon_pivot.h"
 #include "platform/character_kit/world_recenter.h"
 #include "platform/engine/collider.h"
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 #include "platform/engine/physics_bridge.h"
 #include "platform/engine/widgets/audio_source.h"
 #include "platform/engine/widgets/gui_texture.h"
 #include "platform/engine/widgets/image.h"
 #include "platform/engine/widgets/text.h"
+
+namespace game {
 
 class FPSPlayer : public engine::Component, public kit::PlayerLink {
  public:
@@ -367,3 +369,5 @@ class FPSPlayer : public engine::Component, public kit::PlayerLink {
   void fade(engine::Color color, float length, bool fadeIn);
   bool thirdPerson() const;
 };
+
+}  // namespace game

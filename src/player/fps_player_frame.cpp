@@ -5,9 +5,12 @@
 #include "host/reward_controller.h"
 #include "platform/ads/ad_service.h"
 #include "platform/character_kit/kit_math.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/widgets/camera.h"
 #include "player/fps_player.h"
 #include "player/player_rules.h"
+
+namespace game {
 
 using kit::Button;
 
@@ -314,3 +317,5 @@ engine::Routine FPSPlayer::DoCheck() {
   ads::requestInterstitial(engine(), 4);
   engine().setTimeScale(0);
 }
+
+}  // namespace game

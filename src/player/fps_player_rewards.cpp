@@ -2,7 +2,10 @@
 // once) and the level's trigger volumes "box" (the level is won) and "cuts" (the closing scene).
 #include "host/constant.h"
 #include "host/reward_controller.h"
+#include "platform/engine/engine.h"
 #include "player/fps_player.h"
+
+namespace game {
 
 namespace {
 
@@ -70,3 +73,5 @@ void FPSPlayer::onTriggerEnter(engine::Collider& other) {
   else if (o.compareTag("cuts"))
     engine().loadScene(kClosingScene);
 }
+
+}  // namespace game

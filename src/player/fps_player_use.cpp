@@ -5,8 +5,11 @@
 #include "platform/character_kit/ammo_pickup.h"
 #include "platform/character_kit/health_pickup.h"
 #include "platform/character_kit/location_damage.h"
+#include "platform/engine/engine.h"
 #include "player/fps_player.h"
 #include "player/player_rules.h"
+
+namespace game {
 
 namespace {
 
@@ -196,3 +199,5 @@ void FPSPlayer::UpdateReticle(int reticleType) {
   }
   crosshairTextureState = !aiming;
 }
+
+}  // namespace game

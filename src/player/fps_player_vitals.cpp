@@ -3,9 +3,12 @@
 #include <algorithm>
 
 #include "platform/character_kit/kit_math.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/widgets/particle_system.h"
 #include "player/fps_player.h"
 #include "player/player_rules.h"
+
+namespace game {
 
 // Hunger and thirst follow one rule; this table row names each one's fields.
 struct FPSPlayer::Need {
@@ -275,3 +278,5 @@ void FPSPlayer::stopMoving() {
 void FPSPlayer::fadeToBlack() {
   fade(engine::Color::black(), kRestartFadeSeconds, false);
 }
+
+}  // namespace game

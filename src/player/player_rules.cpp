@@ -6,6 +6,8 @@
 
 #include "platform/character_kit/kit_math.h"
 
+namespace game {
+
 namespace player_rules {
 
 float roundHalfEven(float v) {
@@ -87,3 +89,5 @@ WeaponPickupReticle weaponPickupReticle(const WeaponPickupLook& w) {
 }
 
 }  // namespace player_rules
+
+}  // namespace game

@@ -4,6 +4,8 @@
 // the crosshair's alpha, the time-scale easing of bullet time and the weapon pickup's reticle.
 #include "platform/engine/math.h"
 
+namespace game {
+
 namespace player_rules {
 
 inline constexpr engine::Color kYellow{1, 235.0f / 255.0f, 4.0f / 255.0f, 1};
@@ -59,3 +61,5 @@ struct WeaponPickupLook {
 WeaponPickupReticle weaponPickupReticle(const WeaponPickupLook& w);
 
 }  // namespace player_rules
+
+}  // namespace game

@@ -20,8 +20,11 @@
 #include "level/friend_death.h"
 #include "level/level_fixture.h"
 #include "level/timer.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/prefs.h"
 #include "platform/settings/build_settings.h"
+
+using namespace game;
 
 namespace {
 

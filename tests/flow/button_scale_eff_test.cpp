@@ -11,6 +11,8 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/widgets/animator.h"
 
+using namespace game;
+
 namespace {
 
 constexpr float kFrame = 1.0f / 60;

@@ -12,6 +12,8 @@
 #include "flow/unlock_levels.h"
 #include "platform/engine/engine.h"
 
+using namespace game;
+
 namespace {
 
 // "interstitial 3", "banner 8", in order.

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "host/reward_fixture.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/prefs.h"
 #include "platform/engine/widgets/image.h"
 #include "platform/engine/widgets/text.h"
 #include "platform/settings/build_settings.h"
+
+using namespace game;
 
 using testing_reward::RewardFixture;
 

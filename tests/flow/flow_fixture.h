@@ -17,6 +17,8 @@
 #include "platform/engine/prefs.h"
 #include "platform/host/scripted_host.h"
 
+using namespace game;
+
 namespace flow_test {
 
 class FlowFixture : public ::testing::Test {

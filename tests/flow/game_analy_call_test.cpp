@@ -9,6 +9,8 @@
 
 #include "platform/engine/engine.h"
 
+using namespace game;
+
 namespace {
 
 std::vector<std::string> analytics(engine::Engine& e) {

@@ -7,6 +7,8 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/widgets/image.h"
 
+using namespace game;
+
 namespace {
 
 constexpr float kFrame = 1.0f / 60;

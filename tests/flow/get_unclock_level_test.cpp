@@ -7,7 +7,10 @@
 #include <map>
 #include <optional>
 
+#include "platform/engine/engine.h"
 #include "platform/engine/prefs.h"
+
+using namespace game;
 
 namespace {
 

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "flow/flow_fixture.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/widgets/button.h"
 #include "platform/engine/widgets/text.h"
+
+using namespace game;
 
 namespace {
 

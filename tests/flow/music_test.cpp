@@ -8,6 +8,8 @@
 
 #include "platform/engine/engine.h"
 
+using namespace game;
+
 namespace {
 
 constexpr float kFrame = 1.0f / 60;

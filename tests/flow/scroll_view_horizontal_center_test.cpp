@@ -13,6 +13,8 @@
 #include "platform/engine/widgets/rect_transform.h"
 #include "platform/engine/widgets/scroll_rect.h"
 
+using namespace game;
+
 namespace {
 
 constexpr float kFrame = 1.0f / 60;

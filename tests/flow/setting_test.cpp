@@ -12,6 +12,8 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/prefs.h"
 
+using namespace game;
+
 namespace {
 
 constexpr float kFrame = 1.0f / 60;

@@ -11,6 +11,8 @@
 #include "platform/engine/engine.h"
 #include "platform/host/scripted_host.h"
 
+using namespace game;
+
 namespace testing_bridge {
 
 inline const char* modeName(Constant::Mode m) {

@@ -15,10 +15,13 @@
 #include "host/reward_controller.h"
 #include "host/reward_node.h"
 #include "localization/localization_manager.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/prefs.h"
 #include "platform/engine/widgets/image.h"
 #include "platform/engine/widgets/text.h"
 #include "platform/host/scripted_host.h"
+
+using namespace game;
 
 namespace {
 

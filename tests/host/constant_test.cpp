@@ -7,6 +7,9 @@
 #include <functional>
 
 #include "host/bridge_fixture.h"
+#include "platform/engine/engine.h"
+
+using namespace game;
 
 using testing_bridge::BridgeFixture;
 using Mode = Constant::Mode;

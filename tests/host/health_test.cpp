@@ -15,6 +15,8 @@
 #include "platform/engine/prefs.h"
 #include "platform/host/scripted_host.h"
 
+using namespace game;
+
 namespace {
 
 constexpr float kFrame = 1.0f / 60;

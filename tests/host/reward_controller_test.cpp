@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "host/reward_fixture.h"
+#include "platform/engine/engine.h"
+
+using namespace game;
 
 using testing_reward::Layout;
 using testing_reward::RewardFixture;

@@ -17,6 +17,8 @@
 #include "platform/engine/engine.h"
 #include "platform/host/scripted_host.h"
 
+using namespace game;
+
 namespace testing_reward {
 
 struct Layout {

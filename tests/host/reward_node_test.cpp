@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "host/reward_fixture.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/prefs.h"
+
+using namespace game;
 
 using testing_reward::RewardFixture;
 

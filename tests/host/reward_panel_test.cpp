@@ -5,6 +5,8 @@
 
 #include "host/reward_fixture.h"
 
+using namespace game;
+
 using testing_reward::Layout;
 using testing_reward::RewardFixture;
 

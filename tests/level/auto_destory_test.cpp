@@ -5,6 +5,8 @@
 #include "level_fixture.h"
 #include "platform/engine/widgets/particle_system.h"
 
+using namespace game;
+
 namespace level_test {
 namespace {
 

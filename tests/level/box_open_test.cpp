@@ -3,6 +3,8 @@
 
 #include "level_fixture.h"
 
+using namespace game;
+
 namespace level_test {
 namespace {
 

@@ -6,6 +6,8 @@
 #include "level_fixture.h"
 #include "platform/engine/widgets/animator.h"
 
+using namespace game;
+
 namespace level_test {
 namespace {
 

@@ -5,6 +5,8 @@
 #include "level_fixture.h"
 #include "platform/character_kit/third_person/third_person_health.h"
 
+using namespace game;
+
 namespace level_test {
 namespace {
 

@@ -5,6 +5,8 @@
 #include "level_fixture.h"
 #include "platform/engine/widgets/motion_blur.h"
 
+using namespace game;
+
 namespace level_test {
 namespace {
 

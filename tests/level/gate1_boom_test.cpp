@@ -7,6 +7,8 @@
 #include "platform/character_kit/explosive.h"
 #include "platform/engine/widgets/animator.h"
 
+using namespace game;
+
 namespace level_test {
 namespace {
 

@@ -6,6 +6,8 @@
 #include "platform/engine/widgets/animator.h"
 #include "platform/engine/widgets/image.h"
 
+using namespace game;
+
 namespace level_test {
 namespace {
 

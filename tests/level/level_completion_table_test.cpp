@@ -7,6 +7,8 @@
 #include "level/final_finish_point.h"
 #include "level_fixture.h"
 
+using namespace game;
+
 namespace level_test {
 namespace {
 

@@ -9,6 +9,8 @@
 #include "platform/engine/collider.h"
 #include "platform/engine/engine.h"
 
+using namespace game;
+
 namespace level_test {
 
 inline constexpr float kFrame = 1.0f / 60;

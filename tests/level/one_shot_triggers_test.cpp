@@ -8,6 +8,8 @@
 #include "level/house_onn.h"
 #include "level_fixture.h"
 
+using namespace game;
+
 namespace level_test {
 namespace {
 

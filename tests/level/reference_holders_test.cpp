@@ -6,6 +6,9 @@
 #include "level/civillian_controller_level9.h"
 #include "level/player_scripts.h"
 #include "level_fixture.h"
+#include "platform/engine/type_registry.h"
+
+using namespace game;
 
 namespace level_test {
 namespace {

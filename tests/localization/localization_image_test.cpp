@@ -5,6 +5,9 @@
 
 #include "localization/localization_manager.h"
 #include "localization/table_fixture.h"
+#include "platform/engine/engine.h"
+
+using namespace game;
 
 namespace {
 

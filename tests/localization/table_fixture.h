@@ -9,6 +9,8 @@
 
 #include "platform/engine/engine.h"
 
+using namespace game;
+
 class TableFixture {
  public:
   // Writes `table` byte for byte (no line feed is added).

@@ -6,6 +6,8 @@
 #include "platform/engine/widgets/text.h"
 #include "use_level_fixture.h"
 
+using namespace game;
+
 namespace {
 
 using engine::Object;

@@ -1,6 +1,7 @@
 // FPSPlayer on the player fixture level (tests/scenarios/player/scenes, which uses the shipped
 // templates): start-up, vitals and damage, death and restart, and the frame loop.
 #include "player/fps_player.h"
+#include "platform/engine/engine.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 #include "platform/engine/scene_loader.h"
 #include "platform/engine/widgets/camera.h"
 #include "player/player_rules.h"
+
+using namespace game;
 
 namespace {
 

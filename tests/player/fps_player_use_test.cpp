@@ -12,7 +12,10 @@
 #include "platform/character_kit/health_pickup.h"
 #include "platform/character_kit/location_damage.h"
 #include "platform/character_kit/weapon_pickup.h"
+#include "platform/engine/type_registry.h"
 #include "use_level_fixture.h"
+
+using namespace game;
 
 namespace {
 
@@ -32,10 +35,13 @@ class UseRecorder : public engine::Component {
   void PickUpItem(Object* o) { calls->push_back({engine().frame(), "PickUpItem", o}); }
   void ActivateObject() { calls->push_back({engine().frame(), "ActivateObject", nullptr}); }
 };
-const engine::Registration<UseRecorder> reg("UseRecorder", [](auto& t) {
-  t.op("PickUpItem", &UseRecorder::PickUpItem);
-  t.op("ActivateObject", &UseRecorder::ActivateObject);
-});
+[[maybe_unused]] const bool reg = (engine::TypeRegistry::instance().add<UseRecorder>(
+                                       "UseRecorder",
+                                       [](auto& t) {
+                                         t.op("PickUpItem", &UseRecorder::PickUpItem);
+                                         t.op("ActivateObject", &UseRecorder::ActivateObject);
+                                       }),
+                                   true);
 
 class UseStep : public UseLevel {
  public:

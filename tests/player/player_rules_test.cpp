@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace game;
+
 using namespace player_rules;
 using engine::Color;
 

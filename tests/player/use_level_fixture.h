@@ -12,10 +12,13 @@
 
 #include "host/constant.h"
 #include "platform/character_kit/mouse_look.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/engine/widgets/camera.h"
 #include "platform/host/scripted_host.h"
 #include "player/fps_player.h"
+
+using namespace game;
 
 namespace player_test {
 

@@ -3,6 +3,8 @@
 #include "platform/character_kit/kit_math.h"
 #include "platform/character_kit/weapon_behavior.h"
 #include "platform/character_kit/weapon_inventory.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
 namespace kit {
 
@@ -14,14 +16,14 @@ void AmmoPickup::PickUpItem(engine::Object* player) {
   if (removeOnUse) engine().destroy(&object());
 }
 
-namespace {
-const engine::Registration<AmmoPickup> reg("AmmoPickup", [](auto& t) {
-  t.field("weaponNumber", &AmmoPickup::weaponNumber, "the weapon's place in the weapon order");
-  t.field("ammoToAdd", &AmmoPickup::ammoToAdd, "spare bullets given");
-  t.field("removeOnUse", &AmmoPickup::removeOnUse, "the box is gone once taken");
-  t.field("pickupReticle", &AmmoPickup::pickupReticle, "reticle while aimed at; may be empty");
-  t.op("PickUpItem", &AmmoPickup::PickUpItem);
-});
-}  // namespace
+void registerAmmoPickup(engine::TypeRegistry& registry) {
+  registry.add<AmmoPickup>("AmmoPickup", [](auto& t) {
+    t.field("weaponNumber", &AmmoPickup::weaponNumber, "the weapon's place in the weapon order");
+    t.field("ammoToAdd", &AmmoPickup::ammoToAdd, "spare bullets given");
+    t.field("removeOnUse", &AmmoPickup::removeOnUse, "the box is gone once taken");
+    t.field("pickupReticle", &AmmoPickup::pickupReticle, "reticle while aimed at; may be empty");
+    t.op("PickUpItem", &AmmoPickup::PickUpItem);
+  });
+}
 
 }  // namespace kit

@@ -2,7 +2,8 @@
 // A box of bullets for one weapon: used by the player (the message "PickUpItem" with the
 // player's object), it adds `ammoToAdd` spare bullets to the weapon at `weaponNumber` in that
 // player's weapon order and is gone.
-#include "platform/engine/engine.h"
+#include "platform/engine/asset.h"
+#include "platform/engine/component.h"
 
 namespace kit {
 

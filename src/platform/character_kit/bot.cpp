@@ -18,6 +18,7 @@
 #include "platform/engine/collider.h"
 #include "platform/engine/navigation.h"
 #include "platform/engine/physics_bridge.h"
+#include "platform/engine/type_registry.h"
 
 namespace kit {
 namespace {
@@ -485,21 +486,21 @@ void Bot::work() {
   }
 }
 
-namespace {
-const engine::Registration<Bot> reg("Bot", [](auto& t) {
-  t.field("active", &Bot::active, "it plays now");
-  t.field("goal", &Bot::goal, "set: this instead of the level's steps");
-  t.field("turnSpeed", &Bot::turnSpeed, "degrees per second");
-  t.field("sightRange", &Bot::sightRange, "metres");
-  t.field("sightAngle", &Bot::sightAngle, "degrees either side of the view that it sees");
-  t.field("fireCone", &Bot::fireCone, "fires once the aim is this close, degrees");
-  t.field("engageDistance", &Bot::engageDistance, "stands to shoot enemies nearer than this");
-  t.field("pickupRange", &Bot::pickupRange, "takes pickups this close to its way");
-  t.field("aimHeight", &Bot::aimHeight, "aims this far above an enemy's centre");
-  t.field("useDistance", &Bot::useDistance, "walks this close to what it uses");
-  t.field("state", &Bot::state, "what it does now");
-  t.field("stopReason", &Bot::stopReason, "why it stopped for good");
-});
-}  // namespace
+void registerBot(engine::TypeRegistry& registry) {
+  registry.add<Bot>("Bot", [](auto& t) {
+    t.field("active", &Bot::active, "it plays now");
+    t.field("goal", &Bot::goal, "set: this instead of the level's steps");
+    t.field("turnSpeed", &Bot::turnSpeed, "degrees per second");
+    t.field("sightRange", &Bot::sightRange, "metres");
+    t.field("sightAngle", &Bot::sightAngle, "degrees either side of the view that it sees");
+    t.field("fireCone", &Bot::fireCone, "fires once the aim is this close, degrees");
+    t.field("engageDistance", &Bot::engageDistance, "stands to shoot enemies nearer than this");
+    t.field("pickupRange", &Bot::pickupRange, "takes pickups this close to its way");
+    t.field("aimHeight", &Bot::aimHeight, "aims this far above an enemy's centre");
+    t.field("useDistance", &Bot::useDistance, "walks this close to what it uses");
+    t.field("state", &Bot::state, "what it does now");
+    t.field("stopReason", &Bot::stopReason, "why it stopped for good");
+  });
+}
 
 }  // namespace kit

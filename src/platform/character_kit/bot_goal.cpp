@@ -1,5 +1,7 @@
 #include "platform/character_kit/bot_goal.h"
 
+#include "platform/engine/type_registry.h"
+
 namespace kit {
 
 std::optional<BotAction> botActionFromName(std::string_view name) {
@@ -19,15 +21,15 @@ std::optional<BotAction> BotGoal::parsedAction() {
   return a;
 }
 
-namespace {
-const engine::Registration<BotGoal> reg("BotGoal", [](auto& t) {
-  t.field("action", &BotGoal::action, "reach, use, hold, clear or drive");
-  t.field("order", &BotGoal::order, "lower goes first");
-  t.field("radius", &BotGoal::radius, "this close on the ground plane counts");
-  t.field("holdSeconds", &BotGoal::holdSeconds, "hold: how long use is held");
-  t.field("driveTo", &BotGoal::driveTo, "drive: where the car is taken");
-  t.field("done", &BotGoal::done, "set by the bot once the step is met");
-});
-}  // namespace
+void registerBotGoal(engine::TypeRegistry& registry) {
+  registry.add<BotGoal>("BotGoal", [](auto& t) {
+    t.field("action", &BotGoal::action, "reach, use, hold, clear or drive");
+    t.field("order", &BotGoal::order, "lower goes first");
+    t.field("radius", &BotGoal::radius, "this close on the ground plane counts");
+    t.field("holdSeconds", &BotGoal::holdSeconds, "hold: how long use is held");
+    t.field("driveTo", &BotGoal::driveTo, "drive: where the car is taken");
+    t.field("done", &BotGoal::done, "set by the bot once the step is met");
+  });
+}
 
 }  // namespace kit

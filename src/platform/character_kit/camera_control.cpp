@@ -5,6 +5,8 @@
 
 #include "platform/character_kit/character_motor.h"
 #include "platform/character_kit/kit_math.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
 namespace kit {
 
@@ -37,19 +39,22 @@ engine::Vec3 worldToScreenPoint(const engine::Camera& cam, const engine::Vec3& w
           local.z};
 }
 
-namespace {
-const engine::Registration<CameraControl> reg("CameraControl", [](auto& t) {
-  t.field("thirdPersonActive", &CameraControl::thirdPersonActive);
-  t.field("zoomDistance", &CameraControl::zoomDistance, "metres behind the player in third person");
-  t.field("currentDistance", &CameraControl::currentDistance, "extra metres zoomed out");
-  t.field("weaponObj", &CameraControl::weaponObj, "object carrying the weapon inventory");
-  t.field("distanceSpeed", &CameraControl::distanceSpeed,
-          "share of the distance change per second");
-  t.field("kickRecovery", &CameraControl::kickRecovery, "share of a camera kick undone per second");
-  t.field("crouchDrop", &CameraControl::crouchDrop, "metres the eye sinks while crouched");
-  t.field("proneDrop", &CameraControl::proneDrop, "metres the eye sinks while prone");
-  t.field("stanceSpeed", &CameraControl::stanceSpeed, "share of the eye-height change per second");
-});
-}  // namespace
+void registerCameraControl(engine::TypeRegistry& registry) {
+  registry.add<CameraControl>("CameraControl", [](auto& t) {
+    t.field("thirdPersonActive", &CameraControl::thirdPersonActive);
+    t.field("zoomDistance", &CameraControl::zoomDistance,
+            "metres behind the player in third person");
+    t.field("currentDistance", &CameraControl::currentDistance, "extra metres zoomed out");
+    t.field("weaponObj", &CameraControl::weaponObj, "object carrying the weapon inventory");
+    t.field("distanceSpeed", &CameraControl::distanceSpeed,
+            "share of the distance change per second");
+    t.field("kickRecovery", &CameraControl::kickRecovery,
+            "share of a camera kick undone per second");
+    t.field("crouchDrop", &CameraControl::crouchDrop, "metres the eye sinks while crouched");
+    t.field("proneDrop", &CameraControl::proneDrop, "metres the eye sinks while prone");
+    t.field("stanceSpeed", &CameraControl::stanceSpeed,
+            "share of the eye-height change per second");
+  });
+}
 
 }  // namespace kit

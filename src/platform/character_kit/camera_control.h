@@ -3,7 +3,7 @@
 // the zoom distance plus the player's extra distance. The eye sinks as the character under it
 // crouches or goes prone. A camera kick (a turn of the camera's own
 // rotation) eases back to straight ahead.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 #include "platform/engine/widgets/camera.h"
 
 namespace kit {

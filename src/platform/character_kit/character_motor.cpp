@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "platform/character_kit/input_control.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 #include "platform/engine/widgets/audio_source.h"
 
 namespace kit {
@@ -92,33 +94,35 @@ void CharacterMotor::land(float impactSpeed) {
     player_->takeDamage((impactSpeed - fallDamageSpeed) * fallDamagePerSpeed, nullptr, false);
 }
 
-namespace {
-const engine::Registration<CharacterMotor> reg("CharacterMotor", [](auto& t) {
-  t.field("walkSpeed", &CharacterMotor::walkSpeed, "metres per second");
-  t.field("sprintSpeed", &CharacterMotor::sprintSpeed, "metres per second");
-  t.field("crouchSpeed", &CharacterMotor::crouchSpeed, "metres per second");
-  t.field("proneSpeed", &CharacterMotor::proneSpeed, "metres per second");
-  t.field("jumpSpeed", &CharacterMotor::jumpSpeed, "upward speed of a jump, m/s");
-  t.field("gravity", &CharacterMotor::gravity, "m/s^2");
-  t.field("fallDamageSpeed", &CharacterMotor::fallDamageSpeed, "landing speed that starts to hurt");
-  t.field("fallDamagePerSpeed", &CharacterMotor::fallDamagePerSpeed, "hit points per m/s above it");
-  t.field("speedMultiplier", &CharacterMotor::speedMultiplier, "set by bullet time");
-  t.field("inputX", &CharacterMotor::inputX);
-  t.field("inputY", &CharacterMotor::inputY);
-  t.field("canRun", &CharacterMotor::canRun);
-  t.field("sprintActive", &CharacterMotor::sprintActive);
-  t.field("sprintStopTime", &CharacterMotor::sprintStopTime, "game time the last sprint ended");
-  t.field("cancelSprint", &CharacterMotor::cancelSprint);
-  t.field("crouched", &CharacterMotor::crouched);
-  t.field("prone", &CharacterMotor::prone);
-  t.field("proneMove", &CharacterMotor::proneMove);
-  t.field("hideWeapon", &CharacterMotor::hideWeapon);
-  t.field("holdingObject", &CharacterMotor::holdingObject);
-  t.field("playerHeightMod", &CharacterMotor::playerHeightMod, "metres added to the use reach");
-  t.field("holdingBreath", &CharacterMotor::holdingBreath);
-  t.field("drowning", &CharacterMotor::drowning);
-  t.field("verticalSpeed", &CharacterMotor::verticalSpeed);
-});
-}  // namespace
+void registerCharacterMotor(engine::TypeRegistry& registry) {
+  registry.add<CharacterMotor>("CharacterMotor", [](auto& t) {
+    t.field("walkSpeed", &CharacterMotor::walkSpeed, "metres per second");
+    t.field("sprintSpeed", &CharacterMotor::sprintSpeed, "metres per second");
+    t.field("crouchSpeed", &CharacterMotor::crouchSpeed, "metres per second");
+    t.field("proneSpeed", &CharacterMotor::proneSpeed, "metres per second");
+    t.field("jumpSpeed", &CharacterMotor::jumpSpeed, "upward speed of a jump, m/s");
+    t.field("gravity", &CharacterMotor::gravity, "m/s^2");
+    t.field("fallDamageSpeed", &CharacterMotor::fallDamageSpeed,
+            "landing speed that starts to hurt");
+    t.field("fallDamagePerSpeed", &CharacterMotor::fallDamagePerSpeed,
+            "hit points per m/s above it");
+    t.field("speedMultiplier", &CharacterMotor::speedMultiplier, "set by bullet time");
+    t.field("inputX", &CharacterMotor::inputX);
+    t.field("inputY", &CharacterMotor::inputY);
+    t.field("canRun", &CharacterMotor::canRun);
+    t.field("sprintActive", &CharacterMotor::sprintActive);
+    t.field("sprintStopTime", &CharacterMotor::sprintStopTime, "game time the last sprint ended");
+    t.field("cancelSprint", &CharacterMotor::cancelSprint);
+    t.field("crouched", &CharacterMotor::crouched);
+    t.field("prone", &CharacterMotor::prone);
+    t.field("proneMove", &CharacterMotor::proneMove);
+    t.field("hideWeapon", &CharacterMotor::hideWeapon);
+    t.field("holdingObject", &CharacterMotor::holdingObject);
+    t.field("playerHeightMod", &CharacterMotor::playerHeightMod, "metres added to the use reach");
+    t.field("holdingBreath", &CharacterMotor::holdingBreath);
+    t.field("drowning", &CharacterMotor::drowning);
+    t.field("verticalSpeed", &CharacterMotor::verticalSpeed);
+  });
+}
 
 }  // namespace kit

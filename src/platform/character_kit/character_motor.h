@@ -4,7 +4,7 @@
 // body moves in fixed steps, so it stands still while the time scale is 0.
 #include "platform/character_kit/player_link.h"
 #include "platform/engine/collider.h"
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 
 namespace kit {
 

@@ -1,5 +1,8 @@
 #include "platform/character_kit/damage_receiver.h"
 
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
+
 namespace kit {
 
 void DamageReceiver::takeDamage(float amount, engine::Transform*, bool) {
@@ -13,13 +16,13 @@ void DamageReceiver::takeDamage(float amount, engine::Transform*, bool) {
     object().setActive(false);
 }
 
-namespace {
-const engine::Registration<DamageReceiver> reg("DamageReceiver", [](auto& t) {
-  t.field("hitPoints", &DamageReceiver::hitPoints);
-  t.field("destroyOnDeath", &DamageReceiver::destroyOnDeath, "false: deactivate instead");
-  t.field("hitsTaken", &DamageReceiver::hitsTaken);
-  t.op("ApplyDamage", &DamageReceiver::ApplyDamage);
-});
-}  // namespace
+void registerDamageReceiver(engine::TypeRegistry& registry) {
+  registry.add<DamageReceiver>("DamageReceiver", [](auto& t) {
+    t.field("hitPoints", &DamageReceiver::hitPoints);
+    t.field("destroyOnDeath", &DamageReceiver::destroyOnDeath, "false: deactivate instead");
+    t.field("hitsTaken", &DamageReceiver::hitsTaken);
+    t.op("ApplyDamage", &DamageReceiver::ApplyDamage);
+  });
+}
 
 }  // namespace kit

@@ -2,7 +2,7 @@
 // Hit points on a plain object (a shooting-range target, a crate): weapons damage it through
 // kit::Damageable; at 0 it switches its object off, or destroys it.
 #include "platform/character_kit/damageable.h"
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 
 namespace kit {
 

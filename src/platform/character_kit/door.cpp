@@ -27,13 +27,13 @@ void Door::update() {
   transform().localPosition.y += (opened_ - before) * openHeight;
 }
 
-namespace {
-const engine::Registration<Door> reg("Door", [](auto& t) {
-  t.field("openHeight", &Door::openHeight, "metres the gate rises");
-  t.field("openTime", &Door::openTime, "seconds of game time");
-  t.field("open", &Door::open);
-  t.op("Open", &Door::Open);
-});
-}  // namespace
+void registerDoor(engine::TypeRegistry& registry) {
+  registry.add<Door>("Door", [](auto& t) {
+    t.field("openHeight", &Door::openHeight, "metres the gate rises");
+    t.field("openTime", &Door::openTime, "seconds of game time");
+    t.field("open", &Door::open);
+    t.op("Open", &Door::Open);
+  });
+}
 
 }  // namespace kit

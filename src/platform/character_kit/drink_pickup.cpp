@@ -1,6 +1,8 @@
 #include "platform/character_kit/drink_pickup.h"
 
 #include "platform/character_kit/player_link.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
 namespace kit {
 
@@ -12,13 +14,13 @@ void DrinkPickup::PickUpItem(engine::Object* player) {
   if (removeOnUse) engine().destroy(&object());
 }
 
-namespace {
-const engine::Registration<DrinkPickup> reg("DrinkPickup", [](auto& t) {
-  t.field("healthToAdd", &DrinkPickup::healthToAdd, "hit points given, at most those missing");
-  t.field("thirstToRemove", &DrinkPickup::thirstToRemove, "thirst points taken away");
-  t.field("removeOnUse", &DrinkPickup::removeOnUse, "the drink is gone once taken");
-  t.op("PickUpItem", &DrinkPickup::PickUpItem);
-});
-}  // namespace
+void registerDrinkPickup(engine::TypeRegistry& registry) {
+  registry.add<DrinkPickup>("DrinkPickup", [](auto& t) {
+    t.field("healthToAdd", &DrinkPickup::healthToAdd, "hit points given, at most those missing");
+    t.field("thirstToRemove", &DrinkPickup::thirstToRemove, "thirst points taken away");
+    t.field("removeOnUse", &DrinkPickup::removeOnUse, "the drink is gone once taken");
+    t.op("PickUpItem", &DrinkPickup::PickUpItem);
+  });
+}
 
 }  // namespace kit

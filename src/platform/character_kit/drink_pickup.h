@@ -2,7 +2,7 @@
 // Something to drink: used by the player (the message "PickUpItem" with the player's object), it
 // lowers the player's thirst by `thirstToRemove` when the level uses thirst, heals at most the
 // hit points the player is missing, and is gone.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 
 namespace kit {
 

@@ -5,7 +5,9 @@
 #include "platform/character_kit/combat_trace.h"
 #include "platform/character_kit/location_damage.h"
 #include "platform/engine/collider.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/physics_bridge.h"
+#include "platform/engine/type_registry.h"
 
 namespace kit {
 
@@ -79,16 +81,16 @@ void Explosive::pushBodies(const engine::Vec3& centre) {
     }
 }
 
-namespace {
-const engine::Registration<Explosive> reg("Explosive", [](auto& t) {
-  t.field("hitPoints", &Explosive::hitPoints, "damage it takes before it blows up");
-  t.field("blastRadius", &Explosive::blastRadius, "metres");
-  t.field("blastDamage", &Explosive::blastDamage, "at the centre, falling to 0 at the rim");
-  t.field("blastForce", &Explosive::blastForce, "impulse at the centre");
-  t.field("explosionEffect", &Explosive::explosionEffect, "template created at the blast");
-  t.field("shieldMask", &Explosive::shieldMask, "layers whose colliders shield from the blast");
-  t.op("ApplyDamage", &Explosive::ApplyDamage);
-});
-}  // namespace
+void registerExplosive(engine::TypeRegistry& registry) {
+  registry.add<Explosive>("Explosive", [](auto& t) {
+    t.field("hitPoints", &Explosive::hitPoints, "damage it takes before it blows up");
+    t.field("blastRadius", &Explosive::blastRadius, "metres");
+    t.field("blastDamage", &Explosive::blastDamage, "at the centre, falling to 0 at the rim");
+    t.field("blastForce", &Explosive::blastForce, "impulse at the centre");
+    t.field("explosionEffect", &Explosive::explosionEffect, "template created at the blast");
+    t.field("shieldMask", &Explosive::shieldMask, "layers whose colliders shield from the blast");
+    t.op("ApplyDamage", &Explosive::ApplyDamage);
+  });
+}
 
 }  // namespace kit

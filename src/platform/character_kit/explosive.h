@@ -5,7 +5,8 @@
 // origin, unless a solid collider stands between; hit zones add nothing) and pushing the free
 // bodies there.
 #include "platform/character_kit/damageable.h"
-#include "platform/engine/engine.h"
+#include "platform/engine/asset.h"
+#include "platform/engine/component.h"
 
 namespace kit {
 

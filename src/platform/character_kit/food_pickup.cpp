@@ -1,6 +1,8 @@
 #include "platform/character_kit/food_pickup.h"
 
 #include "platform/character_kit/player_link.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
 namespace kit {
 
@@ -12,13 +14,13 @@ void FoodPickup::PickUpItem(engine::Object* player) {
   if (removeOnUse) engine().destroy(&object());
 }
 
-namespace {
-const engine::Registration<FoodPickup> reg("FoodPickup", [](auto& t) {
-  t.field("healthToAdd", &FoodPickup::healthToAdd, "hit points given, at most those missing");
-  t.field("hungerToRemove", &FoodPickup::hungerToRemove, "hunger points taken away");
-  t.field("removeOnUse", &FoodPickup::removeOnUse, "the food is gone once taken");
-  t.op("PickUpItem", &FoodPickup::PickUpItem);
-});
-}  // namespace
+void registerFoodPickup(engine::TypeRegistry& registry) {
+  registry.add<FoodPickup>("FoodPickup", [](auto& t) {
+    t.field("healthToAdd", &FoodPickup::healthToAdd, "hit points given, at most those missing");
+    t.field("hungerToRemove", &FoodPickup::hungerToRemove, "hunger points taken away");
+    t.field("removeOnUse", &FoodPickup::removeOnUse, "the food is gone once taken");
+    t.op("PickUpItem", &FoodPickup::PickUpItem);
+  });
+}
 
 }  // namespace kit

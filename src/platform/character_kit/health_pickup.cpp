@@ -1,6 +1,8 @@
 #include "platform/character_kit/health_pickup.h"
 
 #include "platform/character_kit/player_link.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
 namespace kit {
 
@@ -11,13 +13,13 @@ void HealthPickup::PickUpItem(engine::Object* player) {
   if (removeOnUse) engine().destroy(&object());
 }
 
-namespace {
-const engine::Registration<HealthPickup> reg("HealthPickup", [](auto& t) {
-  t.field("healthToAdd", &HealthPickup::healthToAdd, "hit points given");
-  t.field("removeOnUse", &HealthPickup::removeOnUse, "the pack is gone once taken");
-  t.field("pickupReticle", &HealthPickup::pickupReticle, "reticle while aimed at; may be empty");
-  t.op("PickUpItem", &HealthPickup::PickUpItem);
-});
-}  // namespace
+void registerHealthPickup(engine::TypeRegistry& registry) {
+  registry.add<HealthPickup>("HealthPickup", [](auto& t) {
+    t.field("healthToAdd", &HealthPickup::healthToAdd, "hit points given");
+    t.field("removeOnUse", &HealthPickup::removeOnUse, "the pack is gone once taken");
+    t.field("pickupReticle", &HealthPickup::pickupReticle, "reticle while aimed at; may be empty");
+    t.op("PickUpItem", &HealthPickup::PickUpItem);
+  });
+}
 
 }  // namespace kit

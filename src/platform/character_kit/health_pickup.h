@@ -1,7 +1,8 @@
 #pragma once
 // A health pack: used by the player (the message "PickUpItem" with the player's object), it
 // heals that player by `healthToAdd` (the player keeps to its own ceiling) and is gone.
-#include "platform/engine/engine.h"
+#include "platform/engine/asset.h"
+#include "platform/engine/component.h"
 
 namespace kit {
 

@@ -1,4 +1,6 @@
 #include "platform/character_kit/hud_readout.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
 #include <cmath>
 #include <cstdio>
@@ -29,13 +31,13 @@ std::string HudReadout::format(float v) {
   return s == "-0" ? "0" : s;
 }
 
-namespace {
-const engine::Registration<HudReadout> reg("HudReadout", [](auto& t) {
-  t.field("value", &HudReadout::value, "the number shown");
-  t.field("textColor", &HudReadout::textColor, "the readout's own text colour");
-  t.field("textElement", &HudReadout::textElement, "text written to; empty: the Text here");
-  t.field("prefix", &HudReadout::prefix, "text before the number");
-});
-}  // namespace
+void registerHudReadout(engine::TypeRegistry& registry) {
+  registry.add<HudReadout>("HudReadout", [](auto& t) {
+    t.field("value", &HudReadout::value, "the number shown");
+    t.field("textColor", &HudReadout::textColor, "the readout's own text colour");
+    t.field("textElement", &HudReadout::textElement, "text written to; empty: the Text here");
+    t.field("prefix", &HudReadout::prefix, "text before the number");
+  });
+}
 
 }  // namespace kit

@@ -3,7 +3,7 @@
 // element it writes to, whose colour (the text material's colour) owners may change.
 #include <string>
 
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 #include "platform/engine/widgets/text.h"
 
 namespace kit {

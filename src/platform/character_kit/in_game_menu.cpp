@@ -1,5 +1,8 @@
 #include "platform/character_kit/in_game_menu.h"
 
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
+
 namespace kit {
 
 void InGameMenu::onEnable() {
@@ -31,14 +34,14 @@ void InGameMenu::ToggleThirst() {
   if (PlayerLink* p = player()) p->setUsesThirst(!p->usesThirst());
 }
 
-namespace {
-const engine::Registration<InGameMenu> reg("InGameMenu", [](auto& t) {
-  t.field("menuPanel", &InGameMenu::menuPanel, "shown while the menu is enabled");
-  t.op("Restart", &InGameMenu::Restart);
-  t.op("ToggleInvulnerable", &InGameMenu::ToggleInvulnerable);
-  t.op("ToggleHunger", &InGameMenu::ToggleHunger);
-  t.op("ToggleThirst", &InGameMenu::ToggleThirst);
-});
-}  // namespace
+void registerInGameMenu(engine::TypeRegistry& registry) {
+  registry.add<InGameMenu>("InGameMenu", [](auto& t) {
+    t.field("menuPanel", &InGameMenu::menuPanel, "shown while the menu is enabled");
+    t.op("Restart", &InGameMenu::Restart);
+    t.op("ToggleInvulnerable", &InGameMenu::ToggleInvulnerable);
+    t.op("ToggleHunger", &InGameMenu::ToggleHunger);
+    t.op("ToggleThirst", &InGameMenu::ToggleThirst);
+  });
+}
 
 }  // namespace kit

@@ -3,7 +3,7 @@
 // invulnerability, hunger and thirst. The player component enables and disables it on the menu
 // input; place it disabled in the scene, with its panel inactive.
 #include "platform/character_kit/player_link.h"
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 
 namespace kit {
 

@@ -1,5 +1,8 @@
 #include "platform/character_kit/input_control.h"
 
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
+
 namespace kit {
 namespace {
 
@@ -78,27 +81,27 @@ void InputControl::lateUpdate() {
     heldLastFrame_[i] = raw(static_cast<Button>(i));
 }
 
-namespace {
-const engine::Registration<InputControl> reg("InputControl", [](auto& t) {
-  t.field("moveX", &InputControl::moveX, "strafe input, -1 left .. 1 right");
-  t.field("moveY", &InputControl::moveY, "walk input, -1 back .. 1 forward");
-  t.field("lookX", &InputControl::lookX, "view turn this frame, degrees right");
-  t.field("lookY", &InputControl::lookY, "view turn this frame, degrees up");
-  t.field("fire", &InputControl::fire, "fire held (key F)");
-  t.field("reload", &InputControl::reload, "reload held (key R)");
-  t.field("zoomHold", &InputControl::zoomHold, "zoom / block held (key Z)");
-  t.field("useHold", &InputControl::useHold, "use held (key E)");
-  t.field("sprint", &InputControl::sprint, "sprint held (left shift)");
-  t.field("crouch", &InputControl::crouch, "crouch toggle held (left control)");
-  t.field("prone", &InputControl::prone, "prone toggle held (key X)");
-  t.field("jump", &InputControl::jump, "jump held (space)");
-  t.field("menu", &InputControl::menu, "in-game menu button held (tab)");
-  t.field("pause", &InputControl::pause, "pause button held (key P)");
-  t.field("bulletTime", &InputControl::bulletTime, "bullet-time button held (key B)");
-  t.field("nextWeapon", &InputControl::nextWeapon, "next-weapon button held (key Q)");
-  t.field("selectWeapon", &InputControl::selectWeapon, "weapon slot asked for, 1-based; 0 none");
-  t.field("readKeyboard", &InputControl::readKeyboard, "let the engine's keys count as well");
-});
-}  // namespace
+void registerInputControl(engine::TypeRegistry& registry) {
+  registry.add<InputControl>("InputControl", [](auto& t) {
+    t.field("moveX", &InputControl::moveX, "strafe input, -1 left .. 1 right");
+    t.field("moveY", &InputControl::moveY, "walk input, -1 back .. 1 forward");
+    t.field("lookX", &InputControl::lookX, "view turn this frame, degrees right");
+    t.field("lookY", &InputControl::lookY, "view turn this frame, degrees up");
+    t.field("fire", &InputControl::fire, "fire held (key F)");
+    t.field("reload", &InputControl::reload, "reload held (key R)");
+    t.field("zoomHold", &InputControl::zoomHold, "zoom / block held (key Z)");
+    t.field("useHold", &InputControl::useHold, "use held (key E)");
+    t.field("sprint", &InputControl::sprint, "sprint held (left shift)");
+    t.field("crouch", &InputControl::crouch, "crouch toggle held (left control)");
+    t.field("prone", &InputControl::prone, "prone toggle held (key X)");
+    t.field("jump", &InputControl::jump, "jump held (space)");
+    t.field("menu", &InputControl::menu, "in-game menu button held (tab)");
+    t.field("pause", &InputControl::pause, "pause button held (key P)");
+    t.field("bulletTime", &InputControl::bulletTime, "bullet-time button held (key B)");
+    t.field("nextWeapon", &InputControl::nextWeapon, "next-weapon button held (key Q)");
+    t.field("selectWeapon", &InputControl::selectWeapon, "weapon slot asked for, 1-based; 0 none");
+    t.field("readKeyboard", &InputControl::readKeyboard, "let the engine's keys count as well");
+  });
+}
 
 }  // namespace kit

@@ -7,7 +7,7 @@
 #include <array>
 
 #include "platform/character_kit/player_link.h"
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 
 namespace kit {
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/character_kit/kit_math.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 #include "platform/engine/widgets/camera.h"
 
 namespace kit {
@@ -19,14 +21,15 @@ void IronSights::lateUpdate() {
   cam->fieldOfView = lerp(cam->fieldOfView, zoomed ? zoomFov : normalFov, t);
 }
 
-namespace {
-const engine::Registration<IronSights> reg("IronSights", [](auto& t) {
-  t.field("zoomMode", &IronSights::zoomMode, "0 hold, 1 toggle, 2 both (tap toggles, hold holds)");
-  t.field("reloading", &IronSights::reloading, "the weapon in hand is reloading");
-  t.field("normalFov", &IronSights::normalFov, "degrees");
-  t.field("zoomFov", &IronSights::zoomFov, "degrees while zoomed");
-  t.field("fovSpeed", &IronSights::fovSpeed, "share of the change per real second");
-});
-}  // namespace
+void registerIronSights(engine::TypeRegistry& registry) {
+  registry.add<IronSights>("IronSights", [](auto& t) {
+    t.field("zoomMode", &IronSights::zoomMode,
+            "0 hold, 1 toggle, 2 both (tap toggles, hold holds)");
+    t.field("reloading", &IronSights::reloading, "the weapon in hand is reloading");
+    t.field("normalFov", &IronSights::normalFov, "degrees");
+    t.field("zoomFov", &IronSights::zoomFov, "degrees while zoomed");
+    t.field("fovSpeed", &IronSights::fovSpeed, "share of the change per real second");
+  });
+}
 
 }  // namespace kit

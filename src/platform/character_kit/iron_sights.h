@@ -2,7 +2,7 @@
 // Aiming down the sights: how the zoom input behaves (its mode), whether the weapon is being
 // reloaded, and the camera's field of view easing between the hip and the zoomed view.
 #include "platform/character_kit/player_link.h"
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 
 namespace kit {
 

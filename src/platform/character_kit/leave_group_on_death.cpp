@@ -12,10 +12,10 @@ void LeaveGroupOnDeath::update() {
   if (object().parent()) object().setParent(nullptr, true);
 }
 
-namespace {
-const engine::Registration<LeaveGroupOnDeath> reg("LeaveGroupOnDeath", [](auto& t) {
-  t.field("left", &LeaveGroupOnDeath::left, "set once the character has left its group");
-});
-}  // namespace
+void registerLeaveGroupOnDeath(engine::TypeRegistry& registry) {
+  registry.add<LeaveGroupOnDeath>("LeaveGroupOnDeath", [](auto& t) {
+    t.field("left", &LeaveGroupOnDeath::left, "set once the character has left its group");
+  });
+}
 
 }  // namespace kit

@@ -4,7 +4,7 @@
 // their damage, so a head shot can count for more than a hit in the leg.
 #include "platform/character_kit/damageable.h"
 #include "platform/character_kit/npc_ai.h"
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 
 namespace kit {
 

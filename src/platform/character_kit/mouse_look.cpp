@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/character_kit/input_control.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
 namespace kit {
 namespace {
@@ -47,18 +49,18 @@ void MouseLook::apply() {
   transform().setLocalEulerAngles({-pitch, body ? 0.0f : yaw, 0});
 }
 
-namespace {
-const engine::Registration<MouseLook> reg("MouseLook", [](auto& t) {
-  t.field("sensitivity", &MouseLook::sensitivity, "view degrees per unit of look input");
-  t.field("minPitch", &MouseLook::minPitch, "degrees");
-  t.field("maxPitch", &MouseLook::maxPitch, "degrees");
-  t.field("body", &MouseLook::body, "object turned by yaw; empty: the parent");
-  t.field("dzAiming", &MouseLook::dzAiming, "dead-zone aiming on");
-  t.field("deadZone", &MouseLook::deadZone, "degrees the aim may wander, per axis");
-  t.field("yaw", &MouseLook::yaw);
-  t.field("pitch", &MouseLook::pitch, "degrees, up positive");
-  t.field("aimOffset", &MouseLook::aimOffset, "aim within the dead zone, degrees");
-});
-}  // namespace
+void registerMouseLook(engine::TypeRegistry& registry) {
+  registry.add<MouseLook>("MouseLook", [](auto& t) {
+    t.field("sensitivity", &MouseLook::sensitivity, "view degrees per unit of look input");
+    t.field("minPitch", &MouseLook::minPitch, "degrees");
+    t.field("maxPitch", &MouseLook::maxPitch, "degrees");
+    t.field("body", &MouseLook::body, "object turned by yaw; empty: the parent");
+    t.field("dzAiming", &MouseLook::dzAiming, "dead-zone aiming on");
+    t.field("deadZone", &MouseLook::deadZone, "degrees the aim may wander, per axis");
+    t.field("yaw", &MouseLook::yaw);
+    t.field("pitch", &MouseLook::pitch, "degrees, up positive");
+    t.field("aimOffset", &MouseLook::aimOffset, "aim within the dead zone, degrees");
+  });
+}
 
 }  // namespace kit

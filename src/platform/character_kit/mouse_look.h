@@ -3,7 +3,7 @@
 // player), pitch tilts this object. With dead-zone aiming the aim first wanders within a dead
 // zone around the view centre and only input beyond it turns the view.
 #include "platform/character_kit/player_link.h"
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 
 namespace kit {
 

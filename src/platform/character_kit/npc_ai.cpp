@@ -8,6 +8,7 @@
 #include "platform/character_kit/npc_perception.h"
 #include "platform/character_kit/npc_registry.h"
 #include "platform/engine/navigation.h"
+#include "platform/engine/type_registry.h"
 
 namespace kit {
 namespace {
@@ -260,30 +261,30 @@ void NPCAI::die(bool byPlayer) {
   setEnabled(false);
 }
 
-namespace {
-const engine::Registration<NPCAI> reg("NPCAI", [](auto& t) {
-  t.field("factionNum", &NPCAI::factionNum, "1: on the player's side");
-  t.field("followOnUse", &NPCAI::followOnUse, "the player's use command makes it follow or stop");
-  t.field("followPlayer", &NPCAI::followPlayer, "it follows the player now");
-  t.field("hitPoints", &NPCAI::hitPoints);
-  t.field("walkSpeed", &NPCAI::walkSpeed, "metres per second");
-  t.field("followDistance", &NPCAI::followDistance, "a follower stops this close to the player");
-  t.field("arriveDistance", &NPCAI::arriveDistance, "an ordered point is reached this close");
-  t.field("behindAngle", &NPCAI::behindAngle, "degrees from its back that count as behind");
-  t.field("playerIsBehind", &NPCAI::playerIsBehind);
-  t.field("hasOrder", &NPCAI::hasOrder, "walking to, or keeping to, orderedPoint");
-  t.field("orderedPoint", &NPCAI::orderedPoint);
-  t.field("dropOnDeath", &NPCAI::dropOnDeath, "template left where it falls");
-  t.field("killBulletTime", &NPCAI::killBulletTime,
-          "seconds of bullet time a player's kill starts");
-  t.field("goalReached", &NPCAI::goalReached, "it stands where its goal keeps it");
-  t.field("repathDistance", &NPCAI::repathDistance, "plans again once its goal moved this far");
-  t.field("personalSpace", &NPCAI::personalSpace, "keeps this far from other characters");
-  t.op("CommandNPC", &NPCAI::CommandNPC);
-  t.op("FollowPlayer", &NPCAI::FollowPlayer);
-  t.op("StopFollowing", &NPCAI::StopFollowing);
-  t.op("ApplyDamage", &NPCAI::ApplyDamage);
-});
-}  // namespace
+void registerNpcAi(engine::TypeRegistry& registry) {
+  registry.add<NPCAI>("NPCAI", [](auto& t) {
+    t.field("factionNum", &NPCAI::factionNum, "1: on the player's side");
+    t.field("followOnUse", &NPCAI::followOnUse, "the player's use command makes it follow or stop");
+    t.field("followPlayer", &NPCAI::followPlayer, "it follows the player now");
+    t.field("hitPoints", &NPCAI::hitPoints);
+    t.field("walkSpeed", &NPCAI::walkSpeed, "metres per second");
+    t.field("followDistance", &NPCAI::followDistance, "a follower stops this close to the player");
+    t.field("arriveDistance", &NPCAI::arriveDistance, "an ordered point is reached this close");
+    t.field("behindAngle", &NPCAI::behindAngle, "degrees from its back that count as behind");
+    t.field("playerIsBehind", &NPCAI::playerIsBehind);
+    t.field("hasOrder", &NPCAI::hasOrder, "walking to, or keeping to, orderedPoint");
+    t.field("orderedPoint", &NPCAI::orderedPoint);
+    t.field("dropOnDeath", &NPCAI::dropOnDeath, "template left where it falls");
+    t.field("killBulletTime", &NPCAI::killBulletTime,
+            "seconds of bullet time a player's kill starts");
+    t.field("goalReached", &NPCAI::goalReached, "it stands where its goal keeps it");
+    t.field("repathDistance", &NPCAI::repathDistance, "plans again once its goal moved this far");
+    t.field("personalSpace", &NPCAI::personalSpace, "keeps this far from other characters");
+    t.op("CommandNPC", &NPCAI::CommandNPC);
+    t.op("FollowPlayer", &NPCAI::FollowPlayer);
+    t.op("StopFollowing", &NPCAI::StopFollowing);
+    t.op("ApplyDamage", &NPCAI::ApplyDamage);
+  });
+}
 
 }  // namespace kit

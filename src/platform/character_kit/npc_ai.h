@@ -23,7 +23,7 @@
 #include "platform/character_kit/player_link.h"
 #include "platform/engine/asset.h"
 #include "platform/engine/collider.h"
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 
 namespace kit {
 

@@ -10,6 +10,7 @@
 #include "platform/character_kit/npc_perception.h"
 #include "platform/character_kit/npc_registry.h"
 #include "platform/engine/physics_bridge.h"
+#include "platform/engine/type_registry.h"
 #include "platform/engine/widgets/audio_source.h"
 
 namespace kit {
@@ -152,28 +153,28 @@ void NPCAttack::deal(NPCAI& self, engine::Object* struck, float amount, bool blo
                                      {"melee", blow}});
 }
 
-namespace {
-const engine::Registration<NPCAttack> reg("NPCAttack", [](auto& t) {
-  t.field("melee", &NPCAttack::melee, "fights with blows instead of shots");
-  t.field("damage", &NPCAttack::damage, "per shot or blow, before the difficulty");
-  t.field("range", &NPCAttack::range, "metres a shot carries");
-  t.field("attackRange", &NPCAttack::attackRange, "a shooter fights from this close");
-  t.field("reactionTime", &NPCAttack::reactionTime, "seconds before the first shot");
-  t.field("fireRate", &NPCAttack::fireRate, "seconds between the shots of a burst");
-  t.field("burstSize", &NPCAttack::burstSize, "shots a burst");
-  t.field("burstPause", &NPCAttack::burstPause, "seconds between bursts");
-  t.field("spread", &NPCAttack::spread, "degrees off the aim at point-blank range");
-  t.field("spreadPerMetre", &NPCAttack::spreadPerMetre, "more degrees per metre");
-  t.field("spreadPerSpeed", &NPCAttack::spreadPerSpeed, "more degrees per m/s of the target");
-  t.field("shotMask", &NPCAttack::shotMask, "layers a shot hits");
-  t.field("meleeReach", &NPCAttack::meleeReach, "metres");
-  t.field("meleeWindup", &NPCAttack::meleeWindup, "seconds from swing to blow");
-  t.field("meleeRate", &NPCAttack::meleeRate, "seconds between swings");
-  t.field("fireSound", &NPCAttack::fireSound);
-  t.field("shotsFired", &NPCAttack::shotsFired);
-  t.field("hits", &NPCAttack::hits);
-  t.field("lastAttackTime", &NPCAttack::lastAttackTime);
-});
-}  // namespace
+void registerNpcAttack(engine::TypeRegistry& registry) {
+  registry.add<NPCAttack>("NPCAttack", [](auto& t) {
+    t.field("melee", &NPCAttack::melee, "fights with blows instead of shots");
+    t.field("damage", &NPCAttack::damage, "per shot or blow, before the difficulty");
+    t.field("range", &NPCAttack::range, "metres a shot carries");
+    t.field("attackRange", &NPCAttack::attackRange, "a shooter fights from this close");
+    t.field("reactionTime", &NPCAttack::reactionTime, "seconds before the first shot");
+    t.field("fireRate", &NPCAttack::fireRate, "seconds between the shots of a burst");
+    t.field("burstSize", &NPCAttack::burstSize, "shots a burst");
+    t.field("burstPause", &NPCAttack::burstPause, "seconds between bursts");
+    t.field("spread", &NPCAttack::spread, "degrees off the aim at point-blank range");
+    t.field("spreadPerMetre", &NPCAttack::spreadPerMetre, "more degrees per metre");
+    t.field("spreadPerSpeed", &NPCAttack::spreadPerSpeed, "more degrees per m/s of the target");
+    t.field("shotMask", &NPCAttack::shotMask, "layers a shot hits");
+    t.field("meleeReach", &NPCAttack::meleeReach, "metres");
+    t.field("meleeWindup", &NPCAttack::meleeWindup, "seconds from swing to blow");
+    t.field("meleeRate", &NPCAttack::meleeRate, "seconds between swings");
+    t.field("fireSound", &NPCAttack::fireSound);
+    t.field("shotsFired", &NPCAttack::shotsFired);
+    t.field("hits", &NPCAttack::hits);
+    t.field("lastAttackTime", &NPCAttack::lastAttackTime);
+  });
+}
 
 }  // namespace kit

@@ -7,6 +7,7 @@
 #include "platform/character_kit/npc_ai.h"
 #include "platform/character_kit/npc_attack.h"
 #include "platform/character_kit/npc_perception.h"
+#include "platform/engine/type_registry.h"
 
 namespace kit {
 namespace {
@@ -298,20 +299,20 @@ void NPCBehavior::search(NPCAI&) {
   if (arrived()) moving_ = false;
 }
 
-namespace {
-const engine::Registration<NPCBehavior> reg("NPCBehavior", [](auto& t) {
-  t.field("patrolPoints", &NPCBehavior::patrolPoints, "waypoints walked in turn");
-  t.field("patrolWait", &NPCBehavior::patrolWait, "seconds at each waypoint");
-  t.field("alertTime", &NPCBehavior::alertTime, "seconds from noticing to acting");
-  t.field("searchTime", &NPCBehavior::searchTime, "seconds it searches before going home");
-  t.field("searchRadius", &NPCBehavior::searchRadius, "metres round where it lost its target");
-  t.field("turnSpeed", &NPCBehavior::turnSpeed, "degrees a second");
-  t.field("state", &NPCBehavior::state,
-          "0 idle, 1 patrol, 2 alert, 3 chase, 4 attack, 5 search, 6 return, 7 dead");
-  t.field("stateSince", &NPCBehavior::stateSince);
-  t.field("home", &NPCBehavior::home);
-  t.field("patrolIndex", &NPCBehavior::patrolIndex);
-});
-}  // namespace
+void registerNpcBehavior(engine::TypeRegistry& registry) {
+  registry.add<NPCBehavior>("NPCBehavior", [](auto& t) {
+    t.field("patrolPoints", &NPCBehavior::patrolPoints, "waypoints walked in turn");
+    t.field("patrolWait", &NPCBehavior::patrolWait, "seconds at each waypoint");
+    t.field("alertTime", &NPCBehavior::alertTime, "seconds from noticing to acting");
+    t.field("searchTime", &NPCBehavior::searchTime, "seconds it searches before going home");
+    t.field("searchRadius", &NPCBehavior::searchRadius, "metres round where it lost its target");
+    t.field("turnSpeed", &NPCBehavior::turnSpeed, "degrees a second");
+    t.field("state", &NPCBehavior::state,
+            "0 idle, 1 patrol, 2 alert, 3 chase, 4 attack, 5 search, 6 return, 7 dead");
+    t.field("stateSince", &NPCBehavior::stateSince);
+    t.field("home", &NPCBehavior::home);
+    t.field("patrolIndex", &NPCBehavior::patrolIndex);
+  });
+}
 
 }  // namespace kit

@@ -6,6 +6,7 @@
 #include "platform/character_kit/npc_ai.h"
 #include "platform/character_kit/npc_registry.h"
 #include "platform/engine/physics_bridge.h"
+#include "platform/engine/type_registry.h"
 
 namespace kit {
 namespace {
@@ -141,24 +142,24 @@ void NPCPerception::feelHit(NPCAI& self, engine::Object* attacker) {
   }
 }
 
-namespace {
-const engine::Registration<NPCPerception> reg("NPCPerception", [](auto& t) {
-  t.field("viewDistance", &NPCPerception::viewDistance, "metres");
-  t.field("viewAngle", &NPCPerception::viewAngle, "full width of the view cone, degrees");
-  t.field("nearSense", &NPCPerception::nearSense, "noticed this close whatever way it faces");
-  t.field("hearingRadius", &NPCPerception::hearingRadius, "shots within this are heard, metres");
-  t.field("eyeHeight", &NPCPerception::eyeHeight, "eyes above the object's origin");
-  t.field("targetHeight", &NPCPerception::targetHeight, "aim height above a target's origin");
-  t.field("sightMask", &NPCPerception::sightMask, "layers that block sight");
-  t.field("senseInterval", &NPCPerception::senseInterval, "seconds between looks");
-  t.field("memoryTime", &NPCPerception::memoryTime, "seconds a last-seen position is chased");
-  t.field("target", &NPCPerception::target, "the enemy it is after");
-  t.field("canSeeTarget", &NPCPerception::canSeeTarget);
-  t.field("lastSeenPosition", &NPCPerception::lastSeenPosition);
-  t.field("lastSeenTime", &NPCPerception::lastSeenTime);
-  t.field("heardSomething", &NPCPerception::heardSomething);
-  t.field("heardPosition", &NPCPerception::heardPosition);
-});
-}  // namespace
+void registerNpcPerception(engine::TypeRegistry& registry) {
+  registry.add<NPCPerception>("NPCPerception", [](auto& t) {
+    t.field("viewDistance", &NPCPerception::viewDistance, "metres");
+    t.field("viewAngle", &NPCPerception::viewAngle, "full width of the view cone, degrees");
+    t.field("nearSense", &NPCPerception::nearSense, "noticed this close whatever way it faces");
+    t.field("hearingRadius", &NPCPerception::hearingRadius, "shots within this are heard, metres");
+    t.field("eyeHeight", &NPCPerception::eyeHeight, "eyes above the object's origin");
+    t.field("targetHeight", &NPCPerception::targetHeight, "aim height above a target's origin");
+    t.field("sightMask", &NPCPerception::sightMask, "layers that block sight");
+    t.field("senseInterval", &NPCPerception::senseInterval, "seconds between looks");
+    t.field("memoryTime", &NPCPerception::memoryTime, "seconds a last-seen position is chased");
+    t.field("target", &NPCPerception::target, "the enemy it is after");
+    t.field("canSeeTarget", &NPCPerception::canSeeTarget);
+    t.field("lastSeenPosition", &NPCPerception::lastSeenPosition);
+    t.field("lastSeenTime", &NPCPerception::lastSeenTime);
+    t.field("heardSomething", &NPCPerception::heardSomething);
+    t.field("heardPosition", &NPCPerception::heardPosition);
+  });
+}
 
 }  // namespace kit

@@ -4,6 +4,7 @@
 
 #include "platform/character_kit/npc_ai.h"
 #include "platform/character_kit/npc_perception.h"
+#include "platform/engine/type_registry.h"
 
 namespace kit {
 
@@ -55,13 +56,13 @@ int NPCRegistry::MoveFollowingNPCs(const engine::Vec3& point) {
   return sent;
 }
 
-namespace {
-const engine::Registration<NPCRegistry> reg("NPCRegistry", [](auto& t) {
-  t.field("npcs", &NPCRegistry::npcs, "the level's characters");
-  t.field("difficulty", &NPCRegistry::difficulty, "times the characters' damage and accuracy");
-  t.op("Register", &NPCRegistry::Register);
-  t.op("Unregister", &NPCRegistry::Unregister);
-});
-}  // namespace
+void registerNpcRegistry(engine::TypeRegistry& registry) {
+  registry.add<NPCRegistry>("NPCRegistry", [](auto& t) {
+    t.field("npcs", &NPCRegistry::npcs, "the level's characters");
+    t.field("difficulty", &NPCRegistry::difficulty, "times the characters' damage and accuracy");
+    t.op("Register", &NPCRegistry::Register);
+    t.op("Unregister", &NPCRegistry::Unregister);
+  });
+}
 
 }  // namespace kit

@@ -1,4 +1,6 @@
 #include "platform/character_kit/pain_fade.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
 #include <algorithm>
 
@@ -23,8 +25,8 @@ engine::Routine PainFade::run(engine::Color color, float length) {
   engine().destroy(&object());
 }
 
-namespace {
-const engine::Registration<PainFade> reg("PainFade", [](auto&) {});
+void registerPainFade(engine::TypeRegistry& registry) {
+  registry.add<PainFade>("PainFade", [](auto&) {});
 }
 
 }  // namespace kit

@@ -1,7 +1,7 @@
 #pragma once
 // The pain-flash overlay: a full-screen texture tinted with a colour that fades out over a length
 // of game time; the overlay object then removes itself. Needs a GuiTexture on the same object.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 #include "platform/engine/widgets/gui_texture.h"
 
 namespace kit {

@@ -1,4 +1,6 @@
 #include "platform/character_kit/screen_fade.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
 #include <algorithm>
 
@@ -28,11 +30,11 @@ engine::Routine ScreenFade::run(engine::Color color, float length, bool fadeIn) 
   engine().destroy(&object());
 }
 
-namespace {
-const engine::Registration<ScreenFade> reg("ScreenFade", [](auto& t) {
-  t.field("holdAfterFadeOut", &ScreenFade::holdAfterFadeOut,
-          "seconds the colour stays after a fade out");
-});
-}  // namespace
+void registerScreenFade(engine::TypeRegistry& registry) {
+  registry.add<ScreenFade>("ScreenFade", [](auto& t) {
+    t.field("holdAfterFadeOut", &ScreenFade::holdAfterFadeOut,
+            "seconds the colour stays after a fade out");
+  });
+}
 
 }  // namespace kit

@@ -2,7 +2,7 @@
 // The fade overlay: fades the screen in from a colour, or out to it, over a length of game time
 // (so it stands still while the time scale is 0), then removes itself; a fade out holds the
 // colour one more second first. Needs a GuiTexture on the same object.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 #include "platform/engine/widgets/gui_texture.h"
 
 namespace kit {

@@ -2,6 +2,8 @@
 
 #include "platform/character_kit/damageable.h"
 #include "platform/character_kit/player_link.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 #include "platform/engine/widgets/audio_source.h"
 
 namespace kit {
@@ -25,17 +27,17 @@ void Trap::play(const engine::AudioClip& clip) {
   if (auto* source = getComponent<engine::AudioSource>(); source && clip) source->playOneShot(clip);
 }
 
-namespace {
-const engine::Registration<Trap> reg("Trap", [](auto& t) {
-  t.field("armed", &Trap::armed, "set: the next victim in the volume springs it");
-  t.field("damage", &Trap::damage, "hit points taken from the victim");
-  t.field("hurtsPlayer", &Trap::hurtsPlayer, "the player can set it off too");
-  t.field("rearms", &Trap::rearms, "stays armed after springing");
-  t.field("timesSprung", &Trap::timesSprung);
-  t.field("armSound", &Trap::armSound);
-  t.field("springSound", &Trap::springSound);
-  t.op("ActivateObject", &Trap::ActivateObject);
-});
-}  // namespace
+void registerTrap(engine::TypeRegistry& registry) {
+  registry.add<Trap>("Trap", [](auto& t) {
+    t.field("armed", &Trap::armed, "set: the next victim in the volume springs it");
+    t.field("damage", &Trap::damage, "hit points taken from the victim");
+    t.field("hurtsPlayer", &Trap::hurtsPlayer, "the player can set it off too");
+    t.field("rearms", &Trap::rearms, "stays armed after springing");
+    t.field("timesSprung", &Trap::timesSprung);
+    t.field("armSound", &Trap::armSound);
+    t.field("springSound", &Trap::springSound);
+    t.op("ActivateObject", &Trap::ActivateObject);
+  });
+}
 
 }  // namespace kit

@@ -5,7 +5,7 @@
 // the usable collider the player aims at, which may be a child of the trap's object; the
 // volume is a trigger collider on the trap's own object.
 #include "platform/engine/collider.h"
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 
 namespace kit {
 

@@ -196,33 +196,33 @@ engine::WheelPose Vehicle::wheel(int index) const {
   return engine().physics().wheelPose(chassis_->body(), index);
 }
 
-namespace {
-const engine::Registration<Vehicle> reg("Vehicle", [](auto& t) {
-  t.field("engineForce", &Vehicle::engineForce, "newtons on each driven wheel at full throttle");
-  t.field("brakeForce", &Vehicle::brakeForce, "brake when the throttle opposes the motion");
-  t.field("handBrakeForce", &Vehicle::handBrakeForce, "brake while jump is held");
-  t.field("maxSteerAngle", &Vehicle::maxSteerAngle, "degrees of the front wheels at full lock");
-  t.field("maxSpeed", &Vehicle::maxSpeed, "metres per second; the throttle fades toward it");
-  t.field("wheelRadius", &Vehicle::wheelRadius);
-  t.field("halfTrack", &Vehicle::halfTrack, "wheel distance from the centre line");
-  t.field("frontAxle", &Vehicle::frontAxle, "front wheels' distance ahead of the origin");
-  t.field("rearAxle", &Vehicle::rearAxle, "rear wheels' place along the car (negative: behind)");
-  t.field("axleHeight", &Vehicle::axleHeight, "wheel connection height in the chassis");
-  t.field("suspensionRest", &Vehicle::suspensionRest, "suspension length at rest, metres");
-  t.field("suspensionStiffness", &Vehicle::suspensionStiffness);
-  t.field("frictionSlip", &Vehicle::frictionSlip, "tyre grip");
-  t.field("seat", &Vehicle::seat, "the driver's place in the car");
-  t.field("exitOffset", &Vehicle::exitOffset, "where the driver steps out, in car space");
-  t.field("cameraDistance", &Vehicle::cameraDistance, "chase camera distance behind");
-  t.field("cameraHeight", &Vehicle::cameraHeight, "chase camera height above the car");
-  t.field("hardHitSpeed", &Vehicle::hardHitSpeed, "impact speed beyond which the driver is hurt");
-  t.field("damagePerSpeed", &Vehicle::damagePerSpeed, "hit points per m/s beyond it");
-  t.field("useDelay", &Vehicle::useDelay, "seconds after getting in before use gets out");
-  t.field("occupied", &Vehicle::occupied);
-  t.field("speed", &Vehicle::speed);
-  t.op("PickUpItem", &Vehicle::PickUpItem);
-  t.op("GetOut", &Vehicle::GetOut);
-});
-}  // namespace
+void registerVehicle(engine::TypeRegistry& registry) {
+  registry.add<Vehicle>("Vehicle", [](auto& t) {
+    t.field("engineForce", &Vehicle::engineForce, "newtons on each driven wheel at full throttle");
+    t.field("brakeForce", &Vehicle::brakeForce, "brake when the throttle opposes the motion");
+    t.field("handBrakeForce", &Vehicle::handBrakeForce, "brake while jump is held");
+    t.field("maxSteerAngle", &Vehicle::maxSteerAngle, "degrees of the front wheels at full lock");
+    t.field("maxSpeed", &Vehicle::maxSpeed, "metres per second; the throttle fades toward it");
+    t.field("wheelRadius", &Vehicle::wheelRadius);
+    t.field("halfTrack", &Vehicle::halfTrack, "wheel distance from the centre line");
+    t.field("frontAxle", &Vehicle::frontAxle, "front wheels' distance ahead of the origin");
+    t.field("rearAxle", &Vehicle::rearAxle, "rear wheels' place along the car (negative: behind)");
+    t.field("axleHeight", &Vehicle::axleHeight, "wheel connection height in the chassis");
+    t.field("suspensionRest", &Vehicle::suspensionRest, "suspension length at rest, metres");
+    t.field("suspensionStiffness", &Vehicle::suspensionStiffness);
+    t.field("frictionSlip", &Vehicle::frictionSlip, "tyre grip");
+    t.field("seat", &Vehicle::seat, "the driver's place in the car");
+    t.field("exitOffset", &Vehicle::exitOffset, "where the driver steps out, in car space");
+    t.field("cameraDistance", &Vehicle::cameraDistance, "chase camera distance behind");
+    t.field("cameraHeight", &Vehicle::cameraHeight, "chase camera height above the car");
+    t.field("hardHitSpeed", &Vehicle::hardHitSpeed, "impact speed beyond which the driver is hurt");
+    t.field("damagePerSpeed", &Vehicle::damagePerSpeed, "hit points per m/s beyond it");
+    t.field("useDelay", &Vehicle::useDelay, "seconds after getting in before use gets out");
+    t.field("occupied", &Vehicle::occupied);
+    t.field("speed", &Vehicle::speed);
+    t.op("PickUpItem", &Vehicle::PickUpItem);
+    t.op("GetOut", &Vehicle::GetOut);
+  });
+}
 
 }  // namespace kit

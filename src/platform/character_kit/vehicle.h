@@ -67,7 +67,7 @@ class Vehicle : public engine::Component {
   engine::Vec3 cameraLocal_;
   engine::Quat cameraLocalRotation_;
   float boardedAt_ = -100;
-  bool wheelsAttached_ = false;
+  [[maybe_unused]] bool wheelsAttached_ = false;
 };
 
 }  // namespace kit

@@ -8,6 +8,8 @@
 #include "platform/character_kit/npc_registry.h"
 #include "platform/character_kit/weapon_effects.h"
 #include "platform/character_kit/weapon_pivot.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 #include "platform/engine/widgets/audio_source.h"
 #include "platform/engine/widgets/camera.h"
 
@@ -145,42 +147,43 @@ engine::Routine WeaponBehavior::reloadRoutine() {
   setReloading(false);
 }
 
-namespace {
-const engine::Registration<WeaponBehavior> reg("WeaponBehavior", [](auto& t) {
-  t.field("haveWeapon", &WeaponBehavior::haveWeapon, "the player owns this weapon");
-  t.field("addsToTotalWeaps", &WeaponBehavior::addsToTotalWeaps, "counts toward the weapon limit");
-  t.field("dropWillDupe", &WeaponBehavior::dropWillDupe);
-  t.field("unarmed", &WeaponBehavior::unarmed, "bare hands");
-  t.field("damage", &WeaponBehavior::damage, "hit points per hit");
-  t.field("range", &WeaponBehavior::range, "metres");
-  t.field("hitMask", &WeaponBehavior::hitMask, "layer mask of the shot ray");
-  t.field("fireRate", &WeaponBehavior::fireRate, "seconds between shots");
-  t.field("shooting", &WeaponBehavior::shooting);
-  t.field("shootStartTime", &WeaponBehavior::shootStartTime);
-  t.field("bulletsPerClip", &WeaponBehavior::bulletsPerClip);
-  t.field("bulletsToReload", &WeaponBehavior::bulletsToReload, "bullets per reload step");
-  t.field("bulletsLeft", &WeaponBehavior::bulletsLeft);
-  t.field("ammo", &WeaponBehavior::ammo, "spare bullets");
-  t.field("reloadTime", &WeaponBehavior::reloadTime, "seconds per reload step");
-  t.field("lastReloadStartTime", &WeaponBehavior::lastReloadStartTime);
-  t.field("lastReloadTime", &WeaponBehavior::lastReloadTime);
-  t.field("lastReload", &WeaponBehavior::lastReload);
-  t.field("canZoom", &WeaponBehavior::canZoom);
-  t.field("zoomIsBlock", &WeaponBehavior::zoomIsBlock, "zoom raises a block");
-  t.field("blockDefense", &WeaponBehavior::blockDefense, "share of blocked damage absorbed");
-  t.field("onlyBlockMelee", &WeaponBehavior::onlyBlockMelee);
-  t.field("blockCoverage", &WeaponBehavior::blockCoverage, "dot-product threshold of a block");
-  t.field("hitCancelsBlock", &WeaponBehavior::hitCancelsBlock);
-  t.field("blockSound", &WeaponBehavior::blockSound);
-  t.field("showZoomedCrosshair", &WeaponBehavior::showZoomedCrosshair);
-  t.field("showAimingCrosshair", &WeaponBehavior::showAimingCrosshair);
-  t.field("meleeSwingDelay", &WeaponBehavior::meleeSwingDelay, "above 0: melee weapon");
-  t.field("meleeActive", &WeaponBehavior::meleeActive);
-  t.field("fireSound", &WeaponBehavior::fireSound);
-  t.field("lookDirection", &WeaponBehavior::lookDirection);
-  t.field("aimOrigin", &WeaponBehavior::aimOrigin);
-  t.op("DoubleDamage", &WeaponBehavior::DoubleDamage);
-});
-}  // namespace
+void registerWeaponBehavior(engine::TypeRegistry& registry) {
+  registry.add<WeaponBehavior>("WeaponBehavior", [](auto& t) {
+    t.field("haveWeapon", &WeaponBehavior::haveWeapon, "the player owns this weapon");
+    t.field("addsToTotalWeaps", &WeaponBehavior::addsToTotalWeaps,
+            "counts toward the weapon limit");
+    t.field("dropWillDupe", &WeaponBehavior::dropWillDupe);
+    t.field("unarmed", &WeaponBehavior::unarmed, "bare hands");
+    t.field("damage", &WeaponBehavior::damage, "hit points per hit");
+    t.field("range", &WeaponBehavior::range, "metres");
+    t.field("hitMask", &WeaponBehavior::hitMask, "layer mask of the shot ray");
+    t.field("fireRate", &WeaponBehavior::fireRate, "seconds between shots");
+    t.field("shooting", &WeaponBehavior::shooting);
+    t.field("shootStartTime", &WeaponBehavior::shootStartTime);
+    t.field("bulletsPerClip", &WeaponBehavior::bulletsPerClip);
+    t.field("bulletsToReload", &WeaponBehavior::bulletsToReload, "bullets per reload step");
+    t.field("bulletsLeft", &WeaponBehavior::bulletsLeft);
+    t.field("ammo", &WeaponBehavior::ammo, "spare bullets");
+    t.field("reloadTime", &WeaponBehavior::reloadTime, "seconds per reload step");
+    t.field("lastReloadStartTime", &WeaponBehavior::lastReloadStartTime);
+    t.field("lastReloadTime", &WeaponBehavior::lastReloadTime);
+    t.field("lastReload", &WeaponBehavior::lastReload);
+    t.field("canZoom", &WeaponBehavior::canZoom);
+    t.field("zoomIsBlock", &WeaponBehavior::zoomIsBlock, "zoom raises a block");
+    t.field("blockDefense", &WeaponBehavior::blockDefense, "share of blocked damage absorbed");
+    t.field("onlyBlockMelee", &WeaponBehavior::onlyBlockMelee);
+    t.field("blockCoverage", &WeaponBehavior::blockCoverage, "dot-product threshold of a block");
+    t.field("hitCancelsBlock", &WeaponBehavior::hitCancelsBlock);
+    t.field("blockSound", &WeaponBehavior::blockSound);
+    t.field("showZoomedCrosshair", &WeaponBehavior::showZoomedCrosshair);
+    t.field("showAimingCrosshair", &WeaponBehavior::showAimingCrosshair);
+    t.field("meleeSwingDelay", &WeaponBehavior::meleeSwingDelay, "above 0: melee weapon");
+    t.field("meleeActive", &WeaponBehavior::meleeActive);
+    t.field("fireSound", &WeaponBehavior::fireSound);
+    t.field("lookDirection", &WeaponBehavior::lookDirection);
+    t.field("aimOrigin", &WeaponBehavior::aimOrigin);
+    t.op("DoubleDamage", &WeaponBehavior::DoubleDamage);
+  });
+}
 
 }  // namespace kit

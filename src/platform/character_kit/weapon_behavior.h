@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "platform/character_kit/player_link.h"
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 #include "platform/engine/physics_bridge.h"
 
 namespace kit {

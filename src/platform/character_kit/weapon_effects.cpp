@@ -1,5 +1,8 @@
 #include "platform/character_kit/weapon_effects.h"
 
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
+
 namespace kit {
 
 void WeaponEffects::shotFired(const engine::RaycastHit* hit) {
@@ -14,12 +17,12 @@ void WeaponEffects::shotFired(const engine::RaycastHit* hit) {
     marks_.emplace_back(mark);
 }
 
-namespace {
-const engine::Registration<WeaponEffects> reg("WeaponEffects", [](auto& t) {
-  t.field("muzzleFlash", &WeaponEffects::muzzleFlash, "burst on every shot");
-  t.field("impactMark", &WeaponEffects::impactMark, "template placed where a shot lands");
-  t.field("maxImpactMarks", &WeaponEffects::maxImpactMarks, "oldest marks go beyond this");
-});
-}  // namespace
+void registerWeaponEffects(engine::TypeRegistry& registry) {
+  registry.add<WeaponEffects>("WeaponEffects", [](auto& t) {
+    t.field("muzzleFlash", &WeaponEffects::muzzleFlash, "burst on every shot");
+    t.field("impactMark", &WeaponEffects::impactMark, "template placed where a shot lands");
+    t.field("maxImpactMarks", &WeaponEffects::maxImpactMarks, "oldest marks go beyond this");
+  });
+}
 
 }  // namespace kit

@@ -3,7 +3,7 @@
 // shot lands. Marks are kept up to a limit; the oldest goes when a new one would pass it.
 #include <deque>
 
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 #include "platform/engine/physics_bridge.h"
 #include "platform/engine/widgets/particle_system.h"
 

@@ -3,6 +3,8 @@
 #include "platform/character_kit/hud_readout.h"
 #include "platform/character_kit/input_control.h"
 #include "platform/character_kit/weapon_behavior.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
 namespace kit {
 
@@ -82,19 +84,19 @@ void WeaponInventory::refreshAmmoDisplay() {
   if (auto* r = d->getComponent<HudReadout>()) r->value = static_cast<float>(w->bulletsLeft);
 }
 
-namespace {
-const engine::Registration<WeaponInventory> reg("WeaponInventory", [](auto& t) {
-  t.field("weaponOrder", &WeaponInventory::weaponOrder,
-          "weapon objects; a weapon's number is its place");
-  t.field("currentWeapon", &WeaponInventory::currentWeapon, "number of the weapon in hand");
-  t.field("switchTime", &WeaponInventory::switchTime, "seconds between weapons when switching");
-  t.field("switching", &WeaponInventory::switching);
-  t.field("totalWeapons", &WeaponInventory::totalWeapons, "owned weapons that count");
-  t.field("maxWeapons", &WeaponInventory::maxWeapons, "limit of counted weapons");
-  t.field("ammoDisplay", &WeaponInventory::ammoDisplay);
-  t.op("SelectWeapon", &WeaponInventory::SelectWeapon);
-  t.op("SelectNextWeapon", &WeaponInventory::SelectNextWeapon);
-});
-}  // namespace
+void registerWeaponInventory(engine::TypeRegistry& registry) {
+  registry.add<WeaponInventory>("WeaponInventory", [](auto& t) {
+    t.field("weaponOrder", &WeaponInventory::weaponOrder,
+            "weapon objects; a weapon's number is its place");
+    t.field("currentWeapon", &WeaponInventory::currentWeapon, "number of the weapon in hand");
+    t.field("switchTime", &WeaponInventory::switchTime, "seconds between weapons when switching");
+    t.field("switching", &WeaponInventory::switching);
+    t.field("totalWeapons", &WeaponInventory::totalWeapons, "owned weapons that count");
+    t.field("maxWeapons", &WeaponInventory::maxWeapons, "limit of counted weapons");
+    t.field("ammoDisplay", &WeaponInventory::ammoDisplay);
+    t.op("SelectWeapon", &WeaponInventory::SelectWeapon);
+    t.op("SelectNextWeapon", &WeaponInventory::SelectNextWeapon);
+  });
+}
 
 }  // namespace kit

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/character_kit/player_link.h"
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 
 namespace kit {
 

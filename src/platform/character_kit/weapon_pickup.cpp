@@ -3,6 +3,8 @@
 #include "platform/character_kit/kit_math.h"
 #include "platform/character_kit/weapon_behavior.h"
 #include "platform/character_kit/weapon_inventory.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
 namespace kit {
 
@@ -37,14 +39,14 @@ bool WeaponPickup::swapForWeaponInHand(WeaponInventory& inventory) {
   return true;
 }
 
-namespace {
-const engine::Registration<WeaponPickup> reg("WeaponPickup", [](auto& t) {
-  t.field("weaponNumber", &WeaponPickup::weaponNumber, "the weapon's place in the weapon order");
-  t.field("removeOnUse", &WeaponPickup::removeOnUse, "false: a rack that stays");
-  t.field("ammoToAdd", &WeaponPickup::ammoToAdd, "spare bullets that come with it");
-  t.field("pickupReticle", &WeaponPickup::pickupReticle, "reticle while aimed at; may be empty");
-  t.op("PickUpItem", &WeaponPickup::PickUpItem);
-});
-}  // namespace
+void registerWeaponPickup(engine::TypeRegistry& registry) {
+  registry.add<WeaponPickup>("WeaponPickup", [](auto& t) {
+    t.field("weaponNumber", &WeaponPickup::weaponNumber, "the weapon's place in the weapon order");
+    t.field("removeOnUse", &WeaponPickup::removeOnUse, "false: a rack that stays");
+    t.field("ammoToAdd", &WeaponPickup::ammoToAdd, "spare bullets that come with it");
+    t.field("pickupReticle", &WeaponPickup::pickupReticle, "reticle while aimed at; may be empty");
+    t.op("PickUpItem", &WeaponPickup::PickUpItem);
+  });
+}
 
 }  // namespace kit

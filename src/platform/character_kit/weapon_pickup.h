@@ -5,7 +5,8 @@
 // and only from a pickup that goes on use; a rack that stays gives nothing more. With the
 // inventory full, a weapon that counts toward the limit is swapped for the one in hand, which
 // this pickup then holds in its place.
-#include "platform/engine/engine.h"
+#include "platform/engine/asset.h"
+#include "platform/engine/component.h"
 
 namespace kit {
 

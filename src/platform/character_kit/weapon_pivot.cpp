@@ -1,6 +1,8 @@
 #include "platform/character_kit/weapon_pivot.h"
 
 #include "platform/character_kit/mouse_look.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
 namespace kit {
 
@@ -26,13 +28,13 @@ void WeaponPivot::update() {
   if (PlayerLink* p = player_.get()) p->setAimState(dz, dz || swayLeading);
 }
 
-namespace {
-const engine::Registration<WeaponPivot> reg("WeaponPivot", [](auto& t) {
-  t.field("deadZoneZooming", &WeaponPivot::deadZoneZooming, "dead zone applies while zoomed");
-  t.field("deadZoneLooking", &WeaponPivot::deadZoneLooking, "dead zone applies while not zoomed");
-  t.field("swayLeading", &WeaponPivot::swayLeading, "crosshair follows the swaying weapon");
-  t.field("pivotChild", &WeaponPivot::pivotChild, "the weapons' pivot point; empty: first child");
-});
-}  // namespace
+void registerWeaponPivot(engine::TypeRegistry& registry) {
+  registry.add<WeaponPivot>("WeaponPivot", [](auto& t) {
+    t.field("deadZoneZooming", &WeaponPivot::deadZoneZooming, "dead zone applies while zoomed");
+    t.field("deadZoneLooking", &WeaponPivot::deadZoneLooking, "dead zone applies while not zoomed");
+    t.field("swayLeading", &WeaponPivot::swayLeading, "crosshair follows the swaying weapon");
+    t.field("pivotChild", &WeaponPivot::pivotChild, "the weapons' pivot point; empty: first child");
+  });
+}
 
 }  // namespace kit

@@ -3,7 +3,7 @@
 // the mouse look's dead-zone offset, so in dead-zone aiming the weapon leads the view. It tells
 // the player whether the aim may leave the screen centre, so the crosshair can follow it.
 #include "platform/character_kit/player_link.h"
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 
 namespace kit {
 

@@ -1,4 +1,6 @@
 #include "platform/character_kit/world_recenter.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
 #include <cmath>
 
@@ -16,12 +18,12 @@ void WorldRecenter::lateUpdate() {
   worldOffset += shift;
 }
 
-namespace {
-const engine::Registration<WorldRecenter> reg("WorldRecenter", [](auto& t) {
-  t.field("threshold", &WorldRecenter::threshold, "ground distance that triggers a shift; 0 off");
-  t.field("worldOffset", &WorldRecenter::worldOffset, "total shift so far");
-  t.field("uiLayer", &WorldRecenter::uiLayer, "roots on this layer stay put");
-});
-}  // namespace
+void registerWorldRecenter(engine::TypeRegistry& registry) {
+  registry.add<WorldRecenter>("WorldRecenter", [](auto& t) {
+    t.field("threshold", &WorldRecenter::threshold, "ground distance that triggers a shift; 0 off");
+    t.field("worldOffset", &WorldRecenter::worldOffset, "total shift so far");
+    t.field("uiLayer", &WorldRecenter::uiLayer, "roots on this layer stay put");
+  });
+}
 
 }  // namespace kit

@@ -2,7 +2,8 @@
 // Keeps the world near the origin, where 32-bit positions are precise: once this object (the
 // player) strays farther than `threshold` on the ground plane, every scene root object outside
 // the UI layer moves back by the player's offset, the player included. 0 switches it off.
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
+#include "platform/engine/math.h"
 
 namespace kit {
 

@@ -4,6 +4,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/physics_bridge.h"
+#include "platform/engine/type_registry.h"
 
 namespace engine {
 
@@ -99,28 +100,30 @@ void colliderFields(TypeBuilder<T>& t) {
   t.field("isTrigger", &T::isTrigger);
   t.field("center", &T::center);
 }
-const Registration<Rigidbody> regRb("Rigidbody", [](auto& t) {
-  t.field("isKinematic", &Rigidbody::isKinematic);
-  t.field("mass", &Rigidbody::mass);
-});
-const Registration<BoxCollider> regBox("BoxCollider", [](auto& t) {
-  colliderFields(t);
-  t.field("size", &BoxCollider::size);
-});
-const Registration<SphereCollider> regSphere("SphereCollider", [](auto& t) {
-  colliderFields(t);
-  t.field("radius", &SphereCollider::radius);
-});
-const Registration<CapsuleCollider> regCapsule("CapsuleCollider", [](auto& t) {
-  colliderFields(t);
-  t.field("radius", &CapsuleCollider::radius);
-  t.field("height", &CapsuleCollider::height);
-});
-const Registration<CharacterBody> regChar("CharacterBody", [](auto& t) {
-  t.field("center", &CharacterBody::center);
-  t.field("radius", &CharacterBody::radius);
-  t.field("height", &CharacterBody::height);
-});
 }  // namespace
+void registerCollider(engine::TypeRegistry& registry) {
+  registry.add<Rigidbody>("Rigidbody", [](auto& t) {
+    t.field("isKinematic", &Rigidbody::isKinematic);
+    t.field("mass", &Rigidbody::mass);
+  });
+  registry.add<BoxCollider>("BoxCollider", [](auto& t) {
+    colliderFields(t);
+    t.field("size", &BoxCollider::size);
+  });
+  registry.add<SphereCollider>("SphereCollider", [](auto& t) {
+    colliderFields(t);
+    t.field("radius", &SphereCollider::radius);
+  });
+  registry.add<CapsuleCollider>("CapsuleCollider", [](auto& t) {
+    colliderFields(t);
+    t.field("radius", &CapsuleCollider::radius);
+    t.field("height", &CapsuleCollider::height);
+  });
+  registry.add<CharacterBody>("CharacterBody", [](auto& t) {
+    t.field("center", &CharacterBody::center);
+    t.field("radius", &CharacterBody::radius);
+    t.field("height", &CharacterBody::height);
+  });
+}
 
 }  // namespace engine

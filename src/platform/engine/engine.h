@@ -18,10 +18,13 @@
 
 #include "platform/engine/asset.h"
 #include "platform/engine/audio.h"
+#include "platform/engine/engine_settings.h"
+#include "platform/engine/input.h"
 #include "platform/engine/object.h"
 #include "platform/engine/routine.h"
+#include "platform/engine/scene_load.h"
+#include "platform/engine/time.h"
 #include "platform/engine/trace.h"
-#include "platform/engine/type_registry.h"
 
 namespace engine {
 
@@ -32,103 +35,6 @@ class Scheduler;
 class PhysicsBridge;
 class Navigation;
 class SceneNavigation;
-
-struct Time {
-  double time = 0;       // game clock: scaled, stands still at time scale 0
-  double realTime = 0;   // real clock since start
-  double fixedTime = 0;  // game time of the last fixed step
-  float deltaTime = 0;   // scaled frame time (the fixed step inside fixed steps)
-  float unscaledDeltaTime = 0;
-  float smoothDeltaTime = 0;
-  float fixedDeltaTime = 0.02f;
-  float maximumDeltaTime = 1.0f / 3.0f;
-  float timeScale = 1;
-  std::int64_t frameCount = 0;
-  bool inFixedStep = false;
-};
-
-enum class RuntimePlatform { Desktop, Android };
-
-enum class Key {
-  Escape,
-  Delete,
-  Space,
-  Return,
-  Tab,
-  W,
-  A,
-  S,
-  D,
-  E,
-  F,
-  Q,
-  R,
-  Z,
-  X,
-  C,
-  M,
-  P,
-  B,
-  LeftShift,
-  LeftControl,
-  Alpha1,
-  Alpha2,
-  Alpha3,
-  Alpha4,
-  Count
-};
-std::optional<Key> keyFromName(std::string_view name);
-std::string_view keyName(Key k);
-
-class Input {
- public:
-  bool getKeyDown(Key k) const { return down_[idx(k)]; }
-  bool getKey(Key k) const { return held_[idx(k)]; }
-  bool getKeyUp(Key k) const { return up_[idx(k)]; }
-  // Front-ends and the runner press and release keys between frames.
-  void press(Key k);
-  void release(Key k);
-  void endFrame();  // edges last one frame
-
- private:
-  static std::size_t idx(Key k) { return static_cast<std::size_t>(k); }
-  bool down_[static_cast<int>(Key::Count)] = {};
-  bool held_[static_cast<int>(Key::Count)] = {};
-  bool up_[static_cast<int>(Key::Count)] = {};
-};
-
-// A background scene load. While activation is held back it stops at 0.9; releasing the switch
-// lets it complete, and the new scene replaces the old at the end of that frame.
-class SceneLoad {
- public:
-  float progress() const { return progress_; }
-  bool isDone() const { return done_; }
-  bool failed() const { return failed_; }
-  bool allowSceneActivation = true;
-  const std::string& sceneName() const { return scene_; }
-
- private:
-  friend class Engine;
-  std::string scene_;
-  int index_ = -1;
-  float progress_ = 0;
-  double elapsed_ = 0;
-  bool done_ = false;
-  bool failed_ = false;
-};
-
-using SceneFactory = std::function<void(Engine&)>;  // creates the scene's root objects; may throw
-
-struct EngineSettings {
-  RuntimePlatform platform = RuntimePlatform::Desktop;
-  std::string contentRoot = "content";
-  std::string prefsPath = ":memory:";
-  std::uint64_t seed = 1;
-  float sceneLoadRate = 2.0f;  // background-load progress per second of real time
-  int screenWidth = 1280;
-  int screenHeight = 720;
-  bool launchSteps = false;  // run the game's launch steps after the first scene (launch_steps.h)
-};
 
 class Engine {
  public:

@@ -1,5 +1,7 @@
 #include "platform/engine/launch_steps.h"
 
+#include <algorithm>
+
 namespace engine {
 namespace {
 
@@ -10,8 +12,9 @@ std::vector<LaunchStep>& registry() {
 
 }  // namespace
 
-LaunchStepRegistration::LaunchStepRegistration(LaunchStep step) {
-  if (step) registry().push_back(step);
+void addLaunchStep(LaunchStep step) {
+  auto& steps = registry();
+  if (step && std::find(steps.begin(), steps.end(), step) == steps.end()) steps.push_back(step);
 }
 
 const std::vector<LaunchStep>& launchSteps() {

@@ -4,9 +4,7 @@
 // launches the game runs them (EngineSettings::launchSteps: the runner and a front-end), so
 // tests that build scenes in code are left alone.
 //
-//   namespace {
-//   const engine::LaunchStepRegistration launch(&health::Initialize);
-//   }
+//   engine::addLaunchStep(&health::Initialize);   // in the game's registration
 #include <vector>
 
 namespace engine {
@@ -15,9 +13,8 @@ class Engine;
 
 using LaunchStep = void (*)(Engine&);
 
-struct LaunchStepRegistration {
-  explicit LaunchStepRegistration(LaunchStep step);
-};
+// Adds `step` to the launch steps; a step already there is not added again.
+void addLaunchStep(LaunchStep step);
 
 // Every registered step, in registration order.
 const std::vector<LaunchStep>& launchSteps();

@@ -1,4 +1,5 @@
 #include "platform/engine/routine.h"
+#include "platform/engine/type_registry.h"
 
 #include <array>
 #include <exception>

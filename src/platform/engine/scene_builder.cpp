@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 #include "platform/engine/widgets/button.h"
 
 namespace engine::scene_detail {
@@ -65,6 +66,9 @@ T get(const Json& j, std::string_view key, const Loc& at, const Object* owner, T
                                      : v->is_string();
   if (!ok)
     fail(at.key(key), owner, std::string("expected ") + expected + ", found " + describeJson(*v));
+  if constexpr (std::is_same_v<T, int>) {
+    if (!fitsInt(*v)) fail(at.key(key), owner, describeJson(*v) + " is outside the int range");
+  }
   return v->get<T>();
 }
 
@@ -106,10 +110,10 @@ OpArg bindingArgument(const Json* arg, const Loc& at, const Object* owner) {
   if (!arg) return {};
   if (arg->is_boolean()) return arg->get<bool>();
   if (arg->is_number_integer()) {
-    auto v = arg->get<std::int64_t>();
-    if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
-      return static_cast<int>(v);
+    if (fitsInt(*arg)) return arg->get<int>();
+    fail(at, owner, describeJson(*arg) + " is outside the int range");
   } else if (arg->is_number()) {
+    if (!fitsFloat(*arg)) fail(at, owner, describeJson(*arg) + " is outside the float range");
     return arg->get<float>();
   }
   if (arg->is_string()) return arg->get<std::string>();
@@ -180,12 +184,28 @@ void fail(const Loc& at, const Object* object, const std::string& message,
 Json parseJson(std::string_view text, const std::string& file) {
   try {
     return Json::parse(text);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {
+    // A syntax error, and also a number beyond double ("1e400"), which the library reports as
+    // out of range rather than as a parse error, and without its place.
     std::string what = e.what();
     // Drop the library's "[json.exception.parse_error.101] " prefix.
     if (auto close = what.find("] ");
         what.starts_with("[json.exception") && close != std::string::npos)
       what = what.substr(close + 2);
+    if (e.id == 406) {
+      const auto open = what.find('\''), close = what.rfind('\'');
+      if (open != std::string::npos && close > open) {
+        const std::string number = what.substr(open + 1, close - open - 1);
+        if (const auto at = text.find(number); at != std::string_view::npos) {
+          const auto before = text.substr(0, at);
+          const auto line = 1 + std::count(before.begin(), before.end(), '\n');
+          const auto lineStart = before.rfind('\n');
+          const auto column = at - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
+          what = "number " + number + " at line " + std::to_string(line) + ", column " +
+                 std::to_string(column) + " is outside the range of a double";
+        }
+      }
+    }
     throw SceneError(file + ": " + what);
   }
 }

@@ -22,8 +22,10 @@ TypeRegistry& TypeRegistry::instance() {
 }
 
 void TypeRegistry::add(std::unique_ptr<TypeInfo> info) {
-  if (byName_.count(info->name))
+  if (auto it = byName_.find(info->name); it != byName_.end()) {
+    if (it->second->cppType == info->cppType) return;
     throw std::logic_error("component type registered twice: " + info->name);
+  }
   byType_.emplace(info->cppType, info.get());
   std::string name = info->name;
   byName_.emplace(std::move(name), std::move(info));

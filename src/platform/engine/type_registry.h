@@ -1,13 +1,16 @@
 #pragma once
-// Reflection: each component class registers once, next to its class, its name as scene data
-// writes it, its fields in declaration order (defaults come from the in-class initializers) and
-// its public operations. Scene loading, buttons, timed calls and messages all go through it.
+// Reflection: each component class is registered, by a function next to its class, with its
+// name as scene data writes it, its fields in declaration order (defaults come from the in-class
+// initializers) and its public operations. Scene loading, buttons, timed calls and messages all
+// go through it. Nothing registers itself: each library has one function that calls its
+// components' functions, and the program calls those before it builds a scene
+// (docs/engine.md, "Registering a component").
 //
-//   namespace {
-//   const engine::Registration<timer> reg("timer", [](auto& t) {
-//     t.field("TimeOfLevel", &timer::TimeOfLevel, "seconds left when the level starts");
-//     t.op("ads", &timer::ads);
-//   });
+//   void registerTimer(engine::TypeRegistry& registry) {
+//     registry.add<timer>("timer", [](auto& t) {
+//       t.field("TimeOfLevel", &timer::TimeOfLevel, "seconds left when the level starts");
+//       t.op("ads", &timer::ads);
+//     });
 //   }
 #include <array>
 #include <functional>
@@ -84,10 +87,19 @@ struct TypeInfo {
   const OpInfo* op(std::string_view n) const;
 };
 
+template <class T>
+class TypeBuilder;
+
 class TypeRegistry {
  public:
   static TypeRegistry& instance();
+  // Adds a type. The same name for the same C++ type again is ignored, so a library's
+  // registration may run more than once; the same name for another type throws.
   void add(std::unique_ptr<TypeInfo> info);
+  // Registers component class T under `name`; `fill` receives a TypeBuilder<T>& and declares
+  // the fields and operations.
+  template <class T, class Fill>
+  void add(std::string name, Fill fill);
   const TypeInfo* byName(std::string_view name) const;
   const TypeInfo* byType(const std::type_info& t) const;
   std::vector<const TypeInfo*> all() const;
@@ -263,17 +275,14 @@ class TypeBuilder {
   TypeInfo& info_;
 };
 
-template <class T>
-struct Registration {
-  template <class Fill>
-  Registration(std::string name, Fill fill) {
-    auto info = std::make_unique<TypeInfo>(TypeInfo{std::move(name), std::type_index(typeid(T))});
-    info->hooks = hookMaskOf<T>();
-    info->create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
-    TypeBuilder<T> b(*info);
-    fill(b);
-    TypeRegistry::instance().add(std::move(info));
-  }
-};
+template <class T, class Fill>
+void TypeRegistry::add(std::string name, Fill fill) {
+  auto info = std::make_unique<TypeInfo>(TypeInfo{std::move(name), std::type_index(typeid(T))});
+  info->hooks = hookMaskOf<T>();
+  info->create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+  TypeBuilder<T> b(*info);
+  fill(b);
+  add(std::move(info));
+}
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "fake_player.h"
 #include "platform/character_kit/weapon_behavior.h"
 #include "platform/character_kit/weapon_inventory.h"
+#include "platform/engine/engine.h"
 
 namespace {
 

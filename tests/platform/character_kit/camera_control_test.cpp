@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/character_kit/kit_math.h"
+#include "platform/engine/engine.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "fake_player.h"
 #include "platform/character_kit/input_control.h"
+#include "platform/engine/engine.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 // Hit points on a plain object: at 0 it switches its object off, or destroys it.
 #include "platform/character_kit/damage_receiver.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
 #include <gtest/gtest.h>
 

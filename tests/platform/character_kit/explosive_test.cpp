@@ -1,6 +1,7 @@
 // The explosive: weapons wear its hit points down; at 0 it blows up once, hurting what is in
 // reach by distance and setting off neighbouring explosives without coming back to itself.
 #include "platform/character_kit/explosive.h"
+#include "platform/engine/engine.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_player.h"
+#include "platform/engine/engine.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // The HUD readout: the number as shown, written with its prefix to its text element.
 #include "platform/character_kit/hud_readout.h"
+#include "platform/engine/engine.h"
 
 #include <gtest/gtest.h>
 

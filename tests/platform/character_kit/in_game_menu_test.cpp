@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "fake_player.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
 namespace {
 

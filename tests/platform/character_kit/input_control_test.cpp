@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_player.h"
+#include "platform/engine/engine.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "fake_player.h"
 #include "platform/character_kit/weapon_behavior.h"
 #include "platform/engine/collider.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/widgets/camera.h"
 
 namespace {

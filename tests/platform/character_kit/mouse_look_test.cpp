@@ -1,6 +1,7 @@
 // Mouse look: yaw turns the body, pitch the view within its limits; with dead-zone aiming the
 // aim wanders inside the zone first and only the spill-over turns the view.
 #include "platform/character_kit/mouse_look.h"
+#include "platform/engine/engine.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/character_kit/npc_ai.h"
+#include "platform/engine/engine.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The pain flash: the texture tinted with the given colour fades out over game time and the
 // overlay removes itself; alphas above 1 (heavy hits) fade from where they start.
 #include "platform/character_kit/pain_fade.h"
+#include "platform/engine/engine.h"
 
 #include <gtest/gtest.h>
 

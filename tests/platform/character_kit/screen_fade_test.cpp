@@ -1,6 +1,7 @@
 // The fade overlay: in from a colour or out to it over game time, then gone; a fade out holds
 // its colour a second first; nothing moves while the time scale is 0.
 #include "platform/character_kit/screen_fade.h"
+#include "platform/engine/engine.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include "fake_player.h"
 #include "platform/character_kit/damage_receiver.h"
 #include "platform/engine/collider.h"
+#include "platform/engine/engine.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "platform/character_kit/hud_readout.h"
 #include "platform/character_kit/input_control.h"
 #include "platform/character_kit/weapon_behavior.h"
+#include "platform/engine/engine.h"
 
 namespace {
 

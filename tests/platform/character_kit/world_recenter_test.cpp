@@ -1,6 +1,7 @@
 // World recentring: past the threshold every non-UI root moves back by the player's ground
 // offset, the player included, and the offset is summed.
 #include "platform/character_kit/world_recenter.h"
+#include "platform/engine/engine.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/engine/scheduler.h"
+#include "platform/engine/type_registry.h"
 #include "platform/engine/widgets/button.h"
 
 using namespace engine;
@@ -43,11 +44,14 @@ class UpdateOnly : public Component {
   void update() override { ++updates; }
 };
 
-const Registration<Recorder> regRecorder("TestRecorder", [](auto& t) {
-  t.op("Ping", &Recorder::Ping);
-  t.op("PingInt", &Recorder::PingInt);
-  t.op("PingText", &Recorder::PingText);
-});
+[[maybe_unused]] const bool regRecorder =
+    (engine::TypeRegistry::instance().add<Recorder>("TestRecorder",
+                                                    [](auto& t) {
+                                                      t.op("Ping", &Recorder::Ping);
+                                                      t.op("PingInt", &Recorder::PingInt);
+                                                      t.op("PingText", &Recorder::PingText);
+                                                    }),
+     true);
 
 class EngineTest : public ::testing::Test {
  protected:

@@ -30,7 +30,6 @@ struct Probe : engine::Component {
 void recordLaunch(engine::Engine& e) {
   journal(e).push_back("launch " + e.activeSceneName());
 }
-const engine::LaunchStepRegistration step(&recordLaunch);
 
 engine::EngineSettings launching(bool on) {
   engine::EngineSettings s;
@@ -40,6 +39,7 @@ engine::EngineSettings launching(bool on) {
 
 // Also forgets what an earlier engine at the same address recorded.
 void addScenes(engine::Engine& e) {
+  engine::addLaunchStep(&recordLaunch);
   journal(e).clear();
   e.addScene("first", [](engine::Engine& en) { en.createObject("P").addComponent<Probe>(); });
   e.addScene("broken", [](engine::Engine&) { throw std::runtime_error("no"); });

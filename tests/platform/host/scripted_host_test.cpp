@@ -1,6 +1,7 @@
 // The scripted host: what it records, how it reports videos, and how it answers calls it
 // cannot serve.
 #include "platform/host/scripted_host.h"
+#include "platform/engine/type_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +16,11 @@ class Receiver : public engine::Component {
   void RewardSuccess() { ++received; }
 };
 
-const engine::Registration<Receiver> regReceiver("ScriptedHostTestReceiver", [](auto& t) {
-  t.op("RewardSuccess", &Receiver::RewardSuccess);
-});
+[[maybe_unused]] const bool regReceiver =
+    (engine::TypeRegistry::instance().add<Receiver>(
+         "ScriptedHostTestReceiver",
+         [](auto& t) { t.op("RewardSuccess", &Receiver::RewardSuccess); }),
+     true);
 
 class ScriptedHostTest : public ::testing::Test {
  protected:

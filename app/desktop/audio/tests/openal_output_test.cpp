@@ -225,11 +225,11 @@ TEST_F(Listening, TheGameVolumeAndTheDesktopsGroupVolumesScaleTheMix) {
 // The settings component reads "sound" every frame and sets the global volume from it.
 TEST_F(Listening, TheSoundSwitchOffSilencesEffects) {
   camera();
-  auto& settings = e.createObject("Settings").addComponent<setting>();
+  auto& settings = e.createObject("Settings").addComponent<game::setting>();
   (void)settings;
   for (int on : {1, 0}) {
     SCOPED_TRACE(on ? "sound on" : "sound off");
-    e.prefs().setInt(setting::kKey, on);
+    e.prefs().setInt(game::setting::kKey, on);
     listen(2);
     source("shot", {0, 0, 2}).playOneShot(engine::AudioClip{"tone"});
     const Levels lv = listen(12);

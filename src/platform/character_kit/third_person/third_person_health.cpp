@@ -1,4 +1,6 @@
 #include "platform/character_kit/third_person/third_person_health.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
 #include <algorithm>
 
@@ -30,12 +32,12 @@ void ThirdPersonHealth::fixedUpdate() {
   if (push_.length() < 1e-3f) push_ = {};
 }
 
-namespace {
-const engine::Registration<ThirdPersonHealth> reg("ThirdPersonHealth", [](auto& t) {
-  t.field("health", &ThirdPersonHealth::health, "hit points left; 0 is dead");
-  t.field("mass", &ThirdPersonHealth::mass, "shares a push into speed for a character body");
-  t.field("pushDrag", &ThirdPersonHealth::pushDrag, "share of the push speed lost per second");
-});
-}  // namespace
+void registerThirdPersonHealth(engine::TypeRegistry& registry) {
+  registry.add<ThirdPersonHealth>("ThirdPersonHealth", [](auto& t) {
+    t.field("health", &ThirdPersonHealth::health, "hit points left; 0 is dead");
+    t.field("mass", &ThirdPersonHealth::mass, "shares a push into speed for a character body");
+    t.field("pushDrag", &ThirdPersonHealth::pushDrag, "share of the push speed lost per second");
+  });
+}
 
 }  // namespace third_person

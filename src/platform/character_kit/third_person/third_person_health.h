@@ -3,7 +3,7 @@
 // the object takes the push as an impulse; a kinematic character body is shoved along instead,
 // its push speed dying away with `pushDrag`. At 0 the character is dead and takes no more blows.
 #include "platform/engine/collider.h"
-#include "platform/engine/engine.h"
+#include "platform/engine/component.h"
 
 namespace third_person {
 

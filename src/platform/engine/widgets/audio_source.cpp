@@ -50,21 +50,21 @@ void AudioSource::playOneShot(const AudioClip& c, float volumeScale) {
   engine().audio().output().playOneShot(id_, object().name(), v);
 }
 
-namespace {
-const Registration<AudioSource> reg("AudioSource", [](auto& t) {
-  t.field("clip", &AudioSource::clip);
-  t.field("volume", &AudioSource::volume);
-  t.field("pitch", &AudioSource::pitch);
-  t.field("spatialBlend", &AudioSource::spatialBlend,
-          "0: flat (interface, music), 1: in the world");
-  t.field("loop", &AudioSource::loop);
-  t.field("playOnAwake", &AudioSource::playOnAwake);
-  t.field("minDistance", &AudioSource::minDistance, "metres of full volume");
-  t.field("maxDistance", &AudioSource::maxDistance, "metres beyond which it grows no quieter");
-  t.field("group", &AudioSource::group, "0: effects, 1: music (the desktop's volume groups)");
-  t.field("ignoreListenerPause", &AudioSource::ignoreListenerPause,
-          "plays on while the listener is paused (interface sounds)");
-});
+void registerAudioSource(engine::TypeRegistry& registry) {
+  registry.add<AudioSource>("AudioSource", [](auto& t) {
+    t.field("clip", &AudioSource::clip);
+    t.field("volume", &AudioSource::volume);
+    t.field("pitch", &AudioSource::pitch);
+    t.field("spatialBlend", &AudioSource::spatialBlend,
+            "0: flat (interface, music), 1: in the world");
+    t.field("loop", &AudioSource::loop);
+    t.field("playOnAwake", &AudioSource::playOnAwake);
+    t.field("minDistance", &AudioSource::minDistance, "metres of full volume");
+    t.field("maxDistance", &AudioSource::maxDistance, "metres beyond which it grows no quieter");
+    t.field("group", &AudioSource::group, "0: effects, 1: music (the desktop's volume groups)");
+    t.field("ignoreListenerPause", &AudioSource::ignoreListenerPause,
+            "plays on while the listener is paused (interface sounds)");
+  });
 }
 
 }  // namespace engine

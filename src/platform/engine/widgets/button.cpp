@@ -1,6 +1,7 @@
 #include "platform/engine/widgets/button.h"
 
 #include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
 namespace engine {
 
@@ -29,8 +30,8 @@ void Button::reflect(TypeBuilder<Button>& t) {
   t.field("interactable", &Button::interactable);
 }
 
-namespace {
-const Registration<Button> reg("Button", [](auto& t) { Button::reflect(t); });
+void registerButton(engine::TypeRegistry& registry) {
+  registry.add<Button>("Button", [](auto& t) { Button::reflect(t); });
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "platform/engine/widgets/camera.h"
 
 #include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
 namespace engine {
 
@@ -10,12 +11,12 @@ Camera* Camera::main(const Engine& e) {
   return nullptr;
 }
 
-namespace {
-const Registration<Camera> reg("Camera", [](auto& t) {
-  t.field("fieldOfView", &Camera::fieldOfView);
-  t.field("nearClip", &Camera::nearClip);
-  t.field("farClip", &Camera::farClip);
-});
+void registerCamera(engine::TypeRegistry& registry) {
+  registry.add<Camera>("Camera", [](auto& t) {
+    t.field("fieldOfView", &Camera::fieldOfView);
+    t.field("nearClip", &Camera::nearClip);
+    t.field("farClip", &Camera::farClip);
+  });
 }
 
 }  // namespace engine

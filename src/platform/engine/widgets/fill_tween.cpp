@@ -22,8 +22,8 @@ void FillTween::reflect(TypeBuilder<FillTween>& t) {
   t.field("duration", &FillTween::duration, "seconds of real time from empty to full");
 }
 
-namespace {
-const Registration<FillTween> reg("FillTween", [](auto& t) { FillTween::reflect(t); });
+void registerFillTween(engine::TypeRegistry& registry) {
+  registry.add<FillTween>("FillTween", [](auto& t) { FillTween::reflect(t); });
 }
 
 }  // namespace engine

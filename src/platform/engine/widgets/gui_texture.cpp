@@ -1,11 +1,13 @@
 #include "platform/engine/widgets/gui_texture.h"
 
+#include "platform/engine/type_registry.h"
+
 namespace engine {
-namespace {
-const Registration<GuiTexture> reg("GuiTexture", [](auto& t) {
-  t.field("texture", &GuiTexture::texture);
-  t.field("color", &GuiTexture::color);
-  t.field("pixelInset", &GuiTexture::pixelInset);
-});
+void registerGuiTexture(engine::TypeRegistry& registry) {
+  registry.add<GuiTexture>("GuiTexture", [](auto& t) {
+    t.field("texture", &GuiTexture::texture);
+    t.field("color", &GuiTexture::color);
+    t.field("pixelInset", &GuiTexture::pixelInset);
+  });
 }
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include "platform/engine/widgets/image.h"
+#include "platform/engine/type_registry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,8 +17,8 @@ void Image::reflect(TypeBuilder<Image>& t) {
   t.field("fillAmount", &Image::fillAmount_, "0..1");
 }
 
-namespace {
-const Registration<Image> reg("Image", [](auto& t) { Image::reflect(t); });
+void registerImage(engine::TypeRegistry& registry) {
+  registry.add<Image>("Image", [](auto& t) { Image::reflect(t); });
 }
 
 }  // namespace engine

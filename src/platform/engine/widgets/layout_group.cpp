@@ -1,10 +1,12 @@
 #include "platform/engine/widgets/layout_group.h"
 
+#include "platform/engine/type_registry.h"
+
 namespace engine {
-namespace {
-const Registration<HorizontalLayoutGroup> reg("HorizontalLayoutGroup", [](auto& t) {
-  t.field("spacing", &HorizontalLayoutGroup::spacing);
-  t.field("padding", &HorizontalLayoutGroup::padding);
-});
+void registerLayoutGroup(engine::TypeRegistry& registry) {
+  registry.add<HorizontalLayoutGroup>("HorizontalLayoutGroup", [](auto& t) {
+    t.field("spacing", &HorizontalLayoutGroup::spacing);
+    t.field("padding", &HorizontalLayoutGroup::padding);
+  });
 }
 }  // namespace engine

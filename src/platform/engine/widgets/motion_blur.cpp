@@ -1,8 +1,10 @@
 #include "platform/engine/widgets/motion_blur.h"
 
+#include "platform/engine/type_registry.h"
+
 namespace engine {
-namespace {
-const Registration<MotionBlur> reg("MotionBlur",
-                                   [](auto& t) { t.field("blurAmount", &MotionBlur::blurAmount); });
+void registerMotionBlur(engine::TypeRegistry& registry) {
+  registry.add<MotionBlur>("MotionBlur",
+                           [](auto& t) { t.field("blurAmount", &MotionBlur::blurAmount); });
 }
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
 namespace engine {
 
@@ -48,23 +49,23 @@ bool ParticleSystem::isAlive(bool withChildren) const {
   return false;
 }
 
-namespace {
-const Registration<ParticleSystem> reg("ParticleSystem", [](auto& t) {
-  t.field("duration", &ParticleSystem::duration);
-  t.field("lifetime", &ParticleSystem::lifetime);
-  t.field("loop", &ParticleSystem::loop);
-  t.field("playOnAwake", &ParticleSystem::playOnAwake);
-  t.field("count", &ParticleSystem::count, "particles shown at once");
-  t.field("speed", &ParticleSystem::speed, "metres per second outwards");
-  t.field("gravity", &ParticleSystem::gravity, "downwards pull; negative rises");
-  t.field("startSize", &ParticleSystem::startSize);
-  t.field("endSize", &ParticleSystem::endSize);
-  t.field("startColor", &ParticleSystem::startColor);
-  t.field("endColor", &ParticleSystem::endColor);
-  t.op("Play", &ParticleSystem::play);
-  t.op("Stop", &ParticleSystem::stop);
-  t.op("Emit", &ParticleSystem::emit);
-});
+void registerParticleSystem(engine::TypeRegistry& registry) {
+  registry.add<ParticleSystem>("ParticleSystem", [](auto& t) {
+    t.field("duration", &ParticleSystem::duration);
+    t.field("lifetime", &ParticleSystem::lifetime);
+    t.field("loop", &ParticleSystem::loop);
+    t.field("playOnAwake", &ParticleSystem::playOnAwake);
+    t.field("count", &ParticleSystem::count, "particles shown at once");
+    t.field("speed", &ParticleSystem::speed, "metres per second outwards");
+    t.field("gravity", &ParticleSystem::gravity, "downwards pull; negative rises");
+    t.field("startSize", &ParticleSystem::startSize);
+    t.field("endSize", &ParticleSystem::endSize);
+    t.field("startColor", &ParticleSystem::startColor);
+    t.field("endColor", &ParticleSystem::endColor);
+    t.op("Play", &ParticleSystem::play);
+    t.op("Stop", &ParticleSystem::stop);
+    t.op("Emit", &ParticleSystem::emit);
+  });
 }
 
 }  // namespace engine

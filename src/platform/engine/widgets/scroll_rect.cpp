@@ -1,5 +1,7 @@
 #include "platform/engine/widgets/scroll_rect.h"
 
+#include "platform/engine/type_registry.h"
+
 namespace engine {
 
 template <class Fn>
@@ -26,13 +28,13 @@ void ScrollRect::endDrag() {
   notify([](DragHandler& h) { h.onEndDrag(); });
 }
 
-namespace {
-const Registration<ScrollRect> reg("ScrollRect", [](auto& t) {
-  t.field("content", &ScrollRect::content);
-  t.field("movementType", &ScrollRect::movementType, "0 unrestricted, 1 elastic, 2 clamped");
-  t.field("horizontal", &ScrollRect::horizontal);
-  t.field("vertical", &ScrollRect::vertical);
-});
+void registerScrollRect(engine::TypeRegistry& registry) {
+  registry.add<ScrollRect>("ScrollRect", [](auto& t) {
+    t.field("content", &ScrollRect::content);
+    t.field("movementType", &ScrollRect::movementType, "0 unrestricted, 1 elastic, 2 clamped");
+    t.field("horizontal", &ScrollRect::horizontal);
+    t.field("vertical", &ScrollRect::vertical);
+  });
 }
 
 }  // namespace engine

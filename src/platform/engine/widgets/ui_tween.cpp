@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
 
 namespace engine {
 
@@ -41,8 +42,8 @@ void UITween::reflect(TypeBuilder<UITween>& t) {
   t.op("Toggle", &UITween::toggle);
 }
 
-namespace {
-const Registration<UITween> reg("UITween", [](auto& t) { UITween::reflect(t); });
+void registerUiTween(engine::TypeRegistry& registry) {
+  registry.add<UITween>("UITween", [](auto& t) { UITween::reflect(t); });
 }
 
 }  // namespace engine

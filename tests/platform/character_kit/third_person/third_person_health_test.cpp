@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/engine/engine.h"
 #include "platform/engine/physics_world.h"
 
 namespace {

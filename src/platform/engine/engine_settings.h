@@ -1,0 +1,21 @@
+#pragma once
+// What an engine is created with.
+#include <cstdint>
+#include <string>
+
+namespace engine {
+
+enum class RuntimePlatform { Desktop, Android };
+
+struct EngineSettings {
+  RuntimePlatform platform = RuntimePlatform::Desktop;
+  std::string contentRoot = "content";
+  std::string prefsPath = ":memory:";
+  std::uint64_t seed = 1;
+  float sceneLoadRate = 2.0f;  // background-load progress per second of real time
+  int screenWidth = 1280;
+  int screenHeight = 720;
+  bool launchSteps = false;  // run the game's launch steps after the first scene (launch_steps.h)
+};
+
+}  // namespace engine

@@ -1,0 +1,15 @@
+#include "player/player_components.h"
+
+#include "platform/engine/type_registry.h"
+
+namespace game {
+void registerFpsPlayer(engine::TypeRegistry& registry);
+}  // namespace game
+
+namespace game {
+
+void registerPlayerComponents(engine::TypeRegistry& registry) {
+  registerFpsPlayer(registry);
+}
+
+}  // namespace game
