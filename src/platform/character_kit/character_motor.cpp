@@ -53,7 +53,8 @@ void CharacterMotor::readInput() {
 
 void CharacterMotor::updateSprint(bool sprintHeld) {
   if (!sprintHeld) cancelSprint = false;
-  bool want = sprintHeld && !cancelSprint && canRun && inputY > 0 && !crouched && !prone;
+  canRun = sprintHeld && !cancelSprint && allowRun && !crouched && !prone;
+  bool want = canRun && inputY > 0;
   if (want && !sprintActive && player_ && player_->isZoomed()) player_->cancelZoom();
   if (sprintActive && !want) sprintStopTime = engine().now();
   sprintActive = want;
@@ -109,7 +110,8 @@ void registerCharacterMotor(engine::TypeRegistry& registry) {
     t.field("speedMultiplier", &CharacterMotor::speedMultiplier, "set by bullet time");
     t.field("inputX", &CharacterMotor::inputX);
     t.field("inputY", &CharacterMotor::inputY);
-    t.field("canRun", &CharacterMotor::canRun);
+    t.field("allowRun", &CharacterMotor::allowRun, "sprinting is allowed");
+    t.field("canRun", &CharacterMotor::canRun, "able to run at this moment (set every frame)");
     t.field("sprintActive", &CharacterMotor::sprintActive);
     t.field("sprintStopTime", &CharacterMotor::sprintStopTime, "game time the last sprint ended");
     t.field("cancelSprint", &CharacterMotor::cancelSprint);

@@ -23,7 +23,10 @@ class CharacterMotor : public engine::Component {
   float speedMultiplier = 1;     // bullet time moves the player faster than the slowed world
   float inputX = 0;              // this frame's strafe input
   float inputY = 0;              // this frame's forward input
-  bool canRun = true;            // sprinting is allowed
+  bool allowRun = true;          // a setting: sprinting is allowed at all
+  // Able to run at this moment: the sprint input held (and not cancelled), running allowed, not
+  // crouched or prone. Set every frame; with forward input it is the sprint itself.
+  bool canRun = false;
   bool sprintActive = false;
   float sprintStopTime = -10;  // game time at which the last sprint ended
   bool cancelSprint = false;   // ends the sprint; holds until the sprint input is let go

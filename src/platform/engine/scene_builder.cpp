@@ -22,7 +22,7 @@ constexpr std::string_view kInstanceKeys[] = {"instance",  "name",      "tag",
                                               "layer",     "active",    "persistent",
                                               "transform", "overrides", "children"};
 constexpr std::string_view kTransformKeys[] = {"position", "rotation", "scale"};
-constexpr std::string_view kComponentKeys[] = {"type", "enabled", "fields", "onClick"};
+constexpr std::string_view kComponentKeys[] = {"type", "enabled", "fields", "onClick", "events"};
 constexpr std::string_view kOverrideKeys[] = {"object", "type", "fields"};
 constexpr std::string_view kBindingKeys[] = {"target", "component", "operation", "argument"};
 constexpr std::string_view kSceneKeys[] = {"$schema", "templates", "objects"};
@@ -416,7 +416,23 @@ void SceneBuilder::addComponent(Object& o, const Json& j, const Loc& at, Object*
       fail(at.key("onClick"), &o, "only a Button has onClick bindings, not " + type->name);
     if (!onClick->is_array())
       fail(at.key("onClick"), &o, "expected a list of bindings, found " + describeJson(*onClick));
-    addBindings(*button, *onClick, at.key("onClick"), scope);
+    addBindings(button->bindings, o, *onClick, at.key("onClick"), scope, "Button.onClick");
+  }
+  if (const Json* events = member(j, "events")) {
+    auto* source = dynamic_cast<EventSource*>(&c);
+    if (!source) fail(at.key("events"), &o, type->name + " has no events to bind");
+    expectObject(*events, at.key("events"), &o, "events by name");
+    for (auto it = events->begin(); it != events->end(); ++it) {
+      const Loc here = at.key("events").key(it.key());
+      std::vector<ClickBinding>* list = source->eventBindings(it.key());
+      if (!list)
+        fail(here, &o,
+             type->name + " has no event \"" + it.key() +
+                 "\" (its events: " + source->eventNames() + ")");
+      if (!it->is_array())
+        fail(here, &o, "expected a list of bindings, found " + describeJson(*it));
+      addBindings(*list, o, *it, here, scope, type->name + "." + it.key());
+    }
   }
 }
 
@@ -467,8 +483,8 @@ void SceneBuilder::applyOverride(Object& root, const Json& j, const Loc& at, Obj
   }
 }
 
-void SceneBuilder::addBindings(Button& b, const Json& list, const Loc& at, Object* scope) {
-  Object& o = b.object();
+void SceneBuilder::addBindings(std::vector<ClickBinding>& bindings, Object& o, const Json& list,
+                               const Loc& at, Object* scope, const std::string& label) {
   for (std::size_t i = 0; i < list.size(); ++i) {
     Loc here = at.index(i);
     const Json& e = list[i];
@@ -499,16 +515,16 @@ void SceneBuilder::addBindings(Button& b, const Json& list, const Loc& at, Objec
              binding.component + "." + binding.operation + " takes " + argKindName(op->arg) +
                  ", found " + describeJson(e.value("argument", Json())));
     }
-    b.bindings.push_back(std::move(binding));
+    bindings.push_back(std::move(binding));
     Deferred d{Deferred::Kind::Binding};
-    d.button = &b;
-    d.binding = b.bindings.size() - 1;
+    d.bindings = &bindings;
+    d.binding = bindings.size() - 1;
     d.path = target->get<std::string>();
     d.owner = &o;
     d.scope = scope;
     d.file = &here.file();
     d.pointer = here.key("target").pointer();
-    d.label = "Button.onClick";
+    d.label = label;
     defer(std::move(d));
   }
 }
@@ -593,7 +609,7 @@ void SceneBuilder::resolveOne(const Deferred& d) {
         failAt(d, "expected " + expectedValue(*d.type) + "; \"" + d.path + "\" has none");
       return;
     case Deferred::Kind::Binding: {
-      ClickBinding& b = d.button->bindings[d.binding];
+      ClickBinding& b = (*d.bindings)[d.binding];
       if (!b.component.empty() && !componentOfType(*target, b.component))
         failAt(d, "\"" + d.path + "\" has no " + b.component + " component");
       if (!hasOperation(*target, b.component, b.operation))

@@ -5,9 +5,7 @@
 
 namespace engine {
 
-bool Button::click() {
-  if (!isActiveAndEnabled() || !interactable) return false;
-  engine().trace().emit("ui.click", {{"object", object().name()}});
+void invokeBindings(Engine& e, const std::vector<ClickBinding>& bindings, const std::string& who) {
   auto bound = bindings;  // an operation may change the scene under us
   for (const auto& b : bound) {
     Object* target = b.target.get();
@@ -18,9 +16,15 @@ bool Button::click() {
       if (callOperation(*c, b.operation, b.argument)) ran = true;
     }
     if (!ran)
-      engine().logError("button " + object().name() + ": " + target->name() + " has no " +
-                        (b.component.empty() ? "" : b.component + ".") + b.operation);
+      e.logError(who + ": " + target->name() + " has no " +
+                 (b.component.empty() ? "" : b.component + ".") + b.operation);
   }
+}
+
+bool Button::click() {
+  if (!isActiveAndEnabled() || !interactable) return false;
+  engine().trace().emit("ui.click", {{"object", object().name()}});
+  invokeBindings(engine(), bindings, "button " + object().name());
   auto listeners = listeners_;
   for (auto& l : listeners) l();
   return true;
