@@ -289,6 +289,19 @@ TEST_F(UseStep, ThirdPersonReachIsMeasuredFromThePlayer) {
   EXPECT_EQ(player().hitPoints, 75);
 }
 
+// A taller character reaches further by its extra eye height.
+TEST_F(UseStep, ReachGrowsWithTheHeightModifier) {
+  pack->transform().setPosition({0, 1.6f, 2.5f});  // its near face 2.3 m ahead: out of reach
+  step(3);
+  EXPECT_FALSE(player().crosshairTextureState);
+  motor().playerHeightMod = 0.5f;
+  step(3);
+  EXPECT_TRUE(player().crosshairTextureState);
+  EXPECT_EQ(crosshairTexture(), "player/reticle_health");
+  tap();
+  EXPECT_EQ(player().hitPoints, 75);
+}
+
 TEST_F(UseStep, ReticleOperationSwitchesTextureColourAndState) {
   FPSPlayer& p = player();
   p.pickupTex = {"x/pick"};
@@ -318,6 +331,16 @@ TEST_F(UseStep, FriendIsCommandedOncePerPress) {
   tap(0.1f);
   EXPECT_FALSE(friendNpc().followPlayer);
   EXPECT_EQ(crosshairTexture(), "player/reticle_aim");
+}
+
+// A friend that died no longer answers commands: the aiming reticle, and a tap orders nothing.
+TEST_F(UseStep, ADeadFriendIsNotCommanded) {
+  friendNpc().ApplyDamage(friendNpc().hitPoints + 1);
+  ASSERT_TRUE(friendNpc().dead());
+  aim(90);
+  EXPECT_EQ(crosshairTexture(), "player/reticle_aim");
+  tap(0.1f);
+  EXPECT_FALSE(friendNpc().followPlayer);
 }
 
 TEST_F(UseStep, GuardIsNotCommanded) {
