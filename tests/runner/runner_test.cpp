@@ -443,11 +443,14 @@ TEST_F(RunnerTest, TraceLinesCarryFrameClocksKindAndFieldsInOrder) {
   std::ifstream in(o.trace);
   std::vector<std::string> lines;
   for (std::string l; std::getline(in, l);) lines.push_back(l);
-  ASSERT_EQ(lines.size(), 4u);
+  ASSERT_EQ(lines.size(), 5u);  // the click's own sound follows it
   EXPECT_EQ(lines[0],
             R"({"frame":0,"game":0.0,"real":0.0,"kind":"scene.loaded","scene":"menu","index":0})");
   EXPECT_EQ(lines[3].substr(0, 10), R"({"frame":2)");
   EXPECT_NE(lines[3].find(R"("kind":"ui.click","object":"Play"})"), std::string::npos) << lines[3];
+  EXPECT_NE(lines[4].find(R"("kind":"audio.one_shot","object":"Play","clip":"ui/click")"),
+            std::string::npos)
+      << lines[4];
 }
 
 TEST_F(RunnerTest, SameScenarioAndSeedGiveTheSameTraceBytes) {

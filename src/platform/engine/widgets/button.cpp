@@ -24,6 +24,7 @@ void invokeBindings(Engine& e, const std::vector<ClickBinding>& bindings, const 
 bool Button::click() {
   if (!isActiveAndEnabled() || !interactable) return false;
   engine().trace().emit("ui.click", {{"object", object().name()}});
+  engine().audio().playInterface(clickSound.path, 1, object().name());
   invokeBindings(engine(), bindings, "button " + object().name());
   auto listeners = listeners_;
   for (auto& l : listeners) l();
@@ -32,6 +33,7 @@ bool Button::click() {
 
 void Button::reflect(TypeBuilder<Button>& t) {
   t.field("interactable", &Button::interactable);
+  t.field("clickSound", &Button::clickSound, "heard when clicked; \"\" for none");
 }
 
 void registerButton(engine::TypeRegistry& registry) {

@@ -1,10 +1,12 @@
 #pragma once
 // A clickable button: scene-data bindings (target object, component type, operation, argument)
-// and code listeners, run in that order when clicked while active, enabled and interactable.
+// and code listeners, run in that order when clicked while active, enabled and interactable,
+// after its click sound.
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/engine/asset.h"
 #include "platform/engine/type_registry.h"
 
 namespace engine {
@@ -34,6 +36,7 @@ class EventSource {
 class Button : public Component {
  public:
   bool interactable = true;
+  AudioClip clickSound{"ui/click"};  // an interface sound, heard while the game is paused too
   std::vector<ClickBinding> bindings;
 
   void addListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
