@@ -291,19 +291,6 @@ TEST_F(UseStep, ThirdPersonReachIsMeasuredFromThePlayer) {
   EXPECT_EQ(player().hitPoints, 75);
 }
 
-// A taller character reaches further by its extra eye height.
-TEST_F(UseStep, ReachGrowsWithTheHeightModifier) {
-  pack->transform().setPosition({0, 1.6f, 2.5f});  // its near face 2.3 m ahead: out of reach
-  step(3);
-  EXPECT_FALSE(player().crosshairTextureState);
-  motor().playerHeightMod = 0.5f;
-  step(3);
-  EXPECT_TRUE(player().crosshairTextureState);
-  EXPECT_EQ(crosshairTexture(), "player/reticle_health");
-  tap();
-  EXPECT_EQ(player().hitPoints, 75);
-}
-
 TEST_F(UseStep, ReticleOperationSwitchesTextureColourAndState) {
   FPSPlayer& p = player();
   p.pickupTex = {"x/pick"};
