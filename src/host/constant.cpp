@@ -6,7 +6,7 @@
 
 namespace game {
 
-engine::Ref<Constant> Constant::instance;
+engine::EngineLocal<engine::Ref<Constant>> Constant::instance;
 
 namespace {
 
@@ -35,7 +35,7 @@ void RewardEvent::invoke() {
 
 void Constant::awake() {
   engine().log("Constant Start");
-  if (!instance) instance = this;
+  if (!instance(engine())) instance(engine()) = this;
 }
 
 Constant::Mode Constant::mode() const {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/engine/component.h"
+#include "platform/engine/engine_local.h"
 #include "platform/host/host_activity.h"
 
 namespace game {
@@ -34,7 +35,7 @@ class Constant : public engine::Component {
  public:
   enum class Mode { Test, OffAndroid, Android };
 
-  static engine::Ref<Constant> instance;
+  static engine::EngineLocal<engine::Ref<Constant>> instance;
 
   bool isTest = true;
   int nStatus = 0;

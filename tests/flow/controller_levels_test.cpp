@@ -160,7 +160,7 @@ TEST_F(ControllerLevelsTest, AnUnlockVideoGrantedAfterLeavingTheScreenStillWrite
   e.loadScene("start");
   frames(2);
   ASSERT_EQ(e.activeSceneName(), "start");
-  ASSERT_FALSE(GetUnclockLevel::Instance);
+  ASSERT_FALSE(GetUnclockLevel::Instance(e));
   host->grantVideo();
   frames(1);
   EXPECT_TRUE(logged("解锁新关卡"));
@@ -176,8 +176,8 @@ TEST_F(ControllerLevelsTest, AnUnlockVideoGrantedAfterLeavingTheScreenStillWrite
 TEST_F(ControllerLevelsTest, UnlockCallbacksAreKeptAndReachTheCurrentScreen) {
   boot(true);
   tap(2);
-  ASSERT_TRUE(controller::levelUnlockCallbacks[0]);
-  const std::function<void()>* cached = &controller::levelUnlockCallbacks[0];
+  ASSERT_TRUE(controller::levelUnlockCallbacks(e)[0]);
+  const std::function<void()>* cached = &controller::levelUnlockCallbacks(e)[0];
 
   e.loadScene("levelselect");
   frames(2);
@@ -191,7 +191,7 @@ TEST_F(ControllerLevelsTest, UnlockCallbacksAreKeptAndReachTheCurrentScreen) {
   frames(2);
   EXPECT_TRUE(lockShown(2));
   tap(2);
-  EXPECT_EQ(&controller::levelUnlockCallbacks[0], cached);
+  EXPECT_EQ(&controller::levelUnlockCallbacks(e)[0], cached);
   host->grantVideo();
   frames(1);
   EXPECT_FALSE(lockShown(2));
@@ -322,7 +322,7 @@ TEST_F(ControllerLevelsTest,
 
 TEST_F(ControllerLevelsTest, UnlockedAllLevelsOnTheScreenRefreshesAtOnce) {
   boot(false);
-  GetUnclockLevel::Instance->UnlockedAllLevels();
+  GetUnclockLevel::Instance(e)->UnlockedAllLevels();
   EXPECT_EQ(shownLocks(), (std::vector<int>{6, 7, 8, 9, 10}));
 }
 

@@ -7,7 +7,7 @@ namespace engine {
 
 bool Button::click() {
   if (!isActiveAndEnabled() || !interactable) return false;
-  engine().trace().emit("ui.click", {{"object", object().name()}});
+  engine().trace().emit(engine_trace::kUiClick, {{"object", object().name()}});
   auto bound = bindings;  // an operation may change the scene under us
   for (const auto& b : bound) {
     Object* target = b.target.get();
