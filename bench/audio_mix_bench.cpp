@@ -1,7 +1,7 @@
 // The desktop's mixing cost per frame: N looping sources placed around the listener and moving,
 // the engine's frame (which hands each source's place to the output), and the mixer rendering
-// that frame's 1/60 s of stereo at 48 kHz on the loopback device. The share of a 60 Hz frame is
-// reported as `frame_share`.
+// that frame's 1/60 s of stereo at 48 kHz on the loopback device. `realtime_x` is how many times
+// faster than real time that goes; its inverse is the share of a 60 Hz frame it takes.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -70,9 +70,9 @@ void mixFrame(benchmark::State& state, desktop::HrtfMode hrtf) {
     out->render(buf.data(), kFrames);
     benchmark::DoNotOptimize(buf.data());
   }
-  state.counters["frame_share"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) / 60,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  // Seconds of sound mixed per second of time.
+  state.counters["realtime_x"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) / 60, benchmark::Counter::kIsRate);
   state.counters["hrtf"] = out->hrtfEnabled() ? 1 : 0;
   e.audio().setOutput(nullptr);
   std::filesystem::remove_all(dir);

@@ -1,6 +1,8 @@
 // campaign-run: plays the game without a display. See docs/scenario-format.md.
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <iostream>
+#include <limits>
 #include <string>
 
 #include "game/registration.h"
@@ -13,6 +15,20 @@
 #endif
 
 namespace {
+
+// CLI11's own number checks print their bound as the whole of DBL_MAX, digit by digit.
+CLI::Validator numberAbove(double low, bool inclusive, std::string what) {
+  return CLI::Validator(
+      [=](std::string& text) -> std::string {
+        double v = 0;
+        const char* end = text.data() + text.size();
+        auto [p, ec] = std::from_chars(text.data(), end, v);
+        const bool ok = ec == std::errc() && p == end && (inclusive ? v >= low : v > low) &&
+                        v <= std::numeric_limits<float>::max();
+        return ok ? std::string() : "expected " + what + ", found \"" + text + "\"";
+      },
+      what);
+}
 
 // `--host jvm`: the Java host through JNI in place of the scripted one. Empty when it is set.
 std::string useHost(const std::string& kind, const std::string& classPath) {
@@ -41,13 +57,13 @@ int main(int argc, char** argv) {
   app.add_flag("--summary", summary, "print the outcome and the trace's record counts by kind");
   app.add_option("--frame-time", o.frameTime, "seconds per frame")
       ->capture_default_str()
-      ->check(CLI::PositiveNumber);
+      ->check(numberAbove(0, false, "a number of seconds above 0"));
   app.add_option("--seed", o.seed, "random seed")->capture_default_str();
   app.add_option("--prefs", o.prefs, "start from this preferences file (read, never written)")
       ->check(CLI::ExistingFile);
   app.add_option("--frames", o.frames, "frames to run without a scenario")
       ->capture_default_str()
-      ->check(CLI::NonNegativeNumber);
+      ->check(numberAbove(0, true, "a frame count of 0 or more"));
   std::string hostKind = "scripted";
   std::string classPath = CAMPAIGN_HOST_JAR;
   app.add_option("--host", hostKind, "host activity: scripted, or jvm (the Java host over JNI)")

@@ -57,6 +57,9 @@ bool wantsCapture(const CaptureState& s) {
 
 bool offersOptions(const engine::Engine& e) {
   if (e.activeSceneName() == "start") return true;
+  if (const game::controller* c = e.findComponent<game::controller>())
+    if (const engine::Object* panel = c->pausedpanal.get(); panel && panel->activeInHierarchy())
+      return true;
   return activeControl(e) && e.timeScale() == 0 && !menuShowing(e);
 }
 

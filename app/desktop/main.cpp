@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <random>
 
@@ -410,7 +411,7 @@ int main(int argc, char** argv) {
   std::optional<std::uint64_t> seed;
   app.add_option("--seed", seed, "random seed (default: a new one each run, 1 in a timed run)");
   app.add_option("--frames", o.frames, "run this many frames of 1/60 s, then exit")
-      ->check(CLI::PositiveNumber);
+      ->check(CLI::Range(1L, std::numeric_limits<long>::max()));
   app.add_option("--screenshot", o.screenshot,
                  "after the last frame, write the window as a PNG (a BMP if it ends in .bmp)")
       ->needs(app.get_option("--frames"));

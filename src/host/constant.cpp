@@ -29,13 +29,19 @@ void runAll(const List& list) {
 }  // namespace
 
 void RewardEvent::invoke() {
+  if (engine) engine::invokeBindings(*engine, bindings, "Constant.rewardEvent");
   runAll(persistent_);
   runAll(runtime_);
 }
 
 void Constant::awake() {
+  rewardEvent.engine = &engine();
   engine().log("Constant Start");
   if (!instance(engine())) instance(engine()) = this;
+}
+
+std::vector<engine::ClickBinding>* Constant::eventBindings(std::string_view name) {
+  return name == "rewardEvent" ? &rewardEvent.bindings : nullptr;
 }
 
 Constant::Mode Constant::mode() const {

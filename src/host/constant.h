@@ -11,6 +11,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/engine_local.h"
+#include "platform/engine/widgets/button.h"
 #include "platform/host/host_activity.h"
 
 namespace game {
@@ -24,14 +25,20 @@ class RewardEvent {
   void addListener(Listener l) { runtime_.push_back(std::move(l)); }
   void removeAllListeners() { runtime_.clear(); }  // the run-time ones only
   std::size_t listenerCount() const { return persistent_.size() + runtime_.size(); }
+  // Runs the scene's bindings, then the listeners added for good, then the run-time one.
   void invoke();
+
+  // Listeners bound in the scene data ("events": {"rewardEvent": [...]}); they stay like the
+  // persistent ones. `engine` runs them; the bridge sets it when it wakes.
+  std::vector<engine::ClickBinding> bindings;
+  engine::Engine* engine = nullptr;
 
  private:
   std::vector<Listener> persistent_;
   std::vector<Listener> runtime_;
 };
 
-class Constant : public engine::Component {
+class Constant : public engine::Component, public engine::EventSource {
  public:
   enum class Mode { Test, OffAndroid, Android };
 
@@ -47,6 +54,8 @@ class Constant : public engine::Component {
   RewardEvent rewardEvent;
 
   void awake() override;
+  std::vector<engine::ClickBinding>* eventBindings(std::string_view name) override;
+  std::string eventNames() const override { return "rewardEvent"; }
 
   Mode mode() const;
 

@@ -24,6 +24,7 @@ void registerJokerPoint(engine::TypeRegistry& registry);
 void registerPlayerScripts(engine::TypeRegistry& registry);
 void registerStartDistanceAnimation(engine::TypeRegistry& registry);
 void registerTimer(engine::TypeRegistry& registry);
+void registerCountdownBeep(engine::TypeRegistry& registry);
 }  // namespace game
 
 namespace game {
@@ -50,6 +51,7 @@ void registerLevelComponents(engine::TypeRegistry& registry) {
   registerPlayerScripts(registry);
   registerStartDistanceAnimation(registry);
   registerTimer(registry);
+  registerCountdownBeep(registry);
 }
 
 }  // namespace game

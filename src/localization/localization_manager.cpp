@@ -58,7 +58,10 @@ void LocalizationManager::loadTable() {
     return;
   }
   std::map<std::string, std::size_t, std::less<>> firstLineOfKey;
-  std::vector<std::string_view> lines = splitKeepingEmpty(*text, '\n');
+  // Text files end in a line feed: a final one ends the last entry and starts none.
+  std::string_view body = *text;
+  if (body.ends_with('\n')) body.remove_suffix(1);
+  std::vector<std::string_view> lines = splitKeepingEmpty(body, '\n');
   for (std::size_t i = 0; i < lines.size(); ++i) addLine(i + 1, lines[i], firstLineOfKey);
 }
 

@@ -60,14 +60,15 @@ void FPSPlayer::useStep(bool useHeld) {
     aimAtOther(target->object(), useHeld);
 }
 
-// Reloading, switching, carrying something, sprinting and the moment after a sprint. The
-// motor's canRun only allows sprinting; sprintActive is the sprint itself (forward and held).
+// Reloading, switching, carrying something, running and the moment after a sprint. The motor's
+// canRun is true while the player could run this moment (the sprint input held); with any
+// forward or backward input the player is running, or about to.
 bool FPSPlayer::busyForUse(const kit::WeaponBehavior& w) const {
   const kit::IronSights* sights = ironSightsComponent.get();
   const kit::WeaponInventory* inventory = weaponInventoryComponent.get();
   const kit::CharacterMotor* m = movementComponent.get();
   return (sights && sights->reloading) || w.lastReload || (inventory && inventory->switching) ||
-         (m && (m->holdingObject || (m->canRun && m->sprintActive) ||
+         (m && (m->holdingObject || (m->canRun && m->inputY != 0) ||
                 engine().now() <= m->sprintStopTime + kAfterSprint));
 }
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -102,6 +103,22 @@ double numberArg(const Token& t, std::string_view what) {
   if (t.quoted || ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v))
     fail("expected " + std::string(what) + " (a number), found \"" + t.raw + "\"");
   return v;
+}
+
+int intArg(const Token& t, std::string_view what) {
+  const long v = integerArg(t, what);
+  if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+    fail("expected " + std::string(what) +
+         " (an integer from -2147483648 to 2147483647), found \"" + t.raw + "\"");
+  return static_cast<int>(v);
+}
+
+float floatArg(const Token& t, std::string_view what) {
+  const double v = numberArg(t, what);
+  if (std::fabs(v) > std::numeric_limits<float>::max())
+    fail("expected " + std::string(what) + " (a number within the float range), found \"" + t.raw +
+         "\"");
+  return static_cast<float>(v);
 }
 
 bool boolArg(const Token& t, std::string_view what) {

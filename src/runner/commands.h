@@ -99,6 +99,10 @@ engine::Object& objectAt(Context& ctx, const Token& path);
 engine::Component& componentOf(engine::Object& o, std::string_view type);
 long integerArg(const Token& t, std::string_view what);
 double numberArg(const Token& t, std::string_view what);
+// Like integerArg and numberArg, for values the game keeps as int or float: a word outside
+// that range fails, naming it.
+int intArg(const Token& t, std::string_view what);
+float floatArg(const Token& t, std::string_view what);
 bool boolArg(const Token& t, std::string_view what);
 
 // Built-in commands (runner_commands.cpp, expectations.cpp).

@@ -186,7 +186,7 @@ CountQuery parseCount(const Args& a) {
       q.where.emplace_back(a[i].raw.substr(0, eq), value.empty() ? Token{} : value.front());
     }
   }
-  if (i != a.size()) fail(usage);
+  if (i != a.size()) fail("unexpected \"" + a[i].raw + "\"; " + usage);
   return q;
 }
 
@@ -262,7 +262,8 @@ const Expectation& expectationFor(const Args& a) {
       if (!kinds.empty()) kinds += ", ";
       kinds += k;
     }
-    fail("expect what? one of: " + kinds);
+    fail(a.empty() ? "expect what? one of: " + kinds
+                   : "expect what? \"" + a[0].raw + "\" is not one of: " + kinds);
   }
   return it->second;
 }

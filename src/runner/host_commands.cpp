@@ -48,18 +48,12 @@ const std::map<std::string, Setter, std::less<>>& answerSetters() {
        [](ScriptedHost::Answers& a, const runner::Token& v) {
          a.adProj = runner::boolArg(v, "the advertising switch");
        }},
-      {"age",
-       [](ScriptedHost::Answers& a, const runner::Token& v) {
-         a.age = static_cast<int>(runner::integerArg(v, "an age rating"));
-       }},
-      {"status",
-       [](ScriptedHost::Answers& a, const runner::Token& v) {
-         a.status = static_cast<int>(runner::integerArg(v, "a status"));
-       }},
-      {"plan",
-       [](ScriptedHost::Answers& a, const runner::Token& v) {
-         a.plan = static_cast<int>(runner::integerArg(v, "a plan"));
-       }},
+      {"age", [](ScriptedHost::Answers& a,
+                 const runner::Token& v) { a.age = runner::intArg(v, "an age rating"); }},
+      {"status", [](ScriptedHost::Answers& a,
+                    const runner::Token& v) { a.status = runner::intArg(v, "a status"); }},
+      {"plan", [](ScriptedHost::Answers& a,
+                  const runner::Token& v) { a.plan = runner::intArg(v, "a plan"); }},
   };
   return table;
 }
@@ -93,7 +87,7 @@ void video(Context& ctx, const Args& a) {
   if (how == "manual" && a.size() == 2)
     h.setVideoManual();
   else if (how == "grant" && a.size() == 3)
-    h.setVideoGrant(static_cast<float>(runner::numberArg(a[2], "seconds")));
+    h.setVideoGrant(runner::floatArg(a[2], "seconds"));
   else
     runner::fail("usage: host video manual | host video grant SECONDS");
 }

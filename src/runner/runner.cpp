@@ -114,7 +114,7 @@ void Runner::applyDirectives(const Scenario& s) {
          r.options_.seed = static_cast<std::uint64_t>(integerArg(v, "a seed"));
        }},
       {"frame-time",
-       [](Runner& r, const Token& v) { r.options_.frameTime = numberArg(v, "seconds per frame"); }},
+       [](Runner& r, const Token& v) { r.options_.frameTime = floatArg(v, "seconds per frame"); }},
       {"prefs-file",
        [](Runner& r, const Token& v) { r.options_.prefs = r.scenarioRelative(v.text); }},
   };

@@ -45,7 +45,10 @@ void frames(Context& ctx, const Args& a) {
 void seconds(Context& ctx, const Args& a) {
   double s = numberArg(a[0], "seconds");
   // A hair under a whole frame still rounds to that frame, not to the next one.
-  ctx.stepFrames(static_cast<long>(std::ceil(s / ctx.frameTime() - 1e-6)));
+  const double n = std::ceil(s / ctx.frameTime() - 1e-6);
+  if (!(n < 0x1p62))  // a count of frames no run could play, and beyond what a long holds
+    fail("seconds " + a[0].raw + " is more frames than a run can play");
+  ctx.stepFrames(static_cast<long>(n));
 }
 
 void click(Context& ctx, const Args& a) {
@@ -87,9 +90,7 @@ void call(Context& ctx, const Args& a) {
 
 void move(Context& ctx, const Args& a) {
   engine::Object& o = objectAt(ctx, a[0]);
-  engine::Vec3 to{static_cast<float>(numberArg(a[1], "x")),
-                  static_cast<float>(numberArg(a[2], "y")),
-                  static_cast<float>(numberArg(a[3], "z"))};
+  engine::Vec3 to{floatArg(a[1], "x"), floatArg(a[2], "y"), floatArg(a[3], "z")};
   if (auto* body = o.getComponent<engine::CharacterBody>(); body && body->isActiveAndEnabled())
     body->move(to - o.transform().position());
   else
@@ -105,7 +106,7 @@ void drag(Context& ctx, const Args& a) {
   else if (a[1].text == "end")
     scroll->endDrag();
   else
-    scroll->drag(static_cast<float>(numberArg(a[1], "begin, end or a distance")));
+    scroll->drag(floatArg(a[1], "begin, end or a distance"));
 }
 
 void send(Context& ctx, const Args& a) {
@@ -116,7 +117,7 @@ void prefs(Context& ctx, const Args& a) {
   engine::Prefs& p = ctx.engine().prefs();
   const std::string& sub = a[0].text;
   if (sub == "set")
-    p.setInt(a[1].text, static_cast<int>(integerArg(a[2], "an integer value")));
+    p.setInt(a[1].text, intArg(a[2], "an integer value"));
   else if (sub == "set-string")
     p.setString(a[1].text, a[2].text);
   else if (sub == "delete")
@@ -131,7 +132,7 @@ void checkPrefs(const Args& a) {
   auto it = a.empty() ? words.end() : words.find(a[0].text);
   if (it == words.end() || static_cast<int>(a.size()) != it->second)
     fail("usage: prefs set KEY INT | prefs set-string KEY STR | prefs delete KEY | prefs clear");
-  if (a[0].text == "set") integerArg(a[2], "an integer value");
+  if (a[0].text == "set") intArg(a[2], "an integer value");
 }
 
 void checkKey(const Args& a) {
@@ -142,7 +143,7 @@ void checkKey(const Args& a) {
 }
 
 void timescale(Context& ctx, const Args& a) {
-  ctx.engine().setTimeScale(static_cast<float>(numberArg(a[0], "a time scale")));
+  ctx.engine().setTimeScale(floatArg(a[0], "a time scale"));
 }
 
 void mark(Context& ctx, const Args& a) {

@@ -172,12 +172,12 @@ TEST_F(ControllerLevelsTest, AnUnlockVideoGrantedAfterLeavingTheScreenStillWrite
 }
 
 // The cached callbacks hold no controller: a video granted after the level-select screen was
-// opened again unlocks on the new screen.
+// opened again unlocks on the new screen. A later tap reuses the kept callback rather than
+// making a new one: a marker wrapped around the kept one still runs after the tap.
 TEST_F(ControllerLevelsTest, UnlockCallbacksAreKeptAndReachTheCurrentScreen) {
   boot(true);
   tap(2);
   ASSERT_TRUE(controller::levelUnlockCallbacks(e)[0]);
-  const std::function<void()>* cached = &controller::levelUnlockCallbacks(e)[0];
 
   e.loadScene("levelselect");
   frames(2);
@@ -190,10 +190,17 @@ TEST_F(ControllerLevelsTest, UnlockCallbacksAreKeptAndReachTheCurrentScreen) {
   e.loadScene("levelselect");
   frames(2);
   EXPECT_TRUE(lockShown(2));
+  const std::function<void()> kept = controller::levelUnlockCallbacks(e)[0];
+  int markerRuns = 0;
+  controller::levelUnlockCallbacks(e)[0] = [&markerRuns, kept] {
+    ++markerRuns;
+    kept();
+  };
   tap(2);
-  EXPECT_EQ(&controller::levelUnlockCallbacks(e)[0], cached);
   host->grantVideo();
   frames(1);
+  controller::levelUnlockCallbacks(e)[0] = kept;  // the marker refers to this test's locals
+  EXPECT_EQ(markerRuns, 1) << "the tap made a new callback in place of the kept one";
   EXPECT_FALSE(lockShown(2));
 }
 

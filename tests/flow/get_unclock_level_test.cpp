@@ -120,6 +120,16 @@ INSTANTIATE_TEST_SUITE_P(
                   5}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// Every key from level2 to level10 is read into its copy, the levels without a lock included.
+TEST_F(GetUnclockLevelTest, ReadsTheKeysOfEveryLevelIntoTheCopies) {
+  for (int k = 2; k <= kLevels; ++k) e.prefs().setInt("level" + std::to_string(k), k * 10);
+  startScreen();
+  for (int k = 2; k <= kLevels; ++k) {
+    SCOPED_TRACE("level" + std::to_string(k));
+    EXPECT_EQ(unlock->valueOf(k), k * 10);
+  }
+}
+
 TEST_F(GetUnclockLevelTest, AMissingKeyKeepsTheValueLastRead) {
   unlock->level3 = 3;  // as scene data or an earlier read would leave it
   unlock->level8 = 8;

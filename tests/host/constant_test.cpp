@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "host/bridge_fixture.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/scene_loader.h"
+#include "platform/engine/type_registry.h"
 
 using namespace game;
 
@@ -283,6 +287,70 @@ TEST_F(ConstantTest, TheFirstBridgeToWakeStaysRegisteredUntilDestroyed) {
   EXPECT_EQ(Constant::instance(e).get(), &third);
   EXPECT_NE(Constant::instance(e).get(), &second);
   EXPECT_EQ(std::count(e.logLines().begin(), e.logLines().end(), "Constant Start"), 3);
+}
+
+// Counts the rewards that a scene binding sends it.
+class RewardProbe : public engine::Component {
+ public:
+  int rewards = 0;
+  int amount = 0;
+  void Reward() { ++rewards; }
+  void Add(int n) { amount += n; }
+};
+
+[[maybe_unused]] const bool probeRegistered =
+    (engine::TypeRegistry::instance().add<RewardProbe>("RewardProbe",
+                                                       [](auto& t) {
+                                                         t.op("Reward", &RewardProbe::Reward);
+                                                         t.op("Add", &RewardProbe::Add);
+                                                       }),
+     true);
+
+// Scene data binds listeners of the reward event like a button's clicks; they stay through
+// video requests and fire on every reward, before the latest request's callback.
+TEST(ConstantSceneBindings, SceneBoundRewardListenersFireOnEveryReward) {
+  namespace fs = std::filesystem;
+  const fs::path root =
+      fs::temp_directory_path() / ("reward-bindings-" + std::to_string(::getpid()));
+  fs::create_directories(root / "scenes");
+  std::ofstream(root / "scenes.json") << R"({"scenes": ["s"]})";
+  std::ofstream(root / "scenes" / "s.json") << R"({"objects": [
+    {"name": "Bridge", "components": [{"type": "Constant", "fields": {"isTest": true},
+      "events": {"rewardEvent": [
+        {"target": "Probe", "component": "RewardProbe", "operation": "Reward"},
+        {"target": "Probe", "operation": "Add", "argument": 5}]}}]},
+    {"name": "Probe", "components": [{"type": "RewardProbe"}]}]})";
+  engine::Engine e;
+  engine::installSceneList(e, root.string());
+  ASSERT_TRUE(e.loadSceneNow("s")) << (e.logLines().empty() ? "" : e.logLines().back());
+  auto* bridge = e.find("Bridge")->getComponent<Constant>();
+  auto* probe = e.find("Probe")->getComponent<RewardProbe>();
+  std::vector<int> seenByCallback;
+  bridge->openVideo([&] { seenByCallback.push_back(probe->rewards); });  // test mode: at once
+  bridge->openVideo([&] { seenByCallback.push_back(probe->rewards); });
+  EXPECT_EQ(probe->rewards, 2);
+  EXPECT_EQ(probe->amount, 10);
+  EXPECT_EQ(seenByCallback, (std::vector<int>{1, 2})) << "the scene's listeners run first";
+  fs::remove_all(root);
+}
+
+TEST(ConstantSceneBindings, AnUnknownEventIsRefusedByName) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("reward-events-" + std::to_string(::getpid()));
+  fs::create_directories(root / "scenes");
+  std::ofstream(root / "scenes.json") << R"({"scenes": ["s"]})";
+  std::ofstream(root / "scenes" / "s.json") << R"({"objects": [
+    {"name": "Bridge", "components": [{"type": "Constant", "events": {"onReward": []}}]}]})";
+  engine::Engine e;
+  engine::installSceneList(e, root.string());
+  EXPECT_FALSE(e.loadSceneNow("s"));
+  ASSERT_FALSE(e.logLines().empty());
+  EXPECT_NE(e.logLines().back().find("/objects/0/components/0/events/onReward (object Bridge): "
+                                     "Constant has no event \"onReward\" (its events: "
+                                     "rewardEvent)"),
+            std::string::npos)
+      << e.logLines().back();
+  fs::remove_all(root);
 }
 
 }  // namespace

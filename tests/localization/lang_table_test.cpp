@@ -50,7 +50,8 @@ TEST(ShippedLangTable, HasTheLineFormatTheManagerReads) {
   ASSERT_FALSE(text.empty());
   EXPECT_EQ(text.find('\r'), std::string::npos)
       << "carriage returns would stay in the English texts";
-  EXPECT_NE(text.back(), '\n') << "a final line feed makes an empty last entry";
+  ASSERT_EQ(text.back(), '\n') << "a text file ends in a line feed";
+  text.pop_back();  // it ends the last entry
 
   std::set<std::string> keys;
   std::vector<std::string> lines = split(text, '\n');

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 
 #include "host/constant.h"
 #include "localization/table_fixture.h"
@@ -52,6 +53,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // does not, and the last line has none.
                       LookupCase{"play=开始=Play\r\nback=返回=Back", "play", "开始", "Play\r"},
                       LookupCase{"play=开始=Play\r\nback=返回=Back", "back", "返回", "Back"},
+                      // A final line feed ends the last entry; with CR line ends, the CR stays.
+                      LookupCase{"play=开始=Play\nback=返回=Back\n", "back", "返回", "Back"},
+                      LookupCase{"play=开始=Play\r\nback=返回=Back\r\n", "back", "返回", "Back\r"},
+                      LookupCase{"play=开始=Play\n", "", "<null>", "<null>"},
                       LookupCase{" play = 开始 = Play ", " play ", " 开始 ", " Play "},
                       LookupCase{"play=开始=Play", " play", "<null>", "<null>"},
                       LookupCase{"Play=开始=Play", "play", "<null>", "<null>"},
@@ -84,11 +89,25 @@ TEST(LocalizationManager, ReportsBadLinesAndKeepsLoading) {
 }
 
 TEST(LocalizationManager, AWellFormedTableLogsNothing) {
-  TableFixture fixture("a=甲=A\nb=乙=B");
+  for (const char* table : {"a=甲=A\nb=乙=B", "a=甲=A\nb=乙=B\n"}) {
+    SCOPED_TRACE(table);
+    TableFixture fixture(table);
+    engine::Engine e(fixture.settings());
+    e.prefs().setString("lang", "zh");
+    LocalizationManager::GetInstance(e);
+    EXPECT_TRUE(e.logLines().empty()) << e.logLines().front();
+  }
+}
+
+// Only one final line feed ends the last entry: an empty line before it is still reported.
+TEST(LocalizationManager, AnEmptyLineBeforeTheFinalLineFeedIsStillReported) {
+  TableFixture fixture("a=甲=A\n\n");
   engine::Engine e(fixture.settings());
   e.prefs().setString("lang", "zh");
   LocalizationManager::GetInstance(e);
-  EXPECT_TRUE(e.logLines().empty()) << e.logLines().front();
+  EXPECT_EQ(e.logLines(), (std::deque<std::string>{"My/lang line 2: 1 of 3 fields "
+                                                   "(key=Chinese=English); the missing texts "
+                                                   "are empty"}));
 }
 
 TEST(LocalizationManager, WithoutABridgeTheFirstLaunchIsChinese) {

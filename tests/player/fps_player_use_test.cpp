@@ -167,6 +167,32 @@ TEST_F(UseStep, BusyPlayerUsesNothing) {
          ASSERT_TRUE(t.motor().sprintActive);
        },
        false},
+      // Running in the kit's sense: the sprint input held, whichever way the player moves.
+      {"sprint held, walking backward",
+       [](UseStep& t) {
+         t.input().sprint = true;
+         t.input().moveY = -1;
+         t.step();
+         ASSERT_TRUE(t.motor().canRun);
+         ASSERT_FALSE(t.motor().sprintActive);
+       },
+       false},
+      {"walking forward without sprinting",
+       [](UseStep& t) {
+         t.input().moveY = 1;
+         t.step();
+         ASSERT_FALSE(t.motor().canRun);
+       },
+       true},
+      {"sprint held forward where running is not allowed",
+       [](UseStep& t) {
+         t.motor().allowRun = false;
+         t.input().sprint = true;
+         t.input().moveY = 1;
+         t.step();
+         ASSERT_FALSE(t.motor().sprintActive);
+       },
+       true},
       {"0.3 s after a sprint", [](UseStep& t) { t.motor().sprintStopTime = t.e->now() - 0.3f; },
        false},
       {"0.5 s after a sprint", [](UseStep& t) { t.motor().sprintStopTime = t.e->now() - 0.5f; },

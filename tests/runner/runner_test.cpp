@@ -370,8 +370,26 @@ const FailureCase kFailures[] = {
     {"coordinate that is not a number", "move Walker 1 x 2\n", 2,
      "play.scn:1: usage: move PATH X Y Z (\"x\" is not a number)"},
     {"unknown expectation", "expect colour Menu red\n", 2,
-     "play.scn:1: expect what? one of: active, active-self, count, distance, exists, field, "
-     "fill, log, log-contains, no-pref, pref, scale, scene, text, timescale"},
+     "play.scn:1: expect what? \"colour\" is not one of: active, active-self, count, distance, "
+     "exists, field, fill, log, log-contains, no-pref, pref, scale, scene, text, timescale"},
+    {"misspelt since", "mark m\nexpect count ui.click 0 sinse m\n", 2,
+     "play.scn:2: unexpected \"sinse\"; usage: expect count KIND N|>=N|<=N [since MARK] [where "
+     "KEY=VALUE ...]"},
+    {"more seconds than a run can play", "seconds 1e300\n", 2,
+     "play.scn:1: seconds 1e300 is more frames than a run can play"},
+    {"frames too short for a run to count", "frame-time 1e-30\nseconds 1\n", 2,
+     "play.scn:2: seconds 1 is more frames than a run can play"},
+    {"frame time below float", "frame-time 1e-300\n", 2, "the frame time must be above 0"},
+    {"frame time beyond float", "frame-time 1e300\n", 2,
+     "play.scn:1: expected seconds per frame (a number within the float range), found \"1e300\""},
+    {"host age beyond int", "host set age 99999999999\n", 2,
+     "play.scn:1: expected an age rating (an integer from -2147483648 to 2147483647), found "
+     "\"99999999999\""},
+    {"prefs value beyond int", "prefs set level2 4294967295\n", 2,
+     "play.scn:1: expected an integer value (an integer from -2147483648 to 2147483647), found "
+     "\"4294967295\""},
+    {"time scale beyond float", "timescale 1e39\n", 2,
+     "play.scn:1: expected a time scale (a number within the float range), found \"1e39\""},
     {"distance too far", "move Walker 3 0 4\nexpect distance Walker Menu 4.5\n", 1,
      "play.scn:2: expect distance Walker Menu 4.5: expected Walker within 4.5 m of Menu, found "
      "5.0 m"},
@@ -425,11 +443,14 @@ TEST_F(RunnerTest, TraceLinesCarryFrameClocksKindAndFieldsInOrder) {
   std::ifstream in(o.trace);
   std::vector<std::string> lines;
   for (std::string l; std::getline(in, l);) lines.push_back(l);
-  ASSERT_EQ(lines.size(), 4u);
+  ASSERT_EQ(lines.size(), 5u);  // the click's own sound follows it
   EXPECT_EQ(lines[0],
             R"({"frame":0,"game":0.0,"real":0.0,"kind":"scene.loaded","scene":"menu","index":0})");
   EXPECT_EQ(lines[3].substr(0, 10), R"({"frame":2)");
   EXPECT_NE(lines[3].find(R"("kind":"ui.click","object":"Play"})"), std::string::npos) << lines[3];
+  EXPECT_NE(lines[4].find(R"("kind":"audio.one_shot","object":"Play","clip":"ui/click")"),
+            std::string::npos)
+      << lines[4];
 }
 
 TEST_F(RunnerTest, SameScenarioAndSeedGiveTheSameTraceBytes) {

@@ -8,10 +8,13 @@
 
 #include <memory>
 
+#include "localization/localization_manager.h"
 #include "platform/character_kit/input_control.h"
 #include "platform/character_kit/weapon_behavior.h"
+#include "platform/engine/prefs.h"
 #include "player/fps_player.h"
 #include "session.h"
+#include "settings_apply.h"
 
 namespace desktop {
 namespace {
@@ -45,9 +48,9 @@ SDL_Event windowEvent(SDL_WindowEventID id) {
 class DesktopRun {
  public:
   DesktopRun(const std::string& content, const std::string& scene, DesktopSettings settings,
-             Gamepads* pads)
+             Gamepads* pads, bool android = false)
       : dir_(scratch()),
-        session_(options(content, scene)),
+        session_(options(content, scene, android)),
         settings_(std::move(settings)),
         menu_(settings_, {}),
         input_(settings_, menu_, pads),
@@ -58,6 +61,7 @@ class DesktopRun {
   }
 
   engine::Engine& engine() { return session_.engine(); }
+  Session& session() { return session_; }
   const UiFrame& ui() const { return ui_; }
   const InputMapper& input() const { return input_; }
   OptionsModel& menu() { return menu_; }
@@ -98,8 +102,9 @@ class DesktopRun {
     ::setenv("XDG_DATA_HOME", (d / "data").c_str(), 1);
     return d;
   }
-  SessionOptions options(const std::string& content, const std::string& scene) const {
+  SessionOptions options(const std::string& content, const std::string& scene, bool android) const {
     SessionOptions o;
+    o.android = android;
     o.content = content;
     o.scene = scene;
     o.prefsFile = (dir_ / "prefs.db").string();
@@ -245,6 +250,26 @@ TEST(DesktopInput, TheKeyboardAloneOpensAndLeavesTheOptions) {
   EXPECT_FALSE(run.engine().input().getKey(Key::Escape));  // the game never saw it
 }
 
+// The chosen language survives the launch: as the phone build, the host answers the matching
+// channel and the health notice writes that language; off it, where the bridge answers for
+// itself, the desktop switches the game back after the notice has written its own.
+TEST(DesktopLanguage, TheChosenLanguageOutlivesTheHealthNotice) {
+  for (const bool android : {true, false}) {
+    for (const Language l : {Language::English, Language::Chinese}) {
+      SCOPED_TRACE(std::string(android ? "android " : "desktop ") + languageCode(l));
+      DesktopRun run(kSource + "/content", "", DesktopSettings{}, nullptr, android);
+      run.session().host().answers().channel = std::string(channelFor(l));
+      for (int i = 0; i < 600 && run.engine().activeSceneName() != "start"; ++i) {
+        run.frames();
+        keepLanguage(run.engine(), l);
+      }
+      ASSERT_EQ(run.engine().activeSceneName(), "start");
+      EXPECT_EQ(run.engine().prefs().getString("lang"), languageCode(l));
+      EXPECT_EQ(game::LocalizationManager::GetInstance(run.engine()).language, languageCode(l));
+    }
+  }
+}
+
 // ---- gamepads ----
 
 struct Pad {
@@ -342,6 +367,7 @@ TEST_F(GamepadTest, DrivesTheMainMenuToLevelOne) {
   const engine::Object* panel = run.engine().findByPath("Canvas/PausePanel");
   ASSERT_NE(panel, nullptr);
   EXPECT_TRUE(panel->activeSelf());
+  EXPECT_TRUE(run.input().entryShown()) << "the options are offered on the pause panel";
   run.send(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
   press(run, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
   focusOn(run, "Resume", SDL_CONTROLLER_BUTTON_DPAD_DOWN);

@@ -12,6 +12,7 @@ class AmmoPickup : public engine::Component {
   int weaponNumber = 0;  // the weapon's place in the player's weapon order
   int ammoToAdd = 24;
   bool removeOnUse = true;
+  engine::AudioClip pickupSound{"pickups/ammo"};  // heard where it is taken
   engine::Texture pickupReticle;  // shown while aimed at; empty: the player's generic one
 
   void PickUpItem(engine::Object* player);

@@ -33,6 +33,13 @@ constexpr float kUseAim = 2;  // degrees: the use ray must meet the target
 constexpr int kTapFrames = 2;
 constexpr float kSidestepSeconds = 0.5f;
 constexpr float kCornerMargin = 0.35f;
+// Driving: rays against what is solid, but neither the player nor interface layers; the car's
+// own body is never seen from inside it.
+constexpr std::uint32_t kDriveMask = ~((1u << 5) | (1u << 11));
+constexpr float kDriveHalfWidth = 1.3f;  // side rays pass a hand beyond the body's sides
+constexpr float kDriveFan = 40;          // degrees either side of the car it looks along
+constexpr float kDriveFanStep = 8;
+constexpr float kDriveTurnCost = 0.25f;  // metres of clearance a degree off the point is worth
 
 engine::Vec3 flat(engine::Vec3 v) {
   v.y = 0;
@@ -127,6 +134,11 @@ void Bot::update() {
     if (hasTask_) finishTask();
     hasTask_ = nextTask();
   }
+  // At the wheel it keeps its eyes on the road: the car is its way through an ambush.
+  if (hasTask_ && atTheWheel()) {
+    work();
+    return;
+  }
   if (hasTask_ && !task_.pickup && phase_ == Phase::Approach) lookForPickups();
 
   NPCAI* enemy = nearestEnemy(true);
@@ -154,6 +166,12 @@ void Bot::update() {
     return;
   }
   work();
+}
+
+bool Bot::atTheWheel() const {
+  if (task_.action != BotAction::Drive || !task_.target) return false;
+  const Vehicle* car = task_.target->getComponent<Vehicle>();
+  return car && car->occupied && car->driver() == &object();
 }
 
 // ---- choosing what to do ----
@@ -408,11 +426,38 @@ void Bot::reloadIfNeeded(bool fighting) {
   }
 }
 
+// Steers for the point as a driver does, round what stands in the way: it looks along a fan of
+// headings either side of the car's own, each as wide as the car (a ray from its centre and one
+// from either side, from inside the body so it never sees itself), further the faster it goes,
+// and takes the clear heading nearest the point; with nothing clear ahead it slows down.
 void Bot::drive(Vehicle& car, const engine::Vec3& point) {
-  const engine::Vec3 fwd = flat(car.transform().forward());
-  const float turn = yawBetween(fwd, flat(point - car.transform().position()));
-  input_->moveX = std::clamp(turn / 30.0f, -1.0f, 1.0f);
-  input_->moveY = std::fabs(turn) > 100 ? -1.0f : 1.0f;
+  const engine::Transform& t = car.transform();
+  const engine::Vec3 fwd = flat(t.forward()).normalized();
+  const engine::Vec3 centre = t.position();
+  const float ahead = std::clamp(std::fabs(car.speed) * 2.0f, 12.0f, 45.0f);
+  auto clearance = [&](float degrees) {
+    const engine::Vec3 dir = engine::Quat::angleAxis(degrees, {0, 1, 0}) * fwd;
+    const engine::Vec3 side{dir.z * kDriveHalfWidth, 0, -dir.x * kDriveHalfWidth};
+    float clear = ahead;
+    for (const engine::Vec3& from : {centre - side, centre, centre + side})
+      if (auto hit = engine().physicsBridge().raycast(from, dir, ahead, kDriveMask))
+        clear = std::min(clear, hit->distance);
+    return clear;
+  };
+  const float wanted = std::clamp(yawBetween(fwd, flat(point - centre)), -kDriveFan, kDriveFan);
+  float best = wanted, bestScore = -1e9f, bestClear = 0;
+  for (float a = -kDriveFan; a <= kDriveFan + 0.01f; a += kDriveFanStep) {
+    const float heading = a == 0 ? 0 : a;
+    const float clear = clearance(heading);
+    const float score = clear - kDriveTurnCost * std::fabs(heading - wanted);
+    if (score > bestScore) bestScore = score, best = heading, bestClear = clear;
+  }
+  if (clearance(wanted) >= ahead) best = wanted, bestClear = ahead;
+  input_->moveX = std::clamp(best / 25.0f, -1.0f, 1.0f);
+  const bool tooFast = bestClear < 10 && car.speed > 8;
+  input_->moveY = std::fabs(wanted) >= kDriveFan && bestClear >= ahead ? 0.6f
+                  : tooFast                                            ? -0.6f
+                                                                       : 1.0f;
 }
 
 void Bot::work() {

@@ -62,6 +62,7 @@ class Bot : public engine::Component {
   void release();
   void stop(const char* reason);
   bool levelOver();
+  bool atTheWheel() const;
   // Choosing what to do.
   bool nextTask();
   bool taskDone();

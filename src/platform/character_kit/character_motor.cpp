@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/character_kit/input_control.h"
+#include "platform/character_kit/kit_sound.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/type_registry.h"
 #include "platform/engine/widgets/audio_source.h"
@@ -53,7 +54,8 @@ void CharacterMotor::readInput() {
 
 void CharacterMotor::updateSprint(bool sprintHeld) {
   if (!sprintHeld) cancelSprint = false;
-  bool want = sprintHeld && !cancelSprint && canRun && inputY > 0 && !crouched && !prone;
+  canRun = sprintHeld && !cancelSprint && allowRun && !crouched && !prone;
+  bool want = canRun && inputY > 0;
   if (want && !sprintActive && player_ && player_->isZoomed()) player_->cancelZoom();
   if (sprintActive && !want) sprintStopTime = engine().now();
   sprintActive = want;
@@ -86,10 +88,34 @@ void CharacterMotor::fixedUpdate() {
   float falling = -verticalSpeed;
   body_->move(wish * (currentSpeed() * dt) + engine::Vec3{0, verticalSpeed * dt, 0});
   if (body_->grounded() && verticalSpeed < 0) land(falling);
+  if (body_->grounded()) stepSounds(wish.length() * currentSpeed() * dt);
+}
+
+void CharacterMotor::stepSounds(float metres) {
+  if (metres <= 0) {
+    stepTravel_ = 0;  // the first step after standing comes a full stride on
+    return;
+  }
+  const bool running = sprintActive && !crouched && !prone;
+  const float stride = running    ? stepLength * sprintSpeed / std::max(walkSpeed, 0.1f) * 0.6f
+                       : prone    ? stepLength * 0.6f
+                       : crouched ? stepLength * 0.7f
+                                  : stepLength;
+  stepTravel_ += metres;
+  if (stepTravel_ < stride) return;
+  stepTravel_ = 0;
+  if (prone) {
+    playSound(*this, proneStep);
+    return;
+  }
+  const auto& clips = running ? runSteps : crouched ? crouchSteps : walkSteps;
+  if (clips.empty()) return;
+  playSound(*this, clips[stepIndex_++ % clips.size()]);
 }
 
 void CharacterMotor::land(float impactSpeed) {
   verticalSpeed = 0;
+  if (impactSpeed > landSoundSpeed) playSound(*this, landSound);
   if (impactSpeed > fallDamageSpeed && player_)
     player_->takeDamage((impactSpeed - fallDamageSpeed) * fallDamagePerSpeed, nullptr, false);
 }
@@ -106,10 +132,15 @@ void registerCharacterMotor(engine::TypeRegistry& registry) {
             "landing speed that starts to hurt");
     t.field("fallDamagePerSpeed", &CharacterMotor::fallDamagePerSpeed,
             "hit points per m/s above it");
+    t.field("fallDamageSpeed", &CharacterMotor::fallDamageSpeed,
+            "landing speed that starts to hurt");
+    t.field("fallDamagePerSpeed", &CharacterMotor::fallDamagePerSpeed,
+            "hit points per m/s above it");
     t.field("speedMultiplier", &CharacterMotor::speedMultiplier, "set by bullet time");
     t.field("inputX", &CharacterMotor::inputX);
     t.field("inputY", &CharacterMotor::inputY);
-    t.field("canRun", &CharacterMotor::canRun);
+    t.field("allowRun", &CharacterMotor::allowRun, "sprinting is allowed");
+    t.field("canRun", &CharacterMotor::canRun, "able to run at this moment (set every frame)");
     t.field("sprintActive", &CharacterMotor::sprintActive);
     t.field("sprintStopTime", &CharacterMotor::sprintStopTime, "game time the last sprint ended");
     t.field("cancelSprint", &CharacterMotor::cancelSprint);
@@ -122,6 +153,13 @@ void registerCharacterMotor(engine::TypeRegistry& registry) {
     t.field("holdingBreath", &CharacterMotor::holdingBreath);
     t.field("drowning", &CharacterMotor::drowning);
     t.field("verticalSpeed", &CharacterMotor::verticalSpeed);
+    t.field("walkSteps", &CharacterMotor::walkSteps, "footsteps walking, in turn");
+    t.field("runSteps", &CharacterMotor::runSteps, "footsteps sprinting");
+    t.field("crouchSteps", &CharacterMotor::crouchSteps, "footsteps crouched");
+    t.field("proneStep", &CharacterMotor::proneStep, "crawling");
+    t.field("landSound", &CharacterMotor::landSound, "landing after a fall");
+    t.field("stepLength", &CharacterMotor::stepLength, "metres between footsteps walking");
+    t.field("landSoundSpeed", &CharacterMotor::landSoundSpeed, "landing speed (m/s) that is heard");
   });
 }
 

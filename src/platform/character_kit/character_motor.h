@@ -2,7 +2,10 @@
 // Walking, sprinting, crouching, going prone and jumping on the engine's kinematic character
 // body on the same object. Input comes from the InputControl on the same object each frame; the
 // body moves in fixed steps, so it stands still while the time scale is 0.
+#include <vector>
+
 #include "platform/character_kit/player_link.h"
+#include "platform/engine/asset.h"
 #include "platform/engine/collider.h"
 #include "platform/engine/component.h"
 
@@ -23,7 +26,10 @@ class CharacterMotor : public engine::Component {
   float speedMultiplier = 1;     // bullet time moves the player faster than the slowed world
   float inputX = 0;              // this frame's strafe input
   float inputY = 0;              // this frame's forward input
-  bool canRun = true;            // sprinting is allowed
+  bool allowRun = true;          // a setting: sprinting is allowed at all
+  // Able to run at this moment: the sprint input held (and not cancelled), running allowed, not
+  // crouched or prone. Set every frame; with forward input it is the sprint itself.
+  bool canRun = false;
   bool sprintActive = false;
   float sprintStopTime = -10;  // game time at which the last sprint ended
   bool cancelSprint = false;   // ends the sprint; holds until the sprint input is let go
@@ -36,6 +42,18 @@ class CharacterMotor : public engine::Component {
   bool holdingBreath = false;  // head under water
   bool drowning = false;       // out of breath under water
   float verticalSpeed = 0;
+  // Footsteps by stance, taken in turn, one each `stepLength` metres walked (sprint steps are
+  // longer by the speed ratio, crouched and prone ones shorter); the landing after a fall.
+  std::vector<engine::AudioClip> walkSteps{
+      {"player/step_walk1"}, {"player/step_walk2"}, {"player/step_walk3"}};
+  std::vector<engine::AudioClip> runSteps{
+      {"player/step_run1"}, {"player/step_run2"}, {"player/step_run3"}};
+  std::vector<engine::AudioClip> crouchSteps{
+      {"player/step_crouch1"}, {"player/step_crouch2"}, {"player/step_crouch3"}};
+  engine::AudioClip proneStep{"player/step_prone"};
+  engine::AudioClip landSound{"player/land"};
+  float stepLength = 1.8f;   // metres between footsteps at walking speed
+  float landSoundSpeed = 4;  // landing faster than this (m/s) is heard
 
   void start() override;
   void update() override;
@@ -49,11 +67,14 @@ class CharacterMotor : public engine::Component {
   void updateSprint(bool sprintHeld);
   void land(float impactSpeed);
   void followTransform();
+  void stepSounds(float metres);
 
   engine::Ref<engine::CharacterBody> body_;
   engine::Ref<InputControl> input_;
   PlayerHandle player_;
   bool jumpRequested_ = false;
+  float stepTravel_ = 0;  // metres since the last footstep
+  std::size_t stepIndex_ = 0;
 };
 
 }  // namespace kit

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/character_kit/kit_sound.h"
 #include "platform/engine/collider.h"
 #include "platform/engine/widgets/animator.h"
 
@@ -10,6 +11,7 @@ namespace kit {
 void Door::Open() {
   if (open) return;
   open = true;
+  playSound(*this, openSound);
   for (engine::Collider* c : object().getComponentsInChildren<engine::Collider>(true))
     if (!c->isTrigger) c->setEnabled(false);
 }
@@ -32,6 +34,7 @@ void registerDoor(engine::TypeRegistry& registry) {
     t.field("openHeight", &Door::openHeight, "metres the gate rises");
     t.field("openTime", &Door::openTime, "seconds of game time");
     t.field("open", &Door::open);
+    t.field("openSound", &Door::openSound, "heard as it starts to rise");
     t.op("Open", &Door::Open);
   });
 }

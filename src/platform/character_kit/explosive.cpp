@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/character_kit/combat_trace.h"
+#include "platform/character_kit/kit_sound.h"
 #include "platform/character_kit/location_damage.h"
 #include "platform/engine/collider.h"
 #include "platform/engine/engine.h"
@@ -32,6 +33,7 @@ void Explosive::detonate() {
   detonated_ = true;
   const engine::Vec3 centre = transform().position();
   if (explosionEffect) engine().instantiate(*explosionEffect, centre, transform().rotation());
+  playSoundAt(engine(), explosionSound, centre, 1, object().name());
   hurtDamageables(centre);
   pushBodies(centre);
 }
@@ -88,6 +90,7 @@ void registerExplosive(engine::TypeRegistry& registry) {
     t.field("blastDamage", &Explosive::blastDamage, "at the centre, falling to 0 at the rim");
     t.field("blastForce", &Explosive::blastForce, "impulse at the centre");
     t.field("explosionEffect", &Explosive::explosionEffect, "template created at the blast");
+    t.field("explosionSound", &Explosive::explosionSound, "heard where it blows up");
     t.field("shieldMask", &Explosive::shieldMask, "layers whose colliders shield from the blast");
     t.op("ApplyDamage", &Explosive::ApplyDamage);
   });

@@ -17,6 +17,7 @@ class Explosive : public engine::Component, public Damageable {
   float blastDamage = 100;              // dealt in full at the centre, nothing at the rim
   float blastForce = 10;                // impulse at the centre, falling off like the damage
   engine::TemplateRef explosionEffect;  // created where the blast happens; may be empty
+  engine::AudioClip explosionSound{"world/explosion"};
   int shieldMask = -10273;  // colliders that shield: all layers but UI (5), player (11), NPCs (13)
 
   void takeDamage(float amount, engine::Transform* attacker, bool melee) override;

@@ -1,5 +1,6 @@
 #include "platform/character_kit/food_pickup.h"
 
+#include "platform/character_kit/kit_sound.h"
 #include "platform/character_kit/player_link.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/type_registry.h"
@@ -10,6 +11,7 @@ void FoodPickup::PickUpItem(engine::Object* player) {
   PlayerLink* p = player ? player->getComponent<PlayerLink>() : nullptr;
   if (!p || !p->isAlive()) return;
   healUpToMissing(*p, healthToAdd);
+  playSoundAt(engine(), pickupSound, transform().position(), 1, object().name());
   if (p->usesHunger()) p->changeHunger(-hungerToRemove);
   if (removeOnUse) engine().destroy(&object());
 }
@@ -19,6 +21,7 @@ void registerFoodPickup(engine::TypeRegistry& registry) {
     t.field("healthToAdd", &FoodPickup::healthToAdd, "hit points given, at most those missing");
     t.field("hungerToRemove", &FoodPickup::hungerToRemove, "hunger points taken away");
     t.field("removeOnUse", &FoodPickup::removeOnUse, "the food is gone once taken");
+    t.field("pickupSound", &FoodPickup::pickupSound, "heard where it is taken");
     t.op("PickUpItem", &FoodPickup::PickUpItem);
   });
 }

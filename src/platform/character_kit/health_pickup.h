@@ -10,6 +10,7 @@ class HealthPickup : public engine::Component {
  public:
   float healthToAdd = 25;
   bool removeOnUse = true;
+  engine::AudioClip pickupSound{"pickups/health"};  // heard where it is taken
   engine::Texture pickupReticle;  // shown while aimed at; empty: the player's generic one
 
   void PickUpItem(engine::Object* player);

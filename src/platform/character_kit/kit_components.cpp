@@ -37,6 +37,9 @@ void registerNpcPerception(engine::TypeRegistry& registry);
 void registerBot(engine::TypeRegistry& registry);
 void registerBotGoal(engine::TypeRegistry& registry);
 void registerCharacterLook(engine::TypeRegistry& registry);
+void registerNpcSounds(engine::TypeRegistry& registry);
+void registerEngineSound(engine::TypeRegistry& registry);
+void registerProgressSound(engine::TypeRegistry& registry);
 }  // namespace kit
 
 namespace third_person {
@@ -81,6 +84,9 @@ void registerKitComponents(engine::TypeRegistry& registry) {
   registerBot(registry);
   registerBotGoal(registry);
   registerCharacterLook(registry);
+  registerNpcSounds(registry);
+  registerEngineSound(registry);
+  registerProgressSound(registry);
 }
 
 }  // namespace kit

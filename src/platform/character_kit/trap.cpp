@@ -1,6 +1,7 @@
 #include "platform/character_kit/trap.h"
 
 #include "platform/character_kit/damageable.h"
+#include "platform/character_kit/kit_sound.h"
 #include "platform/character_kit/player_link.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/type_registry.h"
@@ -24,7 +25,7 @@ void Trap::onTriggerEnter(engine::Collider& other) {
 }
 
 void Trap::play(const engine::AudioClip& clip) {
-  if (auto* source = getComponent<engine::AudioSource>(); source && clip) source->playOneShot(clip);
+  playSound(*this, clip);
 }
 
 void registerTrap(engine::TypeRegistry& registry) {

@@ -4,6 +4,7 @@
 // springs it; the player sets off only a trap that `hurtsPlayer`. The use message comes from
 // the usable collider the player aims at, which may be a child of the trap's object; the
 // volume is a trigger collider on the trap's own object.
+#include "platform/engine/asset.h"
 #include "platform/engine/collider.h"
 #include "platform/engine/component.h"
 
@@ -16,8 +17,8 @@ class Trap : public engine::Component {
   bool hurtsPlayer = false;
   bool rearms = false;  // stays armed after springing
   int timesSprung = 0;
-  engine::AudioClip armSound;
-  engine::AudioClip springSound;
+  engine::AudioClip armSound{"world/trap_arm"};
+  engine::AudioClip springSound{"world/trap_spring"};
 
   void ActivateObject();
   void onTriggerEnter(engine::Collider& other) override;

@@ -182,12 +182,38 @@ void Vehicle::placeCamera() {
 
 void Vehicle::onCollisionEnter(const engine::Collision& collision) {
   if (!occupied || collision.object == driver_.get()) return;
+  strikeForDriver(collision);
   const float excess = collision.relativeSpeed - hardHitSpeed;
   if (excess <= 0) return;
-  if (auto* link = driver_ ? driver_->getComponent<PlayerLink>() : nullptr)
-    link->takeDamage(excess * damagePerSpeed, &transform(), false);
+  hurtDriver(excess * damagePerSpeed, &transform());
   engine().trace().emit(vehicle_trace::kCrash,
-                        {{"vehicle", object().name()}, {"speed", double{collision.relativeSpeed}}});
+                        {{"vehicle", object().name()},
+                         {"with", collision.object ? collision.object->name() : std::string()},
+                         {"speed", double{collision.relativeSpeed}}});
+}
+
+// The driver sits inside the car's body, so what the car strikes the driver strikes: a deadly
+// object on the road answers the driver as it would a player walking into it.
+void Vehicle::strikeForDriver(const engine::Collision& collision) {
+  engine::Object* other = collision.object;
+  auto* body = driver_ ? driver_->getComponent<engine::CharacterBody>() : nullptr;
+  if (!other || !body || !other->activeInHierarchy()) return;
+  const engine::Collision asDriver{body, driver_.get(), collision.relativeSpeed};
+  engine::Ref<engine::Object> self = &object();
+  for (const auto& c : other->components()) {
+    if (c->isActiveAndEnabled() && (c->hooks() & engine::kHookCollisionEnter))
+      c->onCollisionEnter(asDriver);
+    if (!self || !occupied) return;  // a hook may end the drive
+  }
+}
+
+void Vehicle::takeDamage(float amount, engine::Transform* attacker, bool /*melee*/) {
+  if (occupied) hurtDriver(amount * driverShare, attacker);
+}
+
+void Vehicle::hurtDriver(float amount, engine::Transform* attacker) {
+  if (auto* link = driver_ ? driver_->getComponent<PlayerLink>() : nullptr)
+    link->takeDamage(amount, attacker, false);
 }
 
 engine::WheelPose Vehicle::wheel(int index) const {
@@ -218,6 +244,8 @@ void registerVehicle(engine::TypeRegistry& registry) {
     t.field("hardHitSpeed", &Vehicle::hardHitSpeed, "impact speed beyond which the driver is hurt");
     t.field("damagePerSpeed", &Vehicle::damagePerSpeed, "hit points per m/s beyond it");
     t.field("useDelay", &Vehicle::useDelay, "seconds after getting in before use gets out");
+    t.field("driverShare", &Vehicle::driverShare,
+            "share of a shot or blast that reaches the driver");
     t.field("occupied", &Vehicle::occupied);
     t.field("speed", &Vehicle::speed);
     t.op("PickUpItem", &Vehicle::PickUpItem);

@@ -4,7 +4,9 @@
 // "PickUpItem" reaches it with the player's object) seats the player; the use input gets them
 // out again. While seated the driver's movement input drives it (forward and back: throttle and
 // reverse, strafe: steering, jump: hand brake), their own walking and looking rest, and the main
-// camera follows from behind and above. A hard hit hurts the driver.
+// camera follows from behind and above. A hard hit hurts the driver, and so does a share of what
+// hurts the car (shots, blasts): the car is cover, not armour.
+#include "platform/character_kit/damageable.h"
 #include "platform/character_kit/player_link.h"
 #include "platform/engine/collider.h"
 #include "platform/engine/engine.h"
@@ -20,7 +22,7 @@ inline constexpr std::string_view kCrash = "vehicle.crash";  // {vehicle, ...}
 
 class InputControl;
 
-class Vehicle : public engine::Component {
+class Vehicle : public engine::Component, public Damageable {
  public:
   float engineForce = 1500;  // newtons on each driven wheel at full throttle
   float brakeForce = 120;
@@ -42,6 +44,7 @@ class Vehicle : public engine::Component {
   float hardHitSpeed = 6;    // impact speed (m/s) beyond which the driver is hurt
   float damagePerSpeed = 8;  // hit points per m/s beyond it
   float useDelay = 0.5f;     // seconds after getting in before use gets out again
+  float driverShare = 0.5f;  // share of a shot or blast on the car that reaches the driver
   bool occupied = false;     // someone drives it
   float speed = 0;           // forward speed, metres per second
 
@@ -51,6 +54,7 @@ class Vehicle : public engine::Component {
   void lateUpdate() override;
   void onDisable() override;
   void onCollisionEnter(const engine::Collision& collision) override;
+  void takeDamage(float amount, engine::Transform* attacker, bool melee) override;
 
   // The use command: gets the player in, or out when they already drive it.
   void PickUpItem(engine::Object* player);
@@ -65,6 +69,8 @@ class Vehicle : public engine::Component {
   void setDriverControls(bool on);
   void seatDriver();
   void placeCamera();
+  void hurtDriver(float amount, engine::Transform* attacker);
+  void strikeForDriver(const engine::Collision& collision);
   engine::PhysicsWorld& world();
 
   engine::Ref<engine::BoxCollider> chassis_;
@@ -74,7 +80,7 @@ class Vehicle : public engine::Component {
   engine::Vec3 cameraLocal_;
   engine::Quat cameraLocalRotation_;
   float boardedAt_ = -100;
-  bool wheelsAttached_ = false;
+  [[maybe_unused]] bool wheelsAttached_ = false;
 };
 
 }  // namespace kit

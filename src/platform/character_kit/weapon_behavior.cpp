@@ -5,6 +5,7 @@
 #include "platform/character_kit/input_control.h"
 #include "platform/character_kit/iron_sights.h"
 #include "platform/character_kit/kit_math.h"
+#include "platform/character_kit/kit_sound.h"
 #include "platform/character_kit/npc_registry.h"
 #include "platform/character_kit/weapon_effects.h"
 #include "platform/character_kit/weapon_pivot.h"
@@ -71,7 +72,11 @@ bool WeaponBehavior::tryAttack() {
     return true;
   }
   if (bulletsLeft <= 0) {
-    tryReload();
+    // The click repeats at the fire rate while the trigger is held, at most four a second.
+    if (!tryReload() && engine().now() >= emptyClickTime_ + std::max(fireRate, 0.25f)) {
+      emptyClickTime_ = engine().now();
+      playSound(*this, emptySound);
+    }
     return false;
   }
   shoot();
@@ -109,6 +114,7 @@ void WeaponBehavior::shoot() {
 engine::Routine WeaponBehavior::swing() {
   meleeActive = true;
   shootStartTime = engine().now();
+  playSound(*this, fireSound);
   co_await engine::waitSeconds(meleeSwingDelay);
   if (auto hit = castShot(range)) strike(*hit, true);
   meleeActive = false;
@@ -117,6 +123,8 @@ engine::Routine WeaponBehavior::swing() {
 void WeaponBehavior::strike(const engine::RaycastHit& hit, bool melee) {
   Damageable* target = findDamageable(hit.object());
   PlayerLink* p = player_.get();
+  if (target != p)
+    playSoundAt(engine(), target ? fleshSound : impactSound, hit.point, 1, object().name());
   if (!target || target == p) return;  // walls and the floor are no hits
   engine::Object* attacker = player_.object();
   target->takeDamage(static_cast<float>(damage), attacker ? &attacker->transform() : nullptr,
@@ -139,6 +147,7 @@ engine::Routine WeaponBehavior::reloadRoutine() {
     lastReload = missing <= step || ammo <= step;
     lastReloadStartTime = engine().now();
     lastReloadTime = reloadTime;
+    playSound(*this, reloadSound);
     co_await engine::waitSeconds(reloadTime);
     int loaded = std::min({step, missing, ammo});
     bulletsLeft += loaded;
@@ -150,6 +159,8 @@ engine::Routine WeaponBehavior::reloadRoutine() {
 void registerWeaponBehavior(engine::TypeRegistry& registry) {
   registry.add<WeaponBehavior>("WeaponBehavior", [](auto& t) {
     t.field("haveWeapon", &WeaponBehavior::haveWeapon, "the player owns this weapon");
+    t.field("addsToTotalWeaps", &WeaponBehavior::addsToTotalWeaps,
+            "counts toward the weapon limit");
     t.field("addsToTotalWeaps", &WeaponBehavior::addsToTotalWeaps,
             "counts toward the weapon limit");
     t.field("dropWillDupe", &WeaponBehavior::dropWillDupe);
@@ -180,6 +191,10 @@ void registerWeaponBehavior(engine::TypeRegistry& registry) {
     t.field("meleeSwingDelay", &WeaponBehavior::meleeSwingDelay, "above 0: melee weapon");
     t.field("meleeActive", &WeaponBehavior::meleeActive);
     t.field("fireSound", &WeaponBehavior::fireSound);
+    t.field("reloadSound", &WeaponBehavior::reloadSound, "each reload step");
+    t.field("emptySound", &WeaponBehavior::emptySound, "fire with nothing left to load");
+    t.field("impactSound", &WeaponBehavior::impactSound, "a hit on the world");
+    t.field("fleshSound", &WeaponBehavior::fleshSound, "a hit on something that takes damage");
     t.field("lookDirection", &WeaponBehavior::lookDirection);
     t.field("aimOrigin", &WeaponBehavior::aimOrigin);
     t.op("DoubleDamage", &WeaponBehavior::DoubleDamage);

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/character_kit/player_link.h"
+#include "platform/engine/asset.h"
 #include "platform/engine/component.h"
 #include "platform/engine/engine_local.h"
 #include "platform/engine/physics_bridge.h"
@@ -48,6 +49,10 @@ class WeaponBehavior : public engine::Component {
   float meleeSwingDelay = 0;  // above 0: a melee weapon, the hit lands this long after the swing
   bool meleeActive = false;
   engine::AudioClip fireSound;
+  engine::AudioClip reloadSound{"weapons/pistol_reload"};  // each reload step
+  engine::AudioClip emptySound{"weapons/pistol_empty"};    // fire with nothing left to load
+  engine::AudioClip impactSound{"impacts/concrete"};       // a hit on the world
+  engine::AudioClip fleshSound{"impacts/flesh"};           // a hit on something that takes damage
   engine::Vec3 lookDirection{0, 0, 1};
   engine::Vec3 aimOrigin;
 
@@ -76,6 +81,7 @@ class WeaponBehavior : public engine::Component {
   PlayerHandle player_;
   engine::Ref<NPCRegistry> registry_;  // hears the shots
   bool reloading_ = false;
+  float emptyClickTime_ = -10;
 };
 
 }  // namespace kit

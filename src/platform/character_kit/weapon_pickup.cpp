@@ -1,6 +1,7 @@
 #include "platform/character_kit/weapon_pickup.h"
 
 #include "platform/character_kit/kit_math.h"
+#include "platform/character_kit/kit_sound.h"
 #include "platform/character_kit/weapon_behavior.h"
 #include "platform/character_kit/weapon_inventory.h"
 #include "platform/engine/engine.h"
@@ -15,6 +16,7 @@ void WeaponPickup::PickUpItem(engine::Object* player) {
   if (weapon->haveWeapon || weapon->dropWillDupe) {
     if (!removeOnUse) return;
     weapon->ammo = saturatingAdd(weapon->ammo, ammoToAdd);
+    playSoundAt(engine(), pickupSound, transform().position(), 1, object().name());
     engine().destroy(&object());
     return;
   }
@@ -26,6 +28,7 @@ void WeaponPickup::PickUpItem(engine::Object* player) {
   weapon->ammo = saturatingAdd(weapon->ammo, swapped ? 0 : ammoToAdd);
   inventory->countWeapons();
   inventory->SelectWeapon(taken);
+  playSoundAt(engine(), pickupSound, transform().position(), 1, object().name());
   if (removeOnUse && !swapped) engine().destroy(&object());
 }
 
@@ -43,6 +46,7 @@ void registerWeaponPickup(engine::TypeRegistry& registry) {
   registry.add<WeaponPickup>("WeaponPickup", [](auto& t) {
     t.field("weaponNumber", &WeaponPickup::weaponNumber, "the weapon's place in the weapon order");
     t.field("removeOnUse", &WeaponPickup::removeOnUse, "false: a rack that stays");
+    t.field("pickupSound", &WeaponPickup::pickupSound, "heard where it is taken");
     t.field("ammoToAdd", &WeaponPickup::ammoToAdd, "spare bullets that come with it");
     t.field("pickupReticle", &WeaponPickup::pickupReticle, "reticle while aimed at; may be empty");
     t.op("PickUpItem", &WeaponPickup::PickUpItem);

@@ -16,7 +16,8 @@ class WeaponPickup : public engine::Component {
  public:
   int weaponNumber = 0;  // the weapon's place in the player's weapon order
   bool removeOnUse = true;
-  int ammoToAdd = 0;              // spare bullets that come with it
+  engine::AudioClip pickupSound{"pickups/weapon"};  // heard where it is taken
+  int ammoToAdd = 0;                                // spare bullets that come with it
   engine::Texture pickupReticle;  // shown while aimed at; empty: the player's generic one
 
   void PickUpItem(engine::Object* player);

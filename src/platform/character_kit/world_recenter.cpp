@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "platform/engine/collider.h"
+
 namespace kit {
 
 void WorldRecenter::lateUpdate() {
@@ -14,6 +16,11 @@ void WorldRecenter::lateUpdate() {
   for (engine::Object* root : engine().roots()) {
     if (root->layer() == uiLayer) continue;
     root->transform().localPosition -= shift;
+    // Free bodies lead their transforms, so the shift must reach them in the physics world
+    // too, or a car at speed would be left behind over empty space.
+    for (engine::Collider* c : root->getComponentsInChildren<engine::Collider>())
+      if (c->hasBody() && c->motion() == engine::Motion::Dynamic)
+        engine().physics().setPose(c->body(), c->transform().position(), c->transform().rotation());
   }
   worldOffset += shift;
 }

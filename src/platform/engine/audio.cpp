@@ -49,24 +49,23 @@ void AudioState::setOutput(std::shared_ptr<AudioOutput> out) {
 }
 
 void AudioState::playClipAtPoint(std::string_view clip, const Vec3& position, float vol,
-                                 float maxDistance) {
+                                 std::string_view from) {
   if (clip.empty()) return;
   Voice v;
   v.clip = std::string(clip);
   v.volume = vol;
   v.spatialBlend = 1;
-  v.maxDistance = maxDistance;
   v.position = position;
-  output_->playOneShot(0, "", v);
+  output_->playOneShot(0, from, v);
 }
 
-void AudioState::playInterface(std::string_view clip, float vol) {
+void AudioState::playInterface(std::string_view clip, float vol, std::string_view from) {
   if (clip.empty()) return;
   Voice v;
   v.clip = std::string(clip);
   v.volume = vol;
   v.ignoreListenerPause = true;
-  output_->playOneShot(0, "", v);
+  output_->playOneShot(0, from, v);
 }
 
 SourceId AudioState::attach(AudioSource& s) {

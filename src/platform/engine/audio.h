@@ -113,10 +113,11 @@ class AudioState {
   void setOutput(std::shared_ptr<AudioOutput> out);
 
   // A one-shot at a point in the world, with no source (the source's object may be going).
+  // `from` names what made it, for the trace.
   void playClipAtPoint(std::string_view clip, const Vec3& position, float volume = 1,
-                       float maxDistance = 50);
+                       std::string_view from = {});
   // A flat one-shot: interface sounds. Heard while the listener is paused.
-  void playInterface(std::string_view clip, float volume = 1);
+  void playInterface(std::string_view clip, float volume = 1, std::string_view from = {});
 
   // The listener's pose as sent at the end of the last frame.
   const ListenerPose& listener() const { return mix_.listener; }

@@ -23,8 +23,13 @@ std::string componentTypeName(const FieldType& type) {
   return "component of the field's type";
 }
 
+[[noreturn]] void outOfRange(const Json& value, const char* range) {
+  throw FieldValueError({}, describeJson(value) + " is outside the " + range + " range");
+}
+
 float readFloat(const FieldType& type, const Json& value) {
   if (!value.is_number()) mismatch(type, value);
+  if (!fitsFloat(value)) outOfRange(value, "float");
   return value.get<float>();
 }
 
@@ -36,6 +41,7 @@ std::array<float, N> readNumbers(const FieldType& type, const Json& value, std::
   out.fill(1.0f);
   for (std::size_t i = 0; i < value.size(); ++i) {
     if (!value[i].is_number()) mismatch(type, value);
+    if (!fitsFloat(value[i])) outOfRange(value[i], "float");
     out[i] = value[i].get<float>();
   }
   return out;
@@ -43,10 +49,8 @@ std::array<float, N> readNumbers(const FieldType& type, const Json& value, std::
 
 int readInt(const FieldType& type, const Json& value) {
   if (!value.is_number_integer()) mismatch(type, value);
-  auto v = value.get<std::int64_t>();
-  if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-    mismatch(type, value);
-  return static_cast<int>(v);
+  if (!fitsInt(value)) outOfRange(value, "int");
+  return value.get<int>();
 }
 
 const std::string* readPath(const FieldType& type, const Json& value) {
@@ -282,9 +286,26 @@ std::string objectPath(const Object* o) {
   return path;
 }
 
+bool fitsInt(const Json& value) {
+  if (value.is_number_unsigned())
+    return value.get<std::uint64_t>() <= std::uint64_t{std::numeric_limits<int>::max()};
+  if (!value.is_number_integer()) return false;
+  const auto v = value.get<std::int64_t>();
+  return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+}
+
+bool fitsFloat(const Json& value) {
+  if (!value.is_number()) return false;
+  const double v = value.get<double>();
+  return std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max();
+}
+
 bool nearlyEqual(const Json& expected, const Json& actual, double tolerance) {
   if (expected.is_number() && actual.is_number()) {
     double a = expected.get<double>(), b = actual.get<double>();
+    // inf - 5 is inf, within a tolerance scaled by inf: without this an infinity would match
+    // every number.
+    if (!std::isfinite(a) || !std::isfinite(b)) return a == b;
     return std::fabs(a - b) <= tolerance * std::max({1.0, std::fabs(a), std::fabs(b)});
   }
   if (expected.is_array() && actual.is_array()) {

@@ -47,8 +47,12 @@ std::string expectedValue(const FieldType& type);
 std::string describeJson(const Json& value);
 // "Root/Child/Leaf" of an object, from its root.
 std::string objectPath(const Object* o);
+// Whether a JSON integer fits an int, and a JSON number a (finite) float.
+bool fitsInt(const Json& value);
+bool fitsFloat(const Json& value);
 // Equality that lets numbers differ by `tolerance` (relative above 1) and treats a colour
-// written with three numbers as opaque.
+// written with three numbers as opaque. Infinities and NaN compare exactly: an infinity equals
+// only the same infinity, NaN nothing.
 bool nearlyEqual(const Json& expected, const Json& actual, double tolerance = 1e-4);
 
 }  // namespace engine

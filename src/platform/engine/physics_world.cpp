@@ -257,14 +257,31 @@ struct EveryRay final : btCollisionWorld::RayResultCallback {
 };
 
 // Wheel rays see solid bodies on the ground layers, never the chassis itself or a body the
-// chassis ignores (its driver).
+// chassis ignores (its driver). Boxes are met exactly, in their own frame: the library's general
+// convex cast misses a long box (a road hundreds of metres long) under a short ray.
 struct WheelRay final : btCollisionWorld::ClosestRayResultCallback {
   WheelRay(const btVector3& from, const btVector3& to, const Body& chassis, std::uint32_t layers)
       : ClosestRayResultCallback(from, to), chassis_(chassis), layers_(layers) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const Body& body = bodyOf(proxy);
-    return &body != &chassis_ && !body.trigger && ((layers_ >> body.layer) & 1u) &&
-           chassis_.rigid->checkCollideWith(body.rigid.get());
+    if (&body == &chassis_ || body.trigger || !((layers_ >> body.layer) & 1u) ||
+        !chassis_.rigid->checkCollideWith(body.rigid.get()))
+      return false;
+    const auto* box = dynamic_cast<const btBoxShape*>(body.shape.get());
+    if (!box) return true;
+    const btTransform& t = body.rigid->getWorldTransform();
+    const btVector3 from = t.invXform(m_rayFromWorld), to = t.invXform(m_rayToWorld);
+    const btVector3 half = box->getHalfExtentsWithMargin();
+    btScalar fraction = m_closestHitFraction;
+    btVector3 normal;
+    if (btRayAabb(from, to, -half, half, fraction, normal) && fraction < m_closestHitFraction) {
+      auto& self = const_cast<WheelRay&>(*this);
+      self.m_closestHitFraction = fraction;
+      self.m_collisionObject = body.rigid.get();
+      self.m_hitNormalWorld = t.getBasis() * -normal;  // the library's points into the box
+      self.m_hitPointWorld = m_rayFromWorld.lerp(m_rayToWorld, fraction);
+    }
+    return false;
   }
 
  private:

@@ -22,7 +22,7 @@ constexpr std::string_view kInstanceKeys[] = {"instance",  "name",      "tag",
                                               "layer",     "active",    "persistent",
                                               "transform", "overrides", "children"};
 constexpr std::string_view kTransformKeys[] = {"position", "rotation", "scale"};
-constexpr std::string_view kComponentKeys[] = {"type", "enabled", "fields", "onClick"};
+constexpr std::string_view kComponentKeys[] = {"type", "enabled", "fields", "onClick", "events"};
 constexpr std::string_view kOverrideKeys[] = {"object", "type", "fields"};
 constexpr std::string_view kBindingKeys[] = {"target", "component", "operation", "argument"};
 constexpr std::string_view kSceneKeys[] = {"$schema", "templates", "objects"};
@@ -66,6 +66,9 @@ T get(const Json& j, std::string_view key, const Loc& at, const Object* owner, T
                                      : v->is_string();
   if (!ok)
     fail(at.key(key), owner, std::string("expected ") + expected + ", found " + describeJson(*v));
+  if constexpr (std::is_same_v<T, int>) {
+    if (!fitsInt(*v)) fail(at.key(key), owner, describeJson(*v) + " is outside the int range");
+  }
   return v->get<T>();
 }
 
@@ -107,10 +110,10 @@ OpArg bindingArgument(const Json* arg, const Loc& at, const Object* owner) {
   if (!arg) return {};
   if (arg->is_boolean()) return arg->get<bool>();
   if (arg->is_number_integer()) {
-    auto v = arg->get<std::int64_t>();
-    if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
-      return static_cast<int>(v);
+    if (fitsInt(*arg)) return arg->get<int>();
+    fail(at, owner, describeJson(*arg) + " is outside the int range");
   } else if (arg->is_number()) {
+    if (!fitsFloat(*arg)) fail(at, owner, describeJson(*arg) + " is outside the float range");
     return arg->get<float>();
   }
   if (arg->is_string()) return arg->get<std::string>();
@@ -181,12 +184,28 @@ void fail(const Loc& at, const Object* object, const std::string& message,
 Json parseJson(std::string_view text, const std::string& file) {
   try {
     return Json::parse(text);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {
+    // A syntax error, and also a number beyond double ("1e400"), which the library reports as
+    // out of range rather than as a parse error, and without its place.
     std::string what = e.what();
     // Drop the library's "[json.exception.parse_error.101] " prefix.
     if (auto close = what.find("] ");
         what.starts_with("[json.exception") && close != std::string::npos)
       what = what.substr(close + 2);
+    if (e.id == 406) {
+      const auto open = what.find('\''), close = what.rfind('\'');
+      if (open != std::string::npos && close > open) {
+        const std::string number = what.substr(open + 1, close - open - 1);
+        if (const auto at = text.find(number); at != std::string_view::npos) {
+          const auto before = text.substr(0, at);
+          const auto line = 1 + std::count(before.begin(), before.end(), '\n');
+          const auto lineStart = before.rfind('\n');
+          const auto column = at - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
+          what = "number " + number + " at line " + std::to_string(line) + ", column " +
+                 std::to_string(column) + " is outside the range of a double";
+        }
+      }
+    }
     throw SceneError(file + ": " + what);
   }
 }
@@ -397,7 +416,23 @@ void SceneBuilder::addComponent(Object& o, const Json& j, const Loc& at, Object*
       fail(at.key("onClick"), &o, "only a Button has onClick bindings, not " + type->name);
     if (!onClick->is_array())
       fail(at.key("onClick"), &o, "expected a list of bindings, found " + describeJson(*onClick));
-    addBindings(*button, *onClick, at.key("onClick"), scope);
+    addBindings(button->bindings, o, *onClick, at.key("onClick"), scope, "Button.onClick");
+  }
+  if (const Json* events = member(j, "events")) {
+    auto* source = dynamic_cast<EventSource*>(&c);
+    if (!source) fail(at.key("events"), &o, type->name + " has no events to bind");
+    expectObject(*events, at.key("events"), &o, "events by name");
+    for (auto it = events->begin(); it != events->end(); ++it) {
+      const Loc here = at.key("events").key(it.key());
+      std::vector<ClickBinding>* list = source->eventBindings(it.key());
+      if (!list)
+        fail(here, &o,
+             type->name + " has no event \"" + it.key() +
+                 "\" (its events: " + source->eventNames() + ")");
+      if (!it->is_array())
+        fail(here, &o, "expected a list of bindings, found " + describeJson(*it));
+      addBindings(*list, o, *it, here, scope, type->name + "." + it.key());
+    }
   }
 }
 
@@ -448,8 +483,8 @@ void SceneBuilder::applyOverride(Object& root, const Json& j, const Loc& at, Obj
   }
 }
 
-void SceneBuilder::addBindings(Button& b, const Json& list, const Loc& at, Object* scope) {
-  Object& o = b.object();
+void SceneBuilder::addBindings(std::vector<ClickBinding>& bindings, Object& o, const Json& list,
+                               const Loc& at, Object* scope, const std::string& label) {
   for (std::size_t i = 0; i < list.size(); ++i) {
     Loc here = at.index(i);
     const Json& e = list[i];
@@ -480,16 +515,16 @@ void SceneBuilder::addBindings(Button& b, const Json& list, const Loc& at, Objec
              binding.component + "." + binding.operation + " takes " + argKindName(op->arg) +
                  ", found " + describeJson(e.value("argument", Json())));
     }
-    b.bindings.push_back(std::move(binding));
+    bindings.push_back(std::move(binding));
     Deferred d{Deferred::Kind::Binding};
-    d.button = &b;
-    d.binding = b.bindings.size() - 1;
+    d.bindings = &bindings;
+    d.binding = bindings.size() - 1;
     d.path = target->get<std::string>();
     d.owner = &o;
     d.scope = scope;
     d.file = &here.file();
     d.pointer = here.key("target").pointer();
-    d.label = "Button.onClick";
+    d.label = label;
     defer(std::move(d));
   }
 }
@@ -574,7 +609,7 @@ void SceneBuilder::resolveOne(const Deferred& d) {
         failAt(d, "expected " + expectedValue(*d.type) + "; \"" + d.path + "\" has none");
       return;
     case Deferred::Kind::Binding: {
-      ClickBinding& b = d.button->bindings[d.binding];
+      ClickBinding& b = (*d.bindings)[d.binding];
       if (!b.component.empty() && !componentOfType(*target, b.component))
         failAt(d, "\"" + d.path + "\" has no " + b.component + " component");
       if (!hasOperation(*target, b.component, b.operation))

@@ -17,6 +17,7 @@
 namespace engine {
 
 class Button;
+struct ClickBinding;
 
 namespace scene_detail {
 
@@ -99,7 +100,7 @@ class SceneBuilder : private ReferenceSink {
     enum class Kind { Object, Component, Binding } kind;
     void* field = nullptr;
     const FieldType* type = nullptr;
-    Button* button = nullptr;
+    std::vector<ClickBinding>* bindings = nullptr;
     std::size_t binding = 0;
     std::string path;
     Object* owner = nullptr;
@@ -117,7 +118,8 @@ class SceneBuilder : private ReferenceSink {
   void addComponent(Object& o, const Json& j, const Loc& at, Object* scope);
   void applyFields(Component& c, const Json& fields, const Loc& at, Object* scope);
   void applyOverride(Object& root, const Json& j, const Loc& at, Object* scope);
-  void addBindings(Button& b, const Json& list, const Loc& at, Object* scope);
+  void addBindings(std::vector<ClickBinding>& bindings, Object& o, const Json& list, const Loc& at,
+                   Object* scope, const std::string& label);
   std::shared_ptr<const TemplateDef> findTemplate(const std::string& name, const Loc& at,
                                                   const Object* owner);
   TemplateRef templateRefFor(const std::shared_ptr<const TemplateDef>& def);

@@ -163,6 +163,16 @@ TEST_F(VehicleTest, AHardHitHurtsTheDriverAndAGentleOneDoesNot) {
   EXPECT_EQ(link->damage.size(), hits);
 }
 
+TEST_F(VehicleTest, ShotsOnTheCarHurtItsDriverByTheShareAndAnEmptyCarHurtsNoOne) {
+  car->takeDamage(20, nullptr, false);
+  EXPECT_TRUE(link->damage.empty());
+  board();
+  car->takeDamage(20, &camera->transform(), false);
+  ASSERT_EQ(link->damage.size(), 1u);
+  EXPECT_FLOAT_EQ(link->damage[0].amount, 20 * car->driverShare);
+  EXPECT_EQ(link->damage[0].attacker, &camera->transform());
+}
+
 TEST_F(VehicleTest, SwitchingTheCarOffLetsTheDriverOut) {
   board();
   car->object().setActive(false);

@@ -104,7 +104,7 @@ TEST_F(AudioStateTest, EachFrameSendsTheSourcesWhereTheyAreThenTheMix) {
 }
 
 TEST_F(AudioStateTest, PointAndInterfaceSoundsHaveNoSource) {
-  e.audio().playClipAtPoint("boom", {1, 0, 0}, 0.8f, 30);
+  e.audio().playClipAtPoint("boom", {1, 0, 0}, 0.8f, "Barrel");
   e.audio().playInterface("click");
   e.audio().playInterface("");
   EXPECT_EQ(log->calls, (std::vector<std::string>{"one_shot 0 boom", "one_shot 0 click"}));

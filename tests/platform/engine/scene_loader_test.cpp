@@ -1,8 +1,12 @@
 // Scene files: every field kind, forward references, templates and their "./" paths, click
 // bindings, the all-or-nothing load, the error messages, and the shipped content.
 #include "platform/engine/scene_loader.h"
+#include "platform/engine/field_value.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <nlohmann/json.hpp>
 
 #include <unistd.h>
 #include <array>
@@ -405,6 +409,34 @@ const ErrorCase kErrorCases[] = {
      "onClick bindings, not Text"},
     {"objects not a list", R"({"objects": {"name": "A"}})", nullptr,
      "<content>/scenes/s.json: /objects: expected a list, found an object"},
+    {"number beyond double",
+     "{\"objects\": [{\"name\": \"A\",\n  \"components\": [{\"type\": \"LoaderProbe\", "
+     "\"fields\": {\"speed\": 1e400}}]}]}",
+     nullptr,
+     "<content>/scenes/s.json: number 1e400 at line 2, column 62 is outside the range of a double"},
+    {"number beyond float",
+     R"({"objects": [{"name": "A", "components": [{"type": "LoaderProbe", "fields": {"speed": 1e39}}]}]})",
+     nullptr,
+     "<content>/scenes/s.json: /objects/0/components/0/fields/speed (object A, LoaderProbe.speed): "
+     "number 1e+39 is outside the float range"},
+    {"vector element beyond float",
+     R"({"objects": [{"name": "A", "components": [{"type": "LoaderProbe", "fields": {"size": [1, -1e39]}}]}]})",
+     nullptr,
+     "<content>/scenes/s.json: /objects/0/components/0/fields/size (object A, LoaderProbe.size): "
+     "number -1e+39 is outside the float range"},
+    {"integer beyond int",
+     R"({"objects": [{"name": "A", "components": [{"type": "LoaderProbe", "fields": {"count": 18446744073709551615}}]}]})",
+     nullptr,
+     "<content>/scenes/s.json: /objects/0/components/0/fields/count (object A, LoaderProbe.count): "
+     "number 18446744073709551615 is outside the int range"},
+    {"layer beyond int", R"({"objects": [{"name": "A", "layer": 4294967296}]})", nullptr,
+     "<content>/scenes/s.json: /objects/0/layer (object A): number 4294967296 is outside the int "
+     "range"},
+    {"binding argument beyond int",
+     R"({"objects": [{"name": "A", "components": [{"type": "Button", "onClick": [{"target": "A", "component": "LoaderProbe", "operation": "Hit", "argument": 3000000000}]}]}]})",
+     nullptr,
+     "<content>/scenes/s.json: /objects/0/components/0/onClick/0/argument (object A): number "
+     "3000000000 is outside the int range"},
 };
 
 void PrintTo(const ErrorCase& c, std::ostream* os) {
@@ -430,6 +462,24 @@ INSTANTIATE_TEST_SUITE_P(Table, SceneErrors, ::testing::ValuesIn(kErrorCases),
                            return caseName(p.param.name);
                          });
 
+// Numbers in `expect field`/`expect fill` compare within a tolerance; infinities and NaN exactly.
+TEST(NearlyEqual, NonFiniteValuesCompareExactly) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    double a, b;
+    bool equal;
+  };
+  const Case cases[] = {{1, 1.00001, true}, {1000, 1000.05, true}, {1, 1.1, false},
+                        {inf, 5, false},    {5, inf, false},       {inf, inf, true},
+                        {-inf, inf, false}, {-inf, -1e308, false}, {nan, nan, false},
+                        {nan, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.a) + " vs " + std::to_string(c.b));
+    EXPECT_EQ(nearlyEqual(Json(c.a), Json(c.b)), c.equal);
+  }
+}
+
 struct ListCase {
   const char* name;
   const char* list;
@@ -445,6 +495,8 @@ const ListCase kListCases[] = {
      "<content>/scenes.json: /scenes: expected a list of scene names, found string \"s\""},
     {"empty name", R"({"scenes": [""]})",
      "<content>/scenes.json: /scenes/0: expected a scene name, found string \"\""},
+    {"number beyond double", R"({"scenes": ["s", -1e400]})",
+     "<content>/scenes.json: number -1e400 at line 1, column 18 is outside the range of a double"},
 };
 
 void PrintTo(const ListCase& c, std::ostream* os) {

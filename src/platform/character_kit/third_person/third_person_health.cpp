@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/character_kit/player_link.h"
+
 namespace third_person {
 
 void ThirdPersonHealth::damage(float amount, const engine::Vec3& /*position*/,
@@ -13,6 +15,15 @@ void ThirdPersonHealth::damage(float amount, const engine::Vec3& /*position*/,
   lastAttacker_ = attacker;
   health = std::max(0.0f, health - amount);
   push(force);
+  if (!alive() && killsPlayer) killPlayer(attacker);
+}
+
+// Through the player's own damage, so its death, pain and level-failed path run as for any blow.
+void ThirdPersonHealth::killPlayer(engine::Object* attacker) {
+  auto* player = getComponent<kit::PlayerLink>();
+  if (!player || !player->isAlive()) return;
+  player->takeDamage(player->currentHitPoints(), attacker ? &attacker->transform() : nullptr,
+                     false);
 }
 
 void ThirdPersonHealth::push(const engine::Vec3& force) {
@@ -37,6 +48,8 @@ void registerThirdPersonHealth(engine::TypeRegistry& registry) {
     t.field("health", &ThirdPersonHealth::health, "hit points left; 0 is dead");
     t.field("mass", &ThirdPersonHealth::mass, "shares a push into speed for a character body");
     t.field("pushDrag", &ThirdPersonHealth::pushDrag, "share of the push speed lost per second");
+    t.field("killsPlayer", &ThirdPersonHealth::killsPlayer,
+            "at 0 the first-person player on this object dies too");
   });
 }
 

@@ -5,9 +5,7 @@
 
 namespace engine {
 
-bool Button::click() {
-  if (!isActiveAndEnabled() || !interactable) return false;
-  engine().trace().emit(engine_trace::kUiClick, {{"object", object().name()}});
+void invokeBindings(Engine& e, const std::vector<ClickBinding>& bindings, const std::string& who) {
   auto bound = bindings;  // an operation may change the scene under us
   for (const auto& b : bound) {
     Object* target = b.target.get();
@@ -18,9 +16,16 @@ bool Button::click() {
       if (callOperation(*c, b.operation, b.argument)) ran = true;
     }
     if (!ran)
-      engine().logError("button " + object().name() + ": " + target->name() + " has no " +
-                        (b.component.empty() ? "" : b.component + ".") + b.operation);
+      e.logError(who + ": " + target->name() + " has no " +
+                 (b.component.empty() ? "" : b.component + ".") + b.operation);
   }
+}
+
+bool Button::click() {
+  if (!isActiveAndEnabled() || !interactable) return false;
+  engine().trace().emit(engine_trace::kUiClick, {{"object", object().name()}});
+  engine().audio().playInterface(clickSound.path, 1, object().name());
+  invokeBindings(engine(), bindings, "button " + object().name());
   auto listeners = listeners_;
   for (auto& l : listeners) l();
   return true;
@@ -28,6 +33,7 @@ bool Button::click() {
 
 void Button::reflect(TypeBuilder<Button>& t) {
   t.field("interactable", &Button::interactable);
+  t.field("clickSound", &Button::clickSound, "heard when clicked; \"\" for none");
 }
 
 void registerButton(engine::TypeRegistry& registry) {

@@ -1,10 +1,12 @@
 #pragma once
 // A clickable button: scene-data bindings (target object, component type, operation, argument)
-// and code listeners, run in that order when clicked while active, enabled and interactable.
+// and code listeners, run in that order when clicked while active, enabled and interactable,
+// after its click sound.
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/engine/asset.h"
 #include "platform/engine/type_registry.h"
 
 namespace engine {
@@ -16,9 +18,25 @@ struct ClickBinding {
   OpArg argument;
 };
 
+// Runs each binding's operation on its target, as a click does; a target without the operation
+// is logged as an error naming `who`.
+void invokeBindings(Engine& e, const std::vector<ClickBinding>& bindings, const std::string& who);
+
+// A component with events that scene data binds like a button's clicks, under the component's
+// "events" key: {"events": {"NAME": [bindings]}}.
+class EventSource {
+ public:
+  virtual ~EventSource() = default;
+  // The bindings of the event `name`, or null when the component has no such event.
+  virtual std::vector<ClickBinding>* eventBindings(std::string_view name) = 0;
+  // Its event names, for messages.
+  virtual std::string eventNames() const = 0;
+};
+
 class Button : public Component {
  public:
   bool interactable = true;
+  AudioClip clickSound{"ui/click"};  // an interface sound, heard while the game is paused too
   std::vector<ClickBinding> bindings;
 
   void addListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../fake_player.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/physics_world.h"
 
@@ -32,6 +33,24 @@ TEST_F(ThirdPersonHealthTest, BlowsLowerHealthToZeroAndNoFurther) {
   h.damage(10, {}, {}, &other, &o);
   EXPECT_FLOAT_EQ(h.health, 0);
   EXPECT_EQ(h.lastAttacker(), nullptr);  // a dead character takes no more blows
+}
+
+TEST_F(ThirdPersonHealthTest, AtZeroItKillsTheFirstPersonPlayerOnlyWhenSetTo) {
+  for (bool kills : {false, true}) {
+    auto& o = e.createObject("Player");
+    auto& player = o.addComponent<kit_test::FakePlayer>();
+    player.hitPoints = 60;
+    auto& h = o.addComponent<ThirdPersonHealth>();
+    h.killsPlayer = kills;
+    auto& wreck = e.createObject("Wreck");
+    h.damage(40, {}, {}, &wreck, &o);
+    EXPECT_TRUE(player.damage.empty()) << "a blow it survives leaves the player alone";
+    h.damage(1000, {}, {}, &wreck, &o);
+    EXPECT_EQ(player.isAlive(), !kills) << kills;
+    if (kills) {
+      EXPECT_EQ(player.damage.at(0).attacker, &wreck.transform());
+    }
+  }
 }
 
 TEST_F(ThirdPersonHealthTest, FreeRigidBodyTakesThePushAsAnImpulse) {

@@ -1,0 +1,34 @@
+#pragma once
+// The voice and gun of a non-player character: its shots, the call when it notices the player,
+// its pain and its death, heard from where it stands. Pain and death play by themselves: it
+// watches the hit points of the NPCAI on its object. Shots and alerts are the combat code's to
+// call (Shot(), Alert()).
+#include "platform/engine/asset.h"
+#include "platform/engine/engine.h"
+
+namespace kit {
+
+class NPCAI;
+
+class NPCSounds : public engine::Component {
+ public:
+  engine::AudioClip shotSound{"npc/fire"};
+  engine::AudioClip alertSound{"npc/alert"};
+  engine::AudioClip painSound{"npc/pain"};
+  engine::AudioClip deathSound{"npc/die"};
+  float painInterval = 0.6f;  // seconds of game time between pain sounds
+
+  void start() override;
+  void update() override;
+
+  void Shot();
+  void Alert();
+
+ private:
+  engine::Ref<NPCAI> npc_;
+  float lastHitPoints_ = 0;
+  float lastPain_ = -10;
+  bool dead_ = false;
+};
+
+}  // namespace kit
