@@ -7,6 +7,7 @@
 #include "platform/engine/collider.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/field_value.h"
+#include "platform/engine/physics_bridge.h"
 #include "platform/engine/prefs.h"
 #include "platform/engine/widgets/button.h"
 #include "platform/engine/widgets/scroll_rect.h"
@@ -95,6 +96,8 @@ void move(Context& ctx, const Args& a) {
     body->move(to - o.transform().position());
   else
     o.transform().setPosition(to);
+  // The object may be level geometry, whose bodies do not follow their transforms by themselves.
+  ctx.engine().physicsBridge().syncStatic(o);
 }
 
 void drag(Context& ctx, const Args& a) {

@@ -12,6 +12,7 @@
 #include "platform/character_kit/health_pickup.h"
 #include "platform/character_kit/location_damage.h"
 #include "platform/character_kit/weapon_pickup.h"
+#include "platform/engine/physics_bridge.h"
 #include "platform/engine/type_registry.h"
 #include "use_level_fixture.h"
 
@@ -278,6 +279,7 @@ TEST_F(UseStep, ReticleTellsWhatATapWouldDo) {
 // measured from the player, not from the camera behind it.
 TEST_F(UseStep, ThirdPersonReachIsMeasuredFromThePlayer) {
   pack->transform().setPosition({0, 1.6f, 2.5f});  // its near face 2.3 m ahead: out of reach
+  e->physicsBridge().syncAll();                    // level geometry moved by hand
   step(3);
   EXPECT_FALSE(player().crosshairTextureState);
   player().cameraControlComponent->thirdPersonActive = true;

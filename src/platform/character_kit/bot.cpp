@@ -161,7 +161,7 @@ void Bot::update() {
   }
   reloadIfNeeded(false);
   if (!hasTask_) {
-    state = "idle";
+    state = park() ? "drive" : "idle";
     in.useHold = false;
     return;
   }
@@ -431,6 +431,7 @@ void Bot::reloadIfNeeded(bool fighting) {
 // from either side, from inside the body so it never sees itself), further the faster it goes,
 // and takes the clear heading nearest the point; with nothing clear ahead it slows down.
 void Bot::drive(Vehicle& car, const engine::Vec3& point) {
+  car_ = &car;
   const engine::Transform& t = car.transform();
   const engine::Vec3 fwd = flat(t.forward()).normalized();
   const engine::Vec3 centre = t.position();
@@ -458,6 +459,22 @@ void Bot::drive(Vehicle& car, const engine::Vec3& point) {
   input_->moveY = std::fabs(wanted) >= kDriveFan && bestClear >= ahead ? 0.6f
                   : tooFast                                            ? -0.6f
                                                                        : 1.0f;
+  // Near the point it keeps to a speed it can stop from before it.
+  const float stopSpeed = flat(point - centre).length() * 0.6f;
+  if (car.speed > stopSpeed + 1)
+    input_->moveY = -1;
+  else if (input_->moveY > 0 && car.speed >= stopSpeed)
+    input_->moveY = 0;
+}
+
+// Out of work in a car that still rolls: it brakes to a stop.
+bool Bot::park() {
+  Vehicle* car = car_.get();
+  if (!car || !car->occupied || car->driver() != &object()) return false;
+  if (std::fabs(car->speed) < 0.3f) return true;
+  input_->moveY = car->speed > 0 ? -1.0f : 1.0f;
+  input_->jump = true;  // the hand brake
+  return true;
 }
 
 void Bot::work() {

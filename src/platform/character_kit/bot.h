@@ -75,6 +75,7 @@ class Bot : public engine::Component {
   void faceAlong(const engine::Vec3& point);
   void walkToward(const engine::Vec3& point);
   void drive(Vehicle& car, const engine::Vec3& point);
+  bool park();
   void fight(NPCAI& enemy);
   void reloadIfNeeded(bool fighting);
   void work();  // the current task's phases
@@ -86,6 +87,7 @@ class Bot : public engine::Component {
   engine::Ref<engine::Object> camera_;
   engine::Ref<WeaponInventory> inventory_;
   engine::Ref<NPCRegistry> registry_;
+  engine::Ref<Vehicle> car_;  // the car it drove last
   bool stopped_ = false;
   Task task_;
   bool hasTask_ = false;

@@ -15,6 +15,7 @@ class InputControl;
 
 class CharacterMotor : public engine::Component {
  public:
+  static constexpr bool kMovesItsObject = true;
   float walkSpeed = 4;
   float sprintSpeed = 7;
   float crouchSpeed = 2;

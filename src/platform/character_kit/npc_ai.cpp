@@ -219,7 +219,12 @@ void NPCAI::walkTo(const engine::Vec3& point) {
 
 bool NPCAI::checkPlayerBehind() {
   playerIsBehind = false;
-  if (!player_) player_.find(engine());
+  if (!player_) {
+    if (NPCRegistry* registry = registry_.get())
+      player_ = registry->player();
+    else
+      player_.findIfMissing(engine());
+  }
   engine::Object* p = player_.object();
   if (!p) return false;
   const engine::Vec3 toPlayer = flat(p->transform().position() - transform().position());

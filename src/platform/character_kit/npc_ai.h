@@ -33,6 +33,7 @@ class NPCPerception;
 
 class NPCAI : public engine::Component, public Damageable {
  public:
+  static constexpr bool kMovesItsObject = true;  // its colliders (hit zones) go with it
   static constexpr int kPlayerFaction = kit::kPlayerFaction;
 
   int factionNum = kPlayerFaction;  // 1: on the player's side; other numbers are not

@@ -29,6 +29,11 @@ void NPCRegistry::Unregister(engine::Object* npc) {
   std::erase_if(characters_, [npc](const auto& r) { return !r || &r->object() == npc; });
 }
 
+const PlayerHandle& NPCRegistry::player() {
+  player_.findIfMissing(engine());
+  return player_;
+}
+
 void NPCRegistry::reportShot(const engine::Vec3& at, const engine::Object* shooter) {
   for (const engine::Ref<NPCAI>& ref : characters_) {
     NPCAI* ai = ref.get();

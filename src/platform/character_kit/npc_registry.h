@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/character_kit/crowd.h"
+#include "platform/character_kit/player_link.h"
 #include "platform/engine/engine.h"
 
 namespace kit {
@@ -31,10 +32,13 @@ class NPCRegistry : public engine::Component {
   const std::vector<engine::Ref<NPCAI>>& characters() const { return characters_; }
   // A shot fired at `at` by `shooter`: every character within hearing hears it.
   void reportShot(const engine::Vec3& at, const engine::Object* shooter);
+  // The scene's player, looked for at most once a second for all characters together.
+  const PlayerHandle& player();
 
  private:
   void prune();
   std::vector<engine::Ref<NPCAI>> characters_;
+  PlayerHandle player_;
 };
 
 }  // namespace kit

@@ -61,6 +61,11 @@ class PlayerHandle {
   void find(const engine::Engine& e) {
     PlayerLink* p = e.findComponent<PlayerLink>();
     component_ = p ? dynamic_cast<engine::Component*>(p) : nullptr;
+    searchedAt_ = e.time().realTime;
+  }
+  // Looks again for a missing player, at most once a second: the search visits every object.
+  void findIfMissing(const engine::Engine& e) {
+    if (!get() && e.time().realTime >= searchedAt_ + 1) find(e);
   }
   PlayerLink* get() const {
     engine::Component* c = component_.get();
@@ -75,6 +80,7 @@ class PlayerHandle {
 
  private:
   engine::Ref<engine::Component> component_;
+  double searchedAt_ = -1e9;
 };
 
 // Food and drink heal no more than the hit points the player is missing.

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/engine/collider.h"
+#include "platform/engine/physics_bridge.h"
 
 namespace kit {
 
@@ -23,6 +24,8 @@ void WorldRecenter::lateUpdate() {
         engine().physics().setPose(c->body(), c->transform().position(), c->transform().rotation());
   }
   worldOffset += shift;
+  // Level geometry moved too: static bodies are not otherwise followed.
+  engine().physicsBridge().syncAll();
 }
 
 void registerWorldRecenter(engine::TypeRegistry& registry) {

@@ -24,6 +24,7 @@ void Rigidbody::setVelocity(const Vec3& v) {
 }
 
 Motion Collider::motion() const {
+  if (attached_) return motion_;
   auto* rb = getComponent<Rigidbody>();
   if (!rb) return Motion::Static;
   return rb->isKinematic ? Motion::Kinematic : Motion::Dynamic;
@@ -87,6 +88,7 @@ Vec3 CharacterBody::move(const Vec3& displacement) {
   }
   Vec3 p = engine().physics().moveCharacter(body(), displacement);
   transform().setPosition(p);
+  syncedPosition_ = transform().position();  // the world has it already
   return p;
 }
 

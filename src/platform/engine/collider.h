@@ -9,6 +9,7 @@ namespace engine {
 
 class Rigidbody : public Component {
  public:
+  static constexpr bool kMovesItsObject = true;
   bool isKinematic = true;
   float mass = 1;
   void addForce(const Vec3& impulse);
@@ -22,17 +23,30 @@ class Collider : public Component {
   Vec3 center;
 
   virtual ShapeDesc shape() const = 0;
+  // Static without a Rigidbody; fixed when the body is made.
   Motion motion() const;
   BodyId body() const { return body_; }
   bool hasBody() const { return attached_; }
+  // Whether its pose is pushed to the physics world before steps and ray casts: it has a
+  // Rigidbody, or it or an object above it carries a component that moves its object. Every
+  // other collider is static level geometry, placed once; code that moves one anyway calls
+  // PhysicsBridge::syncAll.
+  bool follows() const { return follows_; }
 
   void onEnable() override;
   void onDisable() override;
+
+ protected:
+  // The pose last pushed to the world: an unmoved collider costs a comparison, no world call.
+  Vec3 syncedPosition_;
+  Quat syncedRotation_;
 
  private:
   friend class PhysicsBridge;
   BodyId body_ = 0;
   bool attached_ = false;
+  bool follows_ = false;
+  Motion motion_ = Motion::Static;
   int syncedLayer_ = -1;
   bool syncedTrigger_ = false;
 };
@@ -60,6 +74,7 @@ class CapsuleCollider : public Collider {
 // the trigger volumes it passes through. Carries its own capsule.
 class CharacterBody : public Collider {
  public:
+  static constexpr bool kMovesItsObject = true;
   float radius = 0.4f;
   float height = 1.8f;
   ShapeDesc shape() const override;

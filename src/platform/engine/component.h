@@ -50,6 +50,10 @@ enum HookBits : std::uint32_t {
   kHookTriggerEnter = 1u << 3,
   kHookTriggerExit = 1u << 4,
   kHookCollisionEnter = 1u << 5,
+  // Not a hook: the component moves its object (a body, a walking character), so colliders on
+  // the object and below it follow it into the physics world. Declared by a class with
+  // `static constexpr bool kMovesItsObject = true;`.
+  kMovesObject = 1u << 6,
 };
 
 class Component : public Referable {
@@ -139,6 +143,8 @@ constexpr std::uint32_t hookMaskOf() {
   if constexpr (!std::is_same_v<decltype(&T::onCollisionEnter),
                                 void (Component::*)(const Collision&)>)
     m |= kHookCollisionEnter;
+  if constexpr (requires { T::kMovesItsObject; })
+    if (T::kMovesItsObject) m |= kMovesObject;
   return m;
 }
 

@@ -276,6 +276,7 @@ void Engine::componentStoppedLive(Component& c) {
 }
 
 void Engine::afterAddComponent(Object& o, Component& c) {
+  if ((c.hooks() & kMovesObject) && physics_) physics_->refreshFollowing(o);
   if (!o.activeInHierarchy_) return;
   c.awoken_ = true;
   guardHook(c, "awake", [&c] { c.awake(); });

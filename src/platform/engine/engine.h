@@ -171,6 +171,17 @@ class Engine {
     return *static_cast<T*>(slot.get());
   }
 
+  // ---- the main camera, found once and kept (widgets/camera.h) ----
+  // Cameras switching on or off and tags changing bump the epoch; the cache is searched again
+  // only then.
+  struct MainCameraCache {
+    Ref<Component> camera;
+    std::uint64_t epoch = ~std::uint64_t{0};
+  };
+  MainCameraCache& mainCameraCache() const { return mainCamera_; }
+  void camerasChanged() { ++cameraEpoch_; }
+  std::uint64_t cameraEpoch() const { return cameraEpoch_; }
+
   // ---- used by Object and Component ----
   Scheduler& scheduler() { return *scheduler_; }
   void componentBecameLive(Component& c);
@@ -243,12 +254,16 @@ class Engine {
   bool quit_ = false;
   bool staging_ = false;
   bool launched_ = false;  // the launch steps have run
+  mutable MainCameraCache mainCamera_;
+  std::uint64_t cameraEpoch_ = 0;
 };
 
 template <class T>
 T* Engine::findComponent() const {
-  for (Object* r : roots())
-    if (T* t = r->getComponentInChildren<T>()) return t;
+  // Over both root lists in place: a search allocates nothing.
+  for (const auto* list : {&sceneRoots_, &persistentRoots_})
+    for (Object* r : *list)
+      if (T* t = r->getComponentInChildren<T>()) return t;
   return nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/physics_bridge.h"
 #include "platform/engine/scheduler.h"
 #include "platform/engine/type_registry.h"
 
@@ -57,8 +58,15 @@ Object::Object(Engine& engine, std::string name) : engine_(&engine), name_(std::
 
 Object::~Object() = default;
 
+void Object::setTag(std::string t) {
+  tag_ = std::move(t);
+  engine_->camerasChanged();  // the main camera is found by its tag
+}
+
 void Object::setLayer(int layer) {
+  const int before = layer_;
   layer_ = std::clamp(layer, 0, 31);
+  if (layer_ != before && inWorld_ && engine_->physics_) engine_->physics_->layerChanged(*this);
 }
 
 Object* Object::child(int index) const {
@@ -117,6 +125,8 @@ void Object::setParent(Object* parent, bool keepWorld) {
     transform_.setRotation(rot);
   }
   if (inWorld_) refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+  // Under a moving parent its colliders now follow it.
+  if (inWorld_ && engine_->physics_) engine_->physics_->refreshFollowing(*this);
 }
 
 void Object::setActive(bool active) {

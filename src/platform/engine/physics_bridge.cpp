@@ -17,6 +17,14 @@ PhysicsBridge::~PhysicsBridge() {
   for (Collider* c : colliders_) c->attached_ = false;
 }
 
+// Moved with something that moves its object: on it or above it.
+bool PhysicsBridge::carried(const Collider& c) {
+  for (const Object* o = &c.object(); o; o = o->parent())
+    for (const auto& comp : o->components())
+      if (comp->hooks() & kMovesObject) return true;
+  return false;
+}
+
 void PhysicsBridge::attach(Collider& c) {
   if (c.attached_) return;
   Transform& t = c.transform();
@@ -32,10 +40,19 @@ void PhysicsBridge::attach(Collider& c) {
     if (auto* rb = c.getComponent<Rigidbody>()) d.mass = rb->mass;
     c.body_ = world_->add(d, t.position(), t.rotation());
   }
+  c.motion_ = c.motion();  // read before attached_ makes motion() answer from the cache
+  c.syncedPosition_ = t.position();
+  c.syncedRotation_ = t.rotation();
   c.attached_ = true;
+  c.follows_ = c.motion_ != Motion::Static || carried(c);
   c.syncedLayer_ = c.object().layer();
   c.syncedTrigger_ = c.isTrigger;
   colliders_.push_back(&c);
+  // Fields set right after the collider was added (a trigger switch, a pose) reach the world
+  // once, at the next sync.
+  if (!c.follows_) fresh_.push_back(&c);
+  if (c.follows_) following_.push_back(&c);
+  if (c.motion_ == Motion::Dynamic) dynamic_.push_back(&c);
 }
 
 void PhysicsBridge::detach(Collider& c) {
@@ -44,22 +61,65 @@ void PhysicsBridge::detach(Collider& c) {
   detached_.emplace_back(c.body_, &c);
   c.attached_ = false;
   std::erase(colliders_, &c);
+  if (c.follows_) std::erase(following_, &c);
+  if (c.motion_ == Motion::Dynamic) std::erase(dynamic_, &c);
+  std::erase(fresh_, &c);
 }
 
-// Static and kinematic bodies follow their transforms; dynamic bodies lead them.
-void PhysicsBridge::sync() {
-  for (Collider* c : colliders_) {
-    if (c->syncedLayer_ != c->object().layer()) {
-      world_->setLayer(c->body_, c->object().layer());
-      c->syncedLayer_ = c->object().layer();
-    }
-    if (c->syncedTrigger_ != c->isTrigger) {
-      world_->setTrigger(c->body_, c->isTrigger);
-      c->syncedTrigger_ = c->isTrigger;
-    }
-    if (c->motion() != Motion::Dynamic)
-      world_->setPose(c->body_, c->transform().position(), c->transform().rotation());
+void PhysicsBridge::refreshFollowing(Object& o) {
+  for (Collider* c : o.getComponentsInChildren<Collider>(true)) {
+    if (!c->attached_ || c->follows_ || !carried(*c)) continue;
+    c->follows_ = true;
+    following_.push_back(c);
+    syncOne(*c);
   }
+}
+
+void PhysicsBridge::layerChanged(Object& o) {
+  for (Collider* c : o.getComponents<Collider>())
+    if (c->attached_ && c->syncedLayer_ != o.layer()) {
+      world_->setLayer(c->body_, o.layer());
+      c->syncedLayer_ = o.layer();
+    }
+}
+
+void PhysicsBridge::syncOne(Collider& c) {
+  if (c.syncedLayer_ != c.object().layer()) {
+    world_->setLayer(c.body_, c.object().layer());
+    c.syncedLayer_ = c.object().layer();
+  }
+  if (c.syncedTrigger_ != c.isTrigger) {
+    world_->setTrigger(c.body_, c.isTrigger);
+    c.syncedTrigger_ = c.isTrigger;
+  }
+  if (c.motion_ == Motion::Dynamic) return;
+  const Transform& t = c.transform();
+  const Vec3 position = t.position();
+  const Quat rotation = t.rotation();
+  if (position == c.syncedPosition_ && rotation == c.syncedRotation_) return;
+  world_->setPose(c.body_, position, rotation);
+  c.syncedPosition_ = position;
+  c.syncedRotation_ = rotation;
+}
+
+// Only colliders that follow moving objects: static level geometry stays where it was placed
+// (the world skips unchanged poses, but reading thousands of transforms would not be free).
+// Kinematic bodies follow their transforms; dynamic bodies lead them.
+void PhysicsBridge::sync() {
+  if (!fresh_.empty()) {
+    for (Collider* c : fresh_) syncOne(*c);
+    fresh_.clear();
+  }
+  for (Collider* c : following_) syncOne(*c);
+}
+
+void PhysicsBridge::syncStatic(Object& o) {
+  for (Collider* c : o.getComponentsInChildren<Collider>(true))
+    if (c->attached_ && !c->follows_) syncOne(*c);
+}
+
+void PhysicsBridge::syncAll() {
+  for (Collider* c : colliders_) syncOne(*c);
 }
 
 void PhysicsBridge::fixedStep(float dt) {
@@ -68,11 +128,10 @@ void PhysicsBridge::fixedStep(float dt) {
   Removed removed;
   removed.swap(detached_);  // bodies removed by this step's hooks report on the next step
   world_->step(dt);
-  for (Collider* c : colliders_)
-    if (c->motion() == Motion::Dynamic) {
-      c->transform().setPosition(world_->position(c->body_));
-      c->transform().setRotation(world_->rotation(c->body_));
-    }
+  for (Collider* c : dynamic_) {
+    c->transform().setPosition(world_->position(c->body_));
+    c->transform().setRotation(world_->rotation(c->body_));
+  }
   dispatch(removed);
 }
 

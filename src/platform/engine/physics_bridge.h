@@ -39,13 +39,29 @@ class PhysicsBridge {
   // Used by colliders.
   void attach(Collider& c);
   void detach(Collider& c);
+  // Pushes every collider's pose, layer and trigger switch, static ones included: for code that
+  // moves level geometry (recentering the world, a scenario's teleport).
+  void syncAll();
+  // The same for the static colliders on `o` and below it (the others follow by themselves).
+  void syncStatic(Object& o);
+  // A component that moves its object was added, or an object changed parents: the colliders
+  // below `o` are sorted again into those that follow their transforms and those that do not.
+  void refreshFollowing(Object& o);
+  // An object's layer changed: its colliders' bodies take it.
+  void layerChanged(Object& o);
+  std::size_t followingCount() const { return following_.size(); }
 
  private:
   void sync();
+  void syncOne(Collider& c);
+  static bool carried(const Collider& c);
   using Removed = std::vector<std::pair<BodyId, Ref<Collider>>>;
   void dispatch(const Removed& removed);
   std::unique_ptr<PhysicsWorld> world_;
   std::vector<Collider*> colliders_;
+  std::vector<Collider*> following_;  // synced before every step and ray: see Collider::follows
+  std::vector<Collider*> dynamic_;    // lead their transforms
+  std::vector<Collider*> fresh_;      // static ones attached since the last sync
   // Bodies removed since the last step: their exits come with the next one, by which time
   // their colliders may have been destroyed.
   Removed detached_;

@@ -1,16 +1,105 @@
 #include "platform/engine/physics_world.h"
 
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+#include <LinearMath/btAlignedAllocator.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <stdexcept>
 #include <tuple>
 #include <unordered_map>
 
 namespace engine {
 namespace {
+
+// The rigid-body library allocates and frees small blocks as bodies move (broadphase tree
+// nodes, contact algorithms). Freed blocks are kept in lists by size and handed out again, so a
+// running level allocates nothing once its peak is reached. Large or over-aligned blocks go
+// straight to the C allocator. Installed before main, ahead of any block of the library's.
+class BlockPool {
+ public:
+  static void* allocate(size_t size, int alignment) {
+    return instance().take(size, static_cast<std::size_t>(alignment));
+  }
+  static void release(void* p) {
+    if (p) instance().give(p);
+  }
+
+ private:
+  static constexpr std::size_t kHeader = 16;  // keeps 16-byte alignment, holds the class
+  static constexpr std::size_t kStep = 16;
+  static constexpr std::size_t kClasses = 64;  // pooled up to 1 KiB
+  static constexpr std::uint32_t kLarge = 0xffffffffu;
+  struct Free {
+    Free* next;
+  };
+
+  static BlockPool& instance() {
+    static BlockPool pool;
+    return pool;
+  }
+
+  void* take(std::size_t size, std::size_t alignment) {
+    const std::size_t cls = (size + kStep - 1) / kStep;
+    if (alignment > kHeader || cls >= kClasses) return large(size, alignment);
+    std::lock_guard lock(mutex_);
+    Free* block = free_[cls];
+    char* raw;
+    if (block) {
+      free_[cls] = block->next;
+      raw = reinterpret_cast<char*>(block);
+    } else {
+      raw = static_cast<char*>(std::malloc(kHeader + (cls ? cls : 1) * kStep));
+      if (!raw) return nullptr;
+    }
+    *reinterpret_cast<std::uint32_t*>(raw) = static_cast<std::uint32_t>(cls);
+    // The library's own allocator hands out zeroed blocks, and parts of it rely on that.
+    std::memset(raw + kHeader, 0, (cls ? cls : 1) * kStep);
+    return raw + kHeader;
+  }
+
+  // Over-aligned or large: the raw pointer sits just before the class word.
+  static void* large(std::size_t size, std::size_t alignment) {
+    const std::size_t align = std::max(alignment, kHeader);
+    char* raw = static_cast<char*>(std::calloc(1, size + align + kHeader));
+    if (!raw) return nullptr;
+    auto at = reinterpret_cast<std::uintptr_t>(raw) + kHeader;
+    at = (at + align - 1) / align * align;
+    char* user = reinterpret_cast<char*>(at);
+    std::memcpy(user - kHeader, &kLarge, sizeof kLarge);
+    std::memcpy(user - sizeof(char*), &raw, sizeof raw);
+    return user;
+  }
+
+  void give(void* p) {
+    char* user = static_cast<char*>(p);
+    std::uint32_t cls;
+    std::memcpy(&cls, user - kHeader, sizeof cls);
+    if (cls == kLarge) {
+      char* raw;
+      std::memcpy(&raw, user - sizeof(char*), sizeof raw);
+      std::free(raw);
+      return;
+    }
+    std::lock_guard lock(mutex_);
+    auto* block = reinterpret_cast<Free*>(user - kHeader);
+    block->next = free_[cls];
+    free_[cls] = block;
+  }
+
+  std::mutex mutex_;
+  std::array<Free*, kClasses> free_{};
+};
+
+const bool kPoolInstalled = [] {
+  btAlignedAllocSetCustomAligned(&BlockPool::allocate, &BlockPool::release);
+  return true;
+}();
 
 // Boxes are rounded by their collision margin in distance queries; keep that rounding small so
 // edge and corner contacts stay close to the true shape.

@@ -1,8 +1,10 @@
 #include "platform/engine/routine.h"
 #include "platform/engine/type_registry.h"
 
+#include <algorithm>
 #include <array>
 #include <exception>
+#include <functional>
 #include <new>
 #include <string>
 
@@ -154,7 +156,32 @@ void Scheduler::resume(RoutineTask& t) {
   t.leaf.resume();
   t.running = false;
   current = prev;
-  if (t.cancelled || t.root.done()) finish(t);
+  if (t.cancelled || t.root.done())
+    finish(t);
+  else
+    schedule(t);
+}
+
+namespace {
+bool later(const Scheduler::Timed& a, const Scheduler::Timed& b) {
+  return a.until > b.until;
+}
+}  // namespace
+
+void Scheduler::schedule(RoutineTask& t) {
+  switch (t.wait.kind) {
+    case WaitKind::GameSeconds:
+      gameTimed_.push_back({t.wait.until, t.id});
+      std::push_heap(gameTimed_.begin(), gameTimed_.end(), later);
+      break;
+    case WaitKind::RealSeconds:
+      realTimed_.push_back({t.wait.until, t.id});
+      std::push_heap(realTimed_.begin(), realTimed_.end(), later);
+      break;
+    default:
+      polled_.push_back(t.id);
+      break;
+  }
 }
 
 void Scheduler::finish(RoutineTask& t) {
@@ -204,11 +231,29 @@ bool Scheduler::due(const RoutineTask& t) const {
 
 void Scheduler::resumeDue() {
   const std::int64_t frame = engine_.frame();
-  const std::size_t n = tasks_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    RoutineTask& t = *tasks_[i];
-    if (!t.id || t.running || t.suspendFrame >= frame) continue;
-    if (due(t)) resume(t);
+  dueNow_.clear();
+  auto popDue = [this](std::vector<Timed>& heap, double now) {
+    while (!heap.empty() && now + kTimeEpsilon >= heap.front().until) {
+      std::pop_heap(heap.begin(), heap.end(), later);
+      dueNow_.push_back(heap.back().id);
+      heap.pop_back();
+    }
+  };
+  popDue(gameTimed_, engine_.time().time);
+  popDue(realTimed_, engine_.time().realTime);
+  polledNow_.swap(polled_);
+  dueNow_.insert(dueNow_.end(), polledNow_.begin(), polledNow_.end());
+  polledNow_.clear();
+  // In slot order, as a pass over every routine would resume them.
+  std::sort(dueNow_.begin(), dueNow_.end(),
+            [](RoutineId a, RoutineId b) { return (a & 0xFFFFFFu) < (b & 0xFFFFFFu); });
+  for (RoutineId id : dueNow_) {
+    RoutineTask* t = lookup(id);  // null once stopped: its entry is stale
+    if (!t || t->running) continue;
+    if (t->suspendFrame >= frame || !due(*t))
+      schedule(*t);  // suspended in this very frame, or its condition does not hold yet
+    else
+      resume(*t);
   }
 }
 

@@ -26,6 +26,13 @@ struct RoutineTask {
 
 class Scheduler {
  public:
+  // A routine waiting on a clock sits in a heap by deadline; the others (next frame, a
+  // condition) are looked at every pass. Routines that are not due cost the pass nothing.
+  struct Timed {
+    double until;
+    RoutineId id;
+  };
+
   explicit Scheduler(Engine& engine) : engine_(engine) {}
   ~Scheduler();
 
@@ -50,6 +57,7 @@ class Scheduler {
     double due;
   };
   RoutineTask* lookup(RoutineId id) const;
+  void schedule(RoutineTask& t);
   void resume(RoutineTask& t);
   void finish(RoutineTask& t);
   bool due(const RoutineTask& t) const;
@@ -60,6 +68,11 @@ class Scheduler {
   std::uint64_t serial_ = 0;
   std::size_t active_ = 0;
   std::vector<TimedCall> calls_;
+  std::vector<Timed> gameTimed_;
+  std::vector<Timed> realTimed_;
+  std::vector<RoutineId> polled_;
+  std::vector<RoutineId> dueNow_;  // scratch of the pass, capacity kept
+  std::vector<RoutineId> polledNow_;
 };
 
 }  // namespace engine

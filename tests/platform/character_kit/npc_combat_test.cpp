@@ -29,7 +29,7 @@ class CombatTest : public ::testing::Test {
     registry = &e.createObject("NPC Manager").addComponent<kit::NPCRegistry>();
     playerObject = &e.createObject("Player");
     playerObject->setLayer(kPlayerLayer);
-    playerObject->addComponent<engine::CapsuleCollider>().height = 1.8f;
+    playerObject->addComponent<engine::CharacterBody>();
     player = &playerObject->addComponent<kit_test::FakePlayer>();
   }
   // A character at `at` facing `yaw` degrees from +z, with a body the shots can hit.

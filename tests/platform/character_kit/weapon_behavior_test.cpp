@@ -11,6 +11,7 @@
 #include "platform/character_kit/input_control.h"
 #include "platform/character_kit/iron_sights.h"
 #include "platform/engine/collider.h"
+#include "platform/engine/physics_bridge.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/widgets/camera.h"
 
@@ -127,6 +128,7 @@ TEST_F(WeaponTest, ShellByShellReloadMarksTheLastShell) {
 
 TEST_F(WeaponTest, MeleeSwingLandsAfterItsDelay) {
   target->object().transform().setPosition({0, 0, 1.2f});
+  e.physicsBridge().syncAll();  // a static target moved by hand
   weapon->meleeSwingDelay = 0.25f;
   weapon->range = 1.5f;
   input->fire = true;

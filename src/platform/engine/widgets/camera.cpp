@@ -5,10 +5,44 @@
 
 namespace engine {
 
-Camera* Camera::main(const Engine& e) {
-  for (Object* o : e.findAllWithTag("MainCamera"))
-    if (auto* c = o->getComponent<Camera>(); c && c->enabled()) return c;
+namespace {
+
+constexpr std::string_view kMainCameraTag = "MainCamera";
+
+// Hierarchy order, as Engine::findWithTag, without a list of the tagged objects.
+Camera* search(const Object& o) {
+  if (!o.activeInHierarchy() || o.destroyed()) return nullptr;
+  if (o.compareTag(kMainCameraTag))
+    if (auto* c = o.getComponent<Camera>(); c && c->enabled()) return c;
+  for (const Object* child : o.children())
+    if (Camera* c = search(*child)) return c;
   return nullptr;
+}
+
+}  // namespace
+
+Camera* Camera::main(const Engine& e) {
+  Engine::MainCameraCache& cache = e.mainCameraCache();
+  if (cache.epoch == e.cameraEpoch()) {
+    auto* c = static_cast<Camera*>(cache.camera.get());
+    if (!c) return nullptr;
+    if (c->isActiveAndEnabled() && !c->object().destroyed() &&
+        c->object().compareTag(kMainCameraTag))
+      return c;
+  }
+  Camera* found = nullptr;
+  for (Object* r : e.roots())
+    if ((found = search(*r))) break;
+  cache.camera = found;
+  cache.epoch = e.cameraEpoch();
+  return found;
+}
+
+void Camera::onEnable() {
+  engine().camerasChanged();
+}
+void Camera::onDisable() {
+  engine().camerasChanged();
 }
 
 void registerCamera(engine::TypeRegistry& registry) {

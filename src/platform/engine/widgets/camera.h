@@ -1,5 +1,7 @@
 #pragma once
-// A camera. The main camera is the first active object tagged "MainCamera" that has one.
+// A camera. The main camera is the first active object tagged "MainCamera" that has an enabled
+// one. It is found once and kept until a camera is switched on or off or a tag changes, so
+// asking for it every frame costs a check, no search.
 #include "platform/engine/type_registry.h"
 
 namespace engine {
@@ -11,6 +13,9 @@ class Camera : public Component {
   float farClip = 1000;
 
   static Camera* main(const Engine& e);
+
+  void onEnable() override;
+  void onDisable() override;
 };
 
 }  // namespace engine

@@ -1,0 +1,82 @@
+// The bot at the wheel: seated in a car, a drive step takes the car to its destination through
+// the driver's movement input alone, brakes to a stop there and marks the step done.
+#include "platform/character_kit/bot.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "fake_player.h"
+#include "platform/character_kit/bot_goal.h"
+#include "platform/character_kit/character_motor.h"
+#include "platform/character_kit/input_control.h"
+#include "platform/character_kit/vehicle.h"
+#include "platform/engine/collider.h"
+#include "platform/engine/widgets/camera.h"
+
+namespace {
+
+constexpr float kFrame = 0.02f;
+
+engine::Object& inactive(engine::Engine& e, const char* name, engine::Vec3 at) {
+  engine::Object& o = e.createObject(name);
+  o.transform().setPosition(at);
+  o.setActive(false);  // as a scene builds it: bodies are made once every field is set
+  return o;
+}
+
+TEST(BotDriving, SeatedItDrivesTheCarToTheStepsDestination) {
+  engine::Engine e;
+  engine::Object& ground = inactive(e, "Ground", {0, -0.5f, 0});
+  ground.addComponent<engine::BoxCollider>().size = {400, 1, 400};
+  ground.setActive(true);
+  engine::Object& c = inactive(e, "Car", {0, 1.0f, 0});
+  c.setTag("Usable");
+  auto& rb = c.addComponent<engine::Rigidbody>();
+  rb.isKinematic = false;
+  rb.mass = 1200;
+  c.addComponent<engine::BoxCollider>().size = {1.8f, 0.8f, 4.2f};
+  auto& car = c.addComponent<kit::Vehicle>();
+  engine::Object& destination = e.createObject("Destination");
+  destination.transform().setPosition({-25, 0, 35});  // ahead and off to the left
+  auto& step = c.addComponent<kit::BotGoal>();
+  step.action = "drive";
+  step.radius = 5;
+  step.driveTo = &destination;
+  c.setActive(true);
+
+  engine::Object& player = inactive(e, "Player", {-4, 0.95f, 0});
+  player.setTag("Player");
+  player.setLayer(11);
+  player.addComponent<engine::CharacterBody>();
+  auto& input = player.addComponent<kit::InputControl>();
+  input.readKeyboard = false;
+  player.addComponent<kit::CharacterMotor>();
+  player.addComponent<kit_test::FakePlayer>();
+  auto& bot = player.addComponent<kit::Bot>();
+  engine::Object& camera = e.createObject("MainCamera", &player);
+  camera.setTag("MainCamera");
+  camera.transform().localPosition = {0, 0.7f, 0};
+  camera.addComponent<engine::Camera>();
+  player.setActive(true);
+
+  auto seconds = [&](float s) {
+    for (int i = 0, n = static_cast<int>(std::lround(s / kFrame)); i < n; ++i) e.step(kFrame);
+  };
+  seconds(1);
+  car.PickUpItem(&player);
+  bot.begin();
+  seconds(1);
+  EXPECT_EQ(bot.state, "drive");
+  EXPECT_GT(input.moveY, 0) << "throttle";
+  EXPECT_LT(input.moveX, 0) << "steering left, toward the destination";
+  seconds(14);
+  engine::Vec3 left = destination.transform().position() - car.transform().position();
+  left.y = 0;
+  EXPECT_LT(left.length(), 8) << "it stops there, not far past";
+  EXPECT_LT(std::fabs(car.speed), 0.5f);
+  EXPECT_TRUE(step.done);
+  EXPECT_EQ(car.driver(), &player) << "it stays at the wheel";
+}
+
+}  // namespace
