@@ -168,6 +168,19 @@ def camo(size=64):
     return image(size, px)
 
 
+def medkit(size=64):
+    n = fbm(81, 2, 4)
+    def px(u, v, x, y):
+        c = size / 2
+        cross = (abs(x - c + 0.5) < size * 0.09 and abs(y - c + 0.5) < size * 0.28) or (
+            abs(y - c + 0.5) < size * 0.09 and abs(x - c + 0.5) < size * 0.28)
+        if cross:
+            return (200, 30, 35, 255)
+        k = 0.9 + 0.1 * n(u, v)
+        return (235 * k, 235 * k, 228 * k, 255)
+    return image(size, px)
+
+
 def rounded(size_w, size_h, radius, fill, edge, glow=None):
     """A panel with rounded corners, a one-pixel edge and a soft top light."""
     def px(x, y):
@@ -238,6 +251,7 @@ def pictures():
         "textures/grass": grass(),
         "textures/dirt": dirt(),
         "textures/camo": camo(),
+        "textures/medkit": medkit(),
         "ui/button": rounded(96, 32, 8, (200, 205, 215), (235, 238, 245), (250, 250, 255)),
         "ui/panel": rounded(128, 96, 12, (28, 32, 42), (90, 100, 120), (48, 54, 70)),
         "ui/lock": lock(),

@@ -207,6 +207,29 @@ void InputMapper::padButton(const SDL_ControllerButtonEvent& b, engine::Engine& 
   }
 }
 
+// The left stick works the menus as the d-pad does: a push past half its travel is one step.
+void InputMapper::stickNavigation(const PadState& pad) {
+  std::optional<Direction> d;
+  if (std::fabs(pad.moveY) > 0.5f && std::fabs(pad.moveY) >= std::fabs(pad.moveX))
+    d = pad.moveY > 0 ? Direction::Up : Direction::Down;
+  else if (std::fabs(pad.moveX) > 0.5f)
+    d = pad.moveX > 0 ? Direction::Right : Direction::Left;
+  if (d == stickHeld_) return;
+  stickHeld_ = d;
+  if (!d) return;
+  if (!options_.isOpen()) return navigate(*d);
+  switch (*d) {
+    case Direction::Up:
+      return options_.up();
+    case Direction::Down:
+      return options_.down();
+    case Direction::Left:
+      return options_.left();
+    case Direction::Right:
+      return options_.right();
+  }
+}
+
 void InputMapper::navigate(Direction d) {
   focus_.move(d);
 }
@@ -311,6 +334,7 @@ void InputMapper::beforeStep(engine::Engine& engine, SDL_Window* window, float d
     engine.input().release(Key::Escape);
     padBack_ = false;
   }
+  if (pads_ && !running_) stickNavigation(pads_->read(settings_.gamepad.deadZone));
   kit::InputControl* control = activeControl(engine);
   CaptureState state;
   state.focused = focused_;

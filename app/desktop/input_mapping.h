@@ -61,6 +61,7 @@ class InputMapper {
   void optionsKey(const SDL_KeyboardEvent& k);
   void padButton(const SDL_ControllerButtonEvent& b, engine::Engine& engine);
   void navigate(Direction d);
+  void stickNavigation(const PadState& pad);
   void activateFocus();
   void mouseDown(const SDL_MouseButtonEvent& b, const UiFrame& ui, const OptionsFrame& of);
   void mouseUp(const SDL_MouseButtonEvent& b, const UiFrame& ui, const OptionsFrame& of);
@@ -89,7 +90,8 @@ class InputMapper {
   // Engine keys pressed for a pad's B (the back key) in a menu, let go at the next step.
   bool padBack_ = false;
   bool padStartHeld_ = false, padSelectHeld_ = false;
-  bool padDpad_[4] = {};  // up, right, down, left as last seen in a level
+  bool padDpad_[4] = {};                // up, right, down, left as last seen in a level
+  std::optional<Direction> stickHeld_;  // the left stick's push in a menu, one step per push
   LookAcceleration look_;
   // What the rumble watches: the player's hit points and the last shot of the weapon in hand.
   float lastHitPoints_ = -1;

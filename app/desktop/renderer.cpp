@@ -112,18 +112,21 @@ void main() {
 }
 )";
 
+// The view ray of each corner is worked out per vertex; the pixels only normalize it.
 const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec3 vDir;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  vNdc = p;
-  gl_Position = vec4(p, 0.0, 1.0);
+  vec4 a = uInvViewProj * vec4(p, -1.0, 1.0);
+  vec4 b = uInvViewProj * vec4(p, 1.0, 1.0);
+  vDir = b.xyz / b.w - a.xyz / a.w;
+  gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: drawn only where nothing else is
 }
 )";
 
 const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec3 vDir;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
@@ -131,14 +134,11 @@ uniform vec3 uToSun;
 uniform vec3 uSun;
 out vec4 fragColor;
 void main() {
-  vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-  vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
-  vec3 c;
-  if (dir.y >= 0.0) c = mix(uHorizon, uTop, pow(dir.y, 0.6));
-  else c = mix(uHorizon, uGround, clamp(-dir.y * 6.0, 0.0, 1.0));
+  vec3 dir = normalize(vDir);
+  vec3 c = dir.y >= 0.0 ? mix(uHorizon, uTop, sqrt(dir.y))
+                        : mix(uHorizon, uGround, clamp(-dir.y * 6.0, 0.0, 1.0));
   float s = max(dot(dir, uToSun), 0.0);
-  c += uSun * (pow(s, 900.0) * 2.0 + pow(s, 12.0) * 0.15);
+  c += uSun * (smoothstep(0.9985, 0.9995, s) * 2.0 + s * s * s * s * 0.12);
   fragColor = vec4(c, 1.0);
 }
 )";
@@ -326,13 +326,16 @@ void Renderer::draw(const engine::Engine& engine, const UiFrame& ui, const Point
     glViewport(0, 0, sw, sh);
     glClear(GL_DEPTH_BUFFER_BIT);
     const glm::mat4 vp = view_.projection * view_.view;
+    // The opaque world first, nearest first, then the sky behind it: software rasterizers skip
+    // the shading of every hidden pixel.
+    drawItems(view_.items, view_.view, view_.projection, true, Pass::Opaque);
     drawSky(vp);
-    drawItems(view_.items, view_.view, view_.projection, true);
+    drawItems(view_.items, view_.view, view_.projection, true, Pass::SeeThrough);
     drawLines(view_, vp);
     // The weapon: its own depth range, lit by the same sun turned into the camera's frame.
     glClear(GL_DEPTH_BUFFER_BIT);
     drawItems(view_.viewModel, glm::scale(glm::mat4(1), {1, 1, -1}), view_.viewModelProjection,
-              false);
+              false, Pass::Both);
     if (sw != w || sh != h) {
       glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -346,7 +349,8 @@ void Renderer::draw(const engine::Engine& engine, const UiFrame& ui, const Point
 }
 
 void Renderer::drawSky(const glm::mat4& viewProjection) {
-  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
   glUseProgram(skyProgram_);
@@ -362,10 +366,11 @@ void Renderer::drawSky(const glm::mat4& viewProjection) {
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
 }
 
 void Renderer::drawItems(const std::vector<DrawItem>& items, const glm::mat4& view,
-                         const glm::mat4& projection, bool world) {
+                         const glm::mat4& projection, bool world, Pass which) {
   if (items.empty()) return;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -405,8 +410,19 @@ void Renderer::drawItems(const std::vector<DrawItem>& items, const glm::mat4& vi
               tiling = loc(p, "uTiling"), size = loc(p, "uSize"), modelUv = loc(p, "uModelUv");
   glUniform1i(modelUv, 0);
   // Opaque first; see-through after, without writing depth, so they do not hide each other.
+  // Nearest first, so what is hidden is not shaded.
+  std::vector<const DrawItem*> order;
+  order.reserve(items.size());
+  for (const DrawItem& item : items) order.push_back(&item);
+  const glm::vec3 eye = world ? view_.eye : glm::vec3(0);
+  std::sort(order.begin(), order.end(), [&](const DrawItem* a, const DrawItem* b) {
+    return glm::length(glm::vec3(a->transform[3]) - eye) <
+           glm::length(glm::vec3(b->transform[3]) - eye);
+  });
   for (int pass = 0; pass < 2; ++pass) {
+    if ((pass == 0 && which == Pass::SeeThrough) || (pass == 1 && which == Pass::Opaque)) continue;
     if (pass == 1) {
+      std::reverse(order.begin(), order.end());  // see-through far to near
       glEnable(GL_BLEND);
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
@@ -414,7 +430,8 @@ void Renderer::drawItems(const std::vector<DrawItem>& items, const glm::mat4& vi
       glDisable(GL_BLEND);
     }
     GLuint bound = ~0u;
-    for (const DrawItem& item : items) {
+    for (const DrawItem* each : order) {
+      const DrawItem& item = *each;
       const bool seeThrough = item.material.color.a < 0.999f;
       if (seeThrough != (pass == 1)) continue;
       const glm::mat4 m = item.transform;

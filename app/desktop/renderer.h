@@ -74,8 +74,9 @@ class Renderer {
   };
   GpuMesh upload(const MeshData& m);
   void drawSky(const glm::mat4& viewProjection);
+  enum class Pass { Opaque, SeeThrough, Both };
   void drawItems(const std::vector<DrawItem>& items, const glm::mat4& view,
-                 const glm::mat4& projection, bool world);
+                 const glm::mat4& projection, bool world, Pass which);
   void drawLines(const SceneView& v, const glm::mat4& viewProjection);
   void prepareTarget(int w, int h, int sw, int sh);
   void drawUi(const UiFrame& ui, const Pointer& pointer, int w, int h);

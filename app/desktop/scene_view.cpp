@@ -10,6 +10,8 @@
 #include "platform/character_kit/damageable.h"
 #include "platform/character_kit/iron_sights.h"
 #include "platform/character_kit/npc_ai.h"
+#include "platform/character_kit/npc_attack.h"
+#include "platform/character_kit/npc_behavior.h"
 #include "platform/character_kit/npc_registry.h"
 #include "platform/character_kit/weapon_behavior.h"
 #include "platform/engine/collider.h"
@@ -388,14 +390,25 @@ SceneView SceneViewBuilder::build(const engine::Engine& e, int width, int height
     t.seen = true;
     t.lastPosition = pos;
     t.lastHitPoints = hp;
-    CharacterState state{};
-    if (!ai || !namedState(*ai, state)) {
-      StateInputs in;
-      in.dead = ai && ai->dead();
-      in.sinceHurt = now - t.hurtAt;
-      in.speed = t.speed;
-      in.runSpeed = runSpeed;
-      state = stateFrom(in);
+    StateInputs in;
+    in.dead = ai && ai->dead();
+    in.sinceHurt = now - t.hurtAt;
+    in.speed = t.speed;
+    in.runSpeed = runSpeed;
+    if (const auto* attack = o->getComponent<kit::NPCAttack>())
+      in.sinceShot = now - attack->lastAttackTime;
+    CharacterState state = stateFrom(in);
+    // The behaviour's own state, where the NPC has one, says more than its motion: it is dead,
+    // or fighting, even when standing still. Moving states still follow the feet.
+    if (const auto* b = o->getComponent<kit::NPCBehavior>();
+        b && state != CharacterState::Hit && state != CharacterState::Die) {
+      if (b->state == kit::NPCState::Dead) state = CharacterState::Die;
+      if (b->state == kit::NPCState::Attack) state = CharacterState::Shoot;
+      if (b->state == kit::NPCState::Chase && state == CharacterState::Walk)
+        state = CharacterState::Run;
+    } else if (ai && state != CharacterState::Hit && state != CharacterState::Die) {
+      CharacterState named{};
+      if (namedState(*ai, named)) state = named;
     }
     if (state != t.state) {
       t.state = state;

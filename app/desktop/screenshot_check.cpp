@@ -1,22 +1,117 @@
-// screenshot-check FILE [MIN_COLOURS]: passes when FILE is a PNG or BMP that shows something: at
-// least MIN_COLOURS (default 16) distinct colours, and at least 1% of its pixels differ from
-// its most common colour. Anti-aliased text alone brings dozens of colours; a blank, cleared
-// or single-rectangle window does not.
+// screenshot-check FILE [MIN_COLOURS [PROBE...]]: passes when FILE is a PNG or BMP that shows
+// something: at least MIN_COLOURS (default 16) distinct colours, and at least 1% of its pixels
+// differ from its most common colour. Anti-aliased text alone brings dozens of colours; a
+// blank, cleared or single-rectangle window does not. Each PROBE checks what a person would
+// look for at a place of the picture (pixels, origin top left; colours are the mean of the
+// 5 x 5 pixels around the point):
+//   hue:X,Y,NAME         the colour there is mostly red, green or blue, or grey (no hue)
+//   brighter:X,Y,X2,Y2   the first place is clearly brighter than the second
+//   textured:X,Y,W,H     the box shows a picture: many colours and light that varies
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <sstream>
+#include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+struct Rgb {
+  double r = 0, g = 0, b = 0;
+  double light() const { return 0.299 * r + 0.587 * g + 0.114 * b; }
+};
+
+Uint32 pixel(const SDL_Surface* s, int x, int y) {
+  x = std::clamp(x, 0, s->w - 1);
+  y = std::clamp(y, 0, s->h - 1);
+  return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch)[x];
+}
+
+Rgb at(const SDL_Surface* s, int x, int y) {
+  Rgb m;
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx) {
+      const Uint32 p = pixel(s, x + dx, y + dy);
+      m.r += ((p >> 16) & 0xFF) / 25.0;
+      m.g += ((p >> 8) & 0xFF) / 25.0;
+      m.b += (p & 0xFF) / 25.0;
+    }
+  return m;
+}
+
+std::vector<std::string> split(const std::string& s, char by) {
+  std::vector<std::string> out;
+  std::stringstream in(s);
+  for (std::string part; std::getline(in, part, by);) out.push_back(part);
+  return out;
+}
+
+// Runs one probe; prints what it saw. Returns false when the picture fails it.
+bool probe(const SDL_Surface* s, const std::string& spec) {
+  const auto colon = spec.find(':');
+  const std::string kind = spec.substr(0, colon);
+  const std::vector<std::string> a =
+      split(colon == std::string::npos ? "" : spec.substr(colon + 1), ',');
+  auto num = [&](std::size_t i) { return i < a.size() ? std::atoi(a[i].c_str()) : 0; };
+  if (kind == "hue" && a.size() == 3) {
+    const Rgb c = at(s, num(0), num(1));
+    const double hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
+    bool ok = false;
+    if (a[2] == "red") ok = c.r > 1.4 * std::max(c.g, c.b) + 10;
+    if (a[2] == "green") ok = c.g > 1.1 * std::max(c.r, c.b) + 4;
+    if (a[2] == "blue") ok = c.b > 1.4 * std::max(c.r, c.g) + 10;
+    if (a[2] == "grey") ok = hi - lo < 0.25 * hi + 8;
+    std::cout << spec << ": rgb(" << c.r << ", " << c.g << ", " << c.b << ")"
+              << (ok ? "" : "  FAILED") << "\n";
+    return ok;
+  }
+  if (kind == "brighter" && a.size() == 4) {
+    const double l1 = at(s, num(0), num(1)).light(), l2 = at(s, num(2), num(3)).light();
+    const bool ok = l1 > l2 * 1.3 + 15;
+    std::cout << spec << ": " << l1 << " against " << l2 << (ok ? "" : "  FAILED") << "\n";
+    return ok;
+  }
+  if (kind == "textured" && a.size() == 4) {
+    std::unordered_set<Uint32> colours;
+    double sum = 0, sum2 = 0;
+    int n = 0;
+    for (int y = num(1); y < num(1) + num(3); ++y)
+      for (int x = num(0); x < num(0) + num(2); ++x) {
+        const Uint32 p = pixel(s, x, y) | 0xFF000000u;
+        colours.insert(p);
+        const double l =
+            Rgb{double((p >> 16) & 0xFF), double((p >> 8) & 0xFF), double(p & 0xFF)}.light();
+        sum += l;
+        sum2 += l * l;
+        ++n;
+      }
+    const double mean = n ? sum / n : 0,
+                 sd = n ? std::sqrt(std::max(0.0, sum2 / n - mean * mean)) : 0;
+    const bool ok = colours.size() >= 40 && sd >= 6;
+    std::cout << spec << ": " << colours.size() << " colours, light " << mean << " +- " << sd
+              << (ok ? "" : "  FAILED") << "\n";
+    return ok;
+  }
+  std::cerr << spec << ": not a probe (hue:X,Y,red|green|blue|grey, brighter:X,Y,X2,Y2, "
+            << "textured:X,Y,W,H)\n";
+  return false;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3) {
-    std::cerr << "usage: screenshot-check FILE [MIN_COLOURS]\n";
+  if (argc < 2) {
+    std::cerr << "usage: screenshot-check FILE [MIN_COLOURS [PROBE...]]\n";
     return 2;
   }
-  const long minColours = argc == 3 ? std::strtol(argv[2], nullptr, 10) : 16;
+  const long minColours = argc >= 3 ? std::strtol(argv[2], nullptr, 10) : 16;
   SDL_Surface* loaded = IMG_Load(argv[1]);
   if (!loaded) {
     std::cerr << argv[1] << ": " << SDL_GetError() << "\n";
@@ -40,7 +135,10 @@ int main(int argc, char** argv) {
   const double otherShare = 1.0 - static_cast<double>(dominant) / static_cast<double>(total);
   std::cout << argv[1] << ": " << s->w << "x" << s->h << ", " << counts.size() << " colours, "
             << otherShare * 100 << "% off the most common colour\n";
+  bool probesPass = true;
+  for (int i = 3; i < argc; ++i) probesPass = probe(s, argv[i]) && probesPass;
   SDL_FreeSurface(s);
+  if (!probesPass) return 1;
   if (static_cast<long>(counts.size()) < minColours) {
     std::cerr << "too few colours: expected at least " << minColours << "\n";
     return 1;

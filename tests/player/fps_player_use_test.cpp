@@ -322,6 +322,16 @@ TEST_F(UseStep, FriendIsCommandedOncePerPress) {
   EXPECT_EQ(crosshairTexture(), "player/reticle_aim");
 }
 
+// A friend that died no longer answers commands: the aiming reticle, and a tap orders nothing.
+TEST_F(UseStep, ADeadFriendIsNotCommanded) {
+  friendNpc().ApplyDamage(friendNpc().hitPoints + 1);
+  ASSERT_TRUE(friendNpc().dead());
+  aim(90);
+  EXPECT_EQ(crosshairTexture(), "player/reticle_aim");
+  tap(0.1f);
+  EXPECT_FALSE(friendNpc().followPlayer);
+}
+
 TEST_F(UseStep, GuardIsNotCommanded) {
   aim(-90);
   EXPECT_EQ(player().npcUnderCrosshair.get(), &on<kit::NPCAI>("Guard"));

@@ -376,6 +376,19 @@ TEST_F(GamepadTest, DrivesTheMainMenuToLevelOne) {
   EXPECT_EQ(run.engine().timeScale(), 1);
 }
 
+TEST_F(GamepadTest, TheLeftStickStepsThroughTheOptions) {
+  DesktopRun run(kFixture, "start", DesktopSettings{}, pads.get());
+  run.frames(2);
+  run.menu().open();
+  for (int push = 1; push <= 2; ++push) {
+    axis(SDL_CONTROLLER_AXIS_LEFTY, 32767);  // down
+    run.frames(3);                           // held: one step only
+    EXPECT_EQ(run.menu().focus(), push);
+    axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
+    run.frames();
+  }
+}
+
 TEST_F(GamepadTest, MovesLooksAndFiresInALevel) {
   DesktopRun run(kFixture, "playerlevel", DesktopSettings{}, pads.get());
   run.frames(10);

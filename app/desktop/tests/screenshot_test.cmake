@@ -1,6 +1,8 @@
-# Runs the desktop game for FRAMES frames under a virtual display, with its data directory and
-# preferences in OUT, then checks the screenshot shows something and the preferences file was
-# made. Variables: XVFB_RUN, GAME, CHECK, CONTENT, SCENE (may be empty), FRAMES, OUT.
+# Runs the desktop game for FRAMES frames under a virtual display with --gl-debug, with its data
+# directory and preferences in OUT, then checks that no GL error was raised, the preferences
+# file was made and the screenshot shows the game, with PROBES ("|"-separated screenshot-check
+# probes, may be empty). Variables: XVFB_RUN, GAME, CHECK, CONTENT, SCENE (may be empty), FRAMES,
+# OUT, PROBES.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 set(args --content ${CONTENT} --frames ${FRAMES} --screenshot ${OUT}/shot.png --prefs ${OUT}/prefs.db
@@ -21,7 +23,8 @@ endif()
 if(NOT EXISTS ${OUT}/prefs.db)
   message(FATAL_ERROR "no preferences file at ${OUT}/prefs.db")
 endif()
-execute_process(COMMAND ${CHECK} ${OUT}/shot.png RESULT_VARIABLE rc)
+string(REPLACE "|" ";" probes "${PROBES}")
+execute_process(COMMAND ${CHECK} ${OUT}/shot.png 16 ${probes} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the screenshot ${OUT}/shot.png does not show the game")
 endif()

@@ -123,7 +123,7 @@ bool Bot::levelOver() {
   return false;
 }
 
-void Bot::update() {
+void Bot::lateUpdate() {
   if (!active || stopped_) return;
   if (levelOver() || !refresh()) return;
   InputControl& in = *input_;

@@ -38,7 +38,9 @@ class Bot : public engine::Component {
   std::string stopReason;      // once stopped: "level ended" or "player died"
 
   void start() override;
-  void update() override;
+  // Late, after the input flags have been taken as last frame's: what it presses now every
+  // reader sees pressed next frame, whatever order the components run in.
+  void lateUpdate() override;
 
   // Hands the player to the bot and back; `release` lets go of every input.
   void begin();

@@ -11,9 +11,9 @@ namespace engine {
 
 class NavMeshSettings : public Component {
  public:
-  // Layers whose static colliders are ground or walls: all but UI (5), the player (11) and the
-  // characters (13).
-  static constexpr int kDefaultLayers = ~((1 << 5) | (1 << 11) | (1 << 13));
+  // Layers whose static colliders are ground or walls: all but items (8: pickups, which a
+  // walker steps up to rather than round), UI (5), the player (11) and the characters (13).
+  static constexpr int kDefaultLayers = ~((1 << 5) | (1 << 8) | (1 << 11) | (1 << 13));
 
   float agentRadius = 0.4f;
   float agentHeight = 1.8f;

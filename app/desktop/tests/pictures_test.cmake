@@ -1,0 +1,19 @@
+# Runs the picture script into OUT and requires every picture it writes to be byte for byte the
+# one under SHIPPED. Variables: PYTHON, SCRIPT, SHIPPED, OUT.
+file(REMOVE_RECURSE ${OUT})
+execute_process(COMMAND ${PYTHON} ${SCRIPT} ${OUT} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${SCRIPT} failed with ${rc}")
+endif()
+file(GLOB_RECURSE made RELATIVE ${OUT} ${OUT}/*.png)
+list(LENGTH made count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "${SCRIPT} wrote no pictures")
+endif()
+foreach(f ${made})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT}/${f} ${SHIPPED}/${f}
+                  RESULT_VARIABLE differs)
+  if(NOT differs EQUAL 0)
+    message(FATAL_ERROR "${SHIPPED}/${f} is not what scripts/make_textures.py makes: run it")
+  endif()
+endforeach()
