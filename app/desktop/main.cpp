@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <limits>
 #include <optional>
@@ -145,6 +146,8 @@ class Game {
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT)
         open = false;
+      else if (session_.host().videoShowing())
+        videoEvent(e);
       else if (overlay_.handle(e, display_.overlayWanted()))
         continue;
       else if (display_.handle(e))
@@ -164,6 +167,7 @@ class Game {
     e.setScreenSize(w, h);
     input_.beforeStep(e, window_, dt);
     e.step(dt);
+    session_.host().update();
     if (audio_) audio_->afterFrame(dt);
     applySettings();
   }
@@ -200,6 +204,7 @@ class Game {
     });
     input_.afterLayout(e, ui_);
     addDesktopUi();
+    addHostUi();
     renderer_.draw(e, ui_, {input_.hoveredButton(ui_), input_.leftHeld()});
     if (display_.overlayWanted()) overlay_.draw(e, recent_);
   }
@@ -209,6 +214,64 @@ class Game {
     desktop::FrameStats out;
     for (std::size_t i = s.count() / 2; i < s.count(); ++i) out.add(s.times()[i]);
     return out;
+  }
+
+  // While a rewarded video plays it takes every event: its close button or Escape ends it
+  // without the reward.
+  void videoEvent(const SDL_Event& e) {
+    const bool escape = e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE;
+    const bool click =
+        e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT &&
+        videoClose_.contains(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+    if (escape || click) session_.host().closeVideo();
+  }
+
+  // The host's rewarded video, its tips and the banner the game asked for, over everything.
+  void addHostUi() {
+    const desktop::CanvasMapping& m = ui_.mapping;
+    const bool english = live_.language == desktop::Language::English;
+    const float width = m.scale * desktop::CanvasMapping::kWidth;
+    const auto text = [this](desktop::ScreenRect r, std::string s, float px) {
+      desktop::UiItem t;
+      t.kind = desktop::UiKind::Text;
+      t.rect = r;
+      t.text = std::move(s);
+      t.fontPx = px;
+      t.color = {1, 1, 1, 1};
+      ui_.items.push_back(t);
+    };
+    if (const auto banner = session_.ads().banner()) {
+      desktop::UiItem b;
+      const float bottom = m.centreY + m.scale * desktop::CanvasMapping::kHeight / 2;
+      b.rect = {m.centreX - width / 4, bottom - 40 * m.scale, width / 2, 40 * m.scale};
+      b.color = {0.1f, 0.1f, 0.12f, 0.85f};
+      ui_.items.push_back(b);
+      text(b.rect, (english ? "Advert " : "广告 ") + std::to_string(*banner), 16 * m.scale);
+    }
+    if (const std::string tip = session_.host().tip(); !tip.empty())
+      text({m.centreX - width / 2, m.centreY - 240 * m.scale, width, 36 * m.scale}, tip,
+           22 * m.scale);
+    videoClose_ = {};
+    if (!session_.host().videoShowing()) return;
+    int w = 0, h = 0;
+    renderer_.outputSize(w, h);
+    desktop::UiItem shade;
+    shade.rect = {0, 0, static_cast<float>(w), static_cast<float>(h)};
+    shade.color = {0, 0, 0, 0.92f};
+    ui_.items.push_back(shade);
+    const int left = static_cast<int>(std::ceil(session_.host().videoSecondsLeft()));
+    text({0, h / 2.0f - 60 * m.scale, static_cast<float>(w), 48 * m.scale},
+         english ? "Rewarded video" : "奖励视频", 36 * m.scale);
+    text({0, h / 2.0f, static_cast<float>(w), 36 * m.scale},
+         english ? "The reward comes in " + std::to_string(left) + " s"
+                 : std::to_string(left) + " 秒后获得奖励",
+         24 * m.scale);
+    videoClose_ = {w - 160 * m.scale, 24 * m.scale, 136 * m.scale, 48 * m.scale};
+    desktop::UiItem close;
+    close.rect = videoClose_;
+    close.color = {0.35f, 0.35f, 0.38f, 1};
+    ui_.items.push_back(close);
+    text(videoClose_, english ? "Close" : "关闭", 22 * m.scale);
   }
 
   // The options screen, its button, the keyboard or gamepad focus and the frame counter go
@@ -268,6 +331,7 @@ class Game {
   double noticeLeft_ = 0;
   desktop::OptionsFrame optionsFrame_;
   desktop::UiFrame ui_;
+  desktop::ScreenRect videoClose_;
   desktop::DisplayControls display_;
   desktop::DevOverlay overlay_;
   desktop::FrameStats stats_, recent_;
@@ -284,6 +348,9 @@ int play(Options o) {
     o.session.width = chosen.video.width;
     o.session.height = chosen.video.height;
   }
+  // Pages the game opens (store, privacy policy) go to the desktop's browser, except in a timed
+  // run, which is a test.
+  o.session.opensPages = o.frames == 0;
   desktop::Session session(o.session);
   session.host().answers().channel = std::string(desktop::channelFor(chosen.language));
   SDL_SetMainReady();
@@ -306,13 +373,6 @@ int play(Options o) {
   desktop::Renderer renderer(
       window.handle,
       {o.session.content, o.vsync && chosen.video.vsync && o.frames == 0, o.glDebug});
-  // Pages the game opens (store, privacy policy) go to the desktop's browser, except in a timed
-  // run, which is a test.
-  if (o.frames == 0)
-    session.engine().trace().addListener([](const engine::TraceRecord& r) {
-      if (r.kind != "open_url") return;
-      if (const auto* url = std::get_if<std::string>(r.find("url"))) SDL_OpenURL(url->c_str());
-    });
   if (!renderer.text().coversChinese())
     std::cerr << "campaign: " << renderer.text().fontFile()
               << " has no Chinese glyphs; install fonts-wqy-microhei\n";

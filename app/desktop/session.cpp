@@ -5,28 +5,15 @@
 #include <stdexcept>
 
 #include "platform/analytics/analytics.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/prefs.h"
 #include "platform/engine/scene_loader.h"
 
 namespace desktop {
 namespace {
 
-const std::string* stringField(const engine::TraceRecord& r, std::string_view key) {
-  return std::get_if<std::string>(r.find(key));
-}
-
-// What a desktop host answers: no distribution channel, rewarded videos on and "watched" two
-// seconds after they are asked for, so every rewarded flow completes.
-void answerLikeADesktop(host::ScriptedHost& h) {
-  host::ScriptedHost::Answers& a = h.answers();
-  a.channel = std::string("none");
-  a.reward = true;
-  a.adProj = false;
-  a.status = 0;
-  a.plan = 0;
-  a.age = 18;
-  h.setVideoGrant(2.0f);
-}
+// Enough of the debug log for the developer overlay; a long session logs far more.
+constexpr std::size_t kLogLines = 2000;
 
 }  // namespace
 
@@ -54,27 +41,23 @@ Session::Session(const SessionOptions& o) {
   settings.launchSteps = !direct;
   engine_ = std::make_unique<engine::Engine>(settings);
   engine::Engine& e = *engine_;
-  // A player build keeps no trace history; the listener below reads what it needs as it goes.
+  // A player build keeps no trace history and only the recent log; warnings and errors go to
+  // standard error as they come.
   e.trace().setKeeping(false);
+  e.setLogLimit(kLogLines);
+  e.setLogSink([](engine::LogLevel level, std::string_view line) {
+    if (level == engine::LogLevel::Warning) std::cerr << "warning: " << line << "\n";
+    if (level == engine::LogLevel::Error) std::cerr << "error: " << line << "\n";
+  });
   if (!e.prefs().isOpen())
     std::cerr << "campaign: preferences not saved: " << e.prefs().lastError() << "\n";
 
-  host_ = std::make_shared<host::ScriptedHost>(e);
-  answerLikeADesktop(*host_);
+  host_ = std::make_shared<DesktopHost>(e);
   e.setService<host::HostActivity>(host_);
-  e.setService<host::ScriptedHost>(host_);
+  e.setShell(std::make_shared<DesktopShell>(o.opensPages));
+  ads_ = std::make_shared<DesktopAds>();
+  e.setService<ads::AdService>(ads_);
   e.setService(std::make_shared<analytics::Logger>(e, analytics::Logger::defaultFile("campaign")));
-
-  std::shared_ptr<bool> exited = hostExited_;
-  e.trace().addListener([exited](const engine::TraceRecord& r) {
-    if (r.kind == "host.call") {
-      if (const std::string* m = stringField(r, "method"); m && *m == "exit") *exited = true;
-    } else if (r.kind == "log") {
-      const std::string* level = stringField(r, "level");
-      const std::string* text = stringField(r, "text");
-      if (level && text && *level != "info") std::cerr << *level << ": " << *text << "\n";
-    }
-  });
 
   try {
     engine::installSceneList(e, o.content);

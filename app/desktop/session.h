@@ -1,13 +1,15 @@
 #pragma once
 // The game as the desktop runs it: an engine on the content folder with the scene list
-// installed, the scripted host and the file-writing analytics logger as services, and a
-// preferences file in the user's data directory so progress persists between runs.
+// installed, the desktop's own host activity, shell and ad service and the file-writing
+// analytics logger as services, and a preferences file in the user's data directory so progress
+// persists between runs.
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "desktop_host.h"
+#include "desktop_services.h"
 #include "platform/engine/engine.h"
-#include "platform/host/scripted_host.h"
 
 namespace desktop {
 
@@ -18,6 +20,7 @@ struct SessionOptions {
   bool android = false;   // play as the phone build: the bridge asks the host
   std::uint64_t seed = 1;
   int width = 1280, height = 720;
+  bool opensPages = true;  // pages the game opens go to the browser (not in a timed run)
 };
 
 // $XDG_DATA_HOME/campaign/prefs.db, else ~/.local/share/campaign/prefs.db, else a relative
@@ -33,14 +36,15 @@ class Session {
   Session& operator=(const Session&) = delete;
 
   engine::Engine& engine() { return *engine_; }
-  host::ScriptedHost& host() { return *host_; }
+  DesktopHost& host() { return *host_; }
+  const DesktopAds& ads() const { return *ads_; }
   // Set when the host was told to exit (the phone build's exit flow).
-  bool hostExited() const { return *hostExited_; }
+  bool hostExited() const { return host_->exited(); }
 
  private:
   std::unique_ptr<engine::Engine> engine_;
-  std::shared_ptr<host::ScriptedHost> host_;
-  std::shared_ptr<bool> hostExited_ = std::make_shared<bool>(false);
+  std::shared_ptr<DesktopHost> host_;
+  std::shared_ptr<DesktopAds> ads_;
 };
 
 }  // namespace desktop

@@ -123,7 +123,7 @@ void controller::set() {
 }
 
 void controller::exit() {
-  if (Constant* c = Constant::instance.get())
+  if (Constant* c = Constant::instance(engine()).get())
     c->exit();
   else
     engine().logError("controller: no Constant bridge is registered");

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/engine/component.h"
+#include "platform/engine/engine_local.h"
 #include "platform/engine/scene_load.h"
 #include "platform/engine/widgets/image.h"
 #include "platform/engine/widgets/text.h"
@@ -89,7 +90,7 @@ class controller : public engine::Component {
   // The video callbacks that unlock levels 2 to 5, created on first use and kept for the run so
   // that repeated taps on a locked level build no new one. They refer to no controller: they
   // reach the level-select screen through GetUnclockLevel::Instance.
-  static std::array<std::function<void()>, 4> levelUnlockCallbacks;
+  static engine::EngineLocal<std::array<std::function<void()>, 4>> levelUnlockCallbacks;
 
  private:
   // Shows or hides a scene reference; an unset one is logged by its field name and skipped.

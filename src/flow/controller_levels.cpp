@@ -12,7 +12,7 @@
 
 namespace game {
 
-std::array<std::function<void()>, 4> controller::levelUnlockCallbacks;
+engine::EngineLocal<std::array<std::function<void()>, 4>> controller::levelUnlockCallbacks;
 
 namespace {
 
@@ -40,13 +40,13 @@ constexpr int kFirstUnlockedAll = 2;
 constexpr int kLastUnlockedAll = 7;
 
 Constant* bridge(engine::Engine& e) {
-  Constant* c = Constant::instance.get();
+  Constant* c = Constant::instance(e).get();
   if (!c) e.logError("controller: no Constant bridge is registered");
   return c;
 }
 
-bool rewardedVideosOn() {
-  RewardController* rewards = RewardController::Instance.get();
+bool rewardedVideosOn(engine::Engine& e) {
+  RewardController* rewards = RewardController::Instance(e).get();
   return rewards && rewards->isReward;
 }
 
@@ -57,14 +57,15 @@ std::size_t gatedSlot(int level) {
 // Captures only a key and a number, so copies handed to the bridge stay small. The key is
 // written even when the player has left the level-select screen by the time the host reports:
 // only the lock refresh needs the screen.
-const std::function<void()>& unlockCallbackFor(int level) {
-  std::function<void()>& callback = controller::levelUnlockCallbacks[gatedSlot(level)];
+// The callbacks are the engine's own, so the engine they capture outlives them.
+const std::function<void()>& unlockCallbackFor(engine::Engine& e, int level) {
+  std::function<void()>& callback = controller::levelUnlockCallbacks(e)[gatedSlot(level)];
   if (!callback) {
-    callback = [key = kGatedLevels[gatedSlot(level)], level] {
-      if (GetUnclockLevel* screen = GetUnclockLevel::Instance.get()) {
+    callback = [key = kGatedLevels[gatedSlot(level)], level, engine = &e] {
+      if (GetUnclockLevel* screen = GetUnclockLevel::Instance(*engine).get()) {
         screen->engine().log("解锁新关卡");
         screen->UnlockLevels(key, level);
-      } else if (Constant* c = Constant::instance.get()) {
+      } else if (Constant* c = Constant::instance(*engine).get()) {
         c->engine().log("解锁新关卡");
         c->engine().prefs().setInt(key, level);
       }
@@ -112,10 +113,10 @@ void controller::enterGatedLevel(int level) {
   }
   Constant* c = bridge(engine());
   if (!c) return;
-  if (!rewardedVideosOn())
+  if (!rewardedVideosOn(engine()))
     c->showTip(kLockedTip);
   else
-    c->openVideo(unlockCallbackFor(level));
+    c->openVideo(unlockCallbackFor(engine(), level));
 }
 
 void controller::level6() {

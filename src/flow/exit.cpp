@@ -7,12 +7,12 @@
 
 namespace game {
 
-engine::Ref<engine::Object> exit::instanc;
+engine::EngineLocal<engine::Ref<engine::Object>> exit::instanc;
 
 void exit::start() {
-  if (!instanc) {
+  if (!instanc(engine())) {
     engine().dontDestroyOnLoad(&object());
-    instanc = &object();
+    instanc(engine()) = &object();
   } else {
     engine().destroy(&object());
   }

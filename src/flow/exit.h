@@ -7,6 +7,7 @@
 // function, so game code writes `class exit` where the type is meant and `std::exit` for the
 // other.
 #include "platform/engine/component.h"
+#include "platform/engine/engine_local.h"
 
 namespace game {
 
@@ -15,7 +16,7 @@ class exit : public engine::Component {
   static constexpr int kAdPlacement = 7;
 
   // The one exit-dialog object that survives scene changes.
-  static engine::Ref<engine::Object> instanc;
+  static engine::EngineLocal<engine::Ref<engine::Object>> instanc;
 
   engine::Ref<engine::Object> ExitPanel;  // the dialog; carries an open/close tween (UITween)
   bool exitcall = false;                  // the dialog is open

@@ -9,7 +9,7 @@
 
 namespace game {
 
-engine::Ref<GetUnclockLevel> GetUnclockLevel::Instance;
+engine::EngineLocal<engine::Ref<GetUnclockLevel>> GetUnclockLevel::Instance;
 
 namespace {
 
@@ -61,7 +61,7 @@ int& GetUnclockLevel::valueOf(int level) {
 }
 
 void GetUnclockLevel::awake() {
-  Instance = this;
+  Instance(engine()) = this;
 }
 
 void GetUnclockLevel::start() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/component.h"
+#include "platform/engine/engine_local.h"
 #include "platform/engine/widgets/button.h"
 
 namespace game {
@@ -18,7 +19,7 @@ class GetUnclockLevel : public engine::Component {
   static constexpr const char* kLevelsUnlockedKey = "LevelsUnlocked";
 
   // The component of the level-select scene now loaded; the video callbacks reach it here.
-  static engine::Ref<GetUnclockLevel> Instance;
+  static engine::EngineLocal<engine::Ref<GetUnclockLevel>> Instance;
 
   engine::Ref<engine::Button> Button_Level_2, Button_Level_3, Button_Level_4, Button_Level_5,
       Button_Level_6, Button_Level_7, Button_Level_8, Button_Level_9, Button_Level_10;

@@ -22,13 +22,13 @@ void registerLevelSelectBtn(engine::TypeRegistry& registry) {
 namespace {
 
 Constant* bridge(engine::Engine& e) {
-  Constant* c = Constant::instance.get();
+  Constant* c = Constant::instance(e).get();
   if (!c) e.logError("LevelSelectBtn: no Constant bridge is registered");
   return c;
 }
 
-bool rewardedVideosOn() {
-  RewardController* rewards = RewardController::Instance.get();
+bool rewardedVideosOn(engine::Engine& e) {
+  RewardController* rewards = RewardController::Instance(e).get();
   return rewards && rewards->isReward;
 }
 }  // namespace
@@ -69,7 +69,7 @@ void LevelSelectBtn::OnClick() {
   if (unlocked >= levelName) {
     engine().loadScene(std::to_string(levelName));
     engine().prefs().setInt(kCurrentLevelKey, levelName);
-  } else if (!rewardedVideosOn()) {
+  } else if (!rewardedVideosOn(engine())) {
     showTip("关卡还未解锁", "Levels have not been unlocked");
   } else if (levelName == unlocked + 1) {
     offerUnlockVideo();

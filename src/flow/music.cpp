@@ -7,7 +7,7 @@
 
 namespace game {
 
-engine::Ref<music> music::instance;
+engine::EngineLocal<engine::Ref<music>> music::instance;
 
 namespace {
 
@@ -25,10 +25,10 @@ bool endsMenuMusic(std::string_view scene) {
 }  // namespace
 
 void music::start() {
-  if (instance && instance.get() != this)
+  if (instance(engine()) && instance(engine()).get() != this)
     engine().destroy(&object());
   else
-    instance = this;
+    instance(engine()) = this;
   engine().dontDestroyOnLoad(&object());
 }
 

@@ -62,7 +62,7 @@ constexpr int kOldestRatingWithBadge = 17;
 }  // namespace
 
 Constant* ButtonMgr::bridge(const char* what) {
-  Constant* c = Constant::instance.get();
+  Constant* c = Constant::instance(engine()).get();
   if (!c)
     engine().logError(std::string("ButtonMgr.") + what + ": no Constant bridge is registered");
   return c;
@@ -73,13 +73,13 @@ void ButtonMgr::start() {
   if (!shows()) return;
   object().setActive(true);
   if (name == BTN::AGE)
-    if (Constant* c = Constant::instance.get()) setUpAgeBadge(*c);
+    if (Constant* c = Constant::instance(engine()).get()) setUpAgeBadge(*c);
 }
 
 bool ButtonMgr::shows() {
   if (name == BTN::EXIT) return true;
   if (name == BTN::ICON) {
-    RewardController* rc = RewardController::Instance.get();
+    RewardController* rc = RewardController::Instance(engine()).get();
     if (!rc) engine().logError("ButtonMgr: no RewardController for the native-icon button");
     return rc && rc->isShowNativeIcon;
   }

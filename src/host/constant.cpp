@@ -6,7 +6,7 @@
 
 namespace game {
 
-engine::Ref<Constant> Constant::instance;
+engine::EngineLocal<engine::Ref<Constant>> Constant::instance;
 
 namespace {
 
@@ -37,7 +37,7 @@ void RewardEvent::invoke() {
 void Constant::awake() {
   rewardEvent.engine = &engine();
   engine().log("Constant Start");
-  if (!instance) instance = this;
+  if (!instance(engine())) instance(engine()) = this;
 }
 
 std::vector<engine::ClickBinding>* Constant::eventBindings(std::string_view name) {

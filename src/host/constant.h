@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/engine/component.h"
+#include "platform/engine/engine_local.h"
 #include "platform/engine/widgets/button.h"
 #include "platform/host/host_activity.h"
 
@@ -41,7 +42,7 @@ class Constant : public engine::Component, public engine::EventSource {
  public:
   enum class Mode { Test, OffAndroid, Android };
 
-  static engine::Ref<Constant> instance;
+  static engine::EngineLocal<engine::Ref<Constant>> instance;
 
   bool isTest = true;
   int nStatus = 0;

@@ -34,7 +34,7 @@ void health::Initialize(engine::Engine& e) {
 
 void health::start() {
   std::optional<std::string> channel;
-  if (Constant* c = Constant::instance.get())
+  if (Constant* c = Constant::instance(engine()).get())
     channel = c->getChannel();
   else
     engine().logError("health: no Constant bridge is registered; the notice shows");

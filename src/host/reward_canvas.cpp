@@ -23,7 +23,7 @@ constexpr float kPopShrink = 0.05f;
 constexpr float kPopWait = 0.01f;
 
 void withBridge(engine::Engine& e, void (Constant::*op)()) {
-  if (Constant* c = Constant::instance.get())
+  if (Constant* c = Constant::instance(e).get())
     (c->*op)();
   else
     e.logError("RewardCanvas: no Constant bridge is registered");
@@ -68,7 +68,7 @@ void RewardCanvas::ShowThisRewardPanel(const std::string& name) {
 
 engine::Routine RewardCanvas::ShowThisPanelAni(engine::Ref<engine::Object> panel) {
   if (engine::Object* b = rewardPanel.get()) b->setActive(true);
-  RewardController* rc = RewardController::Instance.get();
+  RewardController* rc = RewardController::Instance(engine()).get();
   if (!panel) co_return;
   if (rc && !rc->isShowAni) {
     panel->setActive(true);
@@ -104,7 +104,7 @@ void RewardCanvas::closePanel(RewardPanel& panel) {
   if (engine::Object* b = rewardPanel.get()) b->setActive(false);
   withBridge(engine(), &Constant::closeNativeIcon);
   if (!panel.isChangeState) return;
-  if (Constant* c = Constant::instance.get()) c->changeState(panel.panelState);
+  if (Constant* c = Constant::instance(engine()).get()) c->changeState(panel.panelState);
 }
 
 void RewardCanvas::OnCloseBtnClick(RewardPanel* panel) {
@@ -113,7 +113,7 @@ void RewardCanvas::OnCloseBtnClick(RewardPanel* panel) {
 
 void RewardCanvas::OnGetRewardBtnClick(RewardPanel* panel) {
   if (!panel) return;
-  if (Constant* c = Constant::instance.get()) {
+  if (Constant* c = Constant::instance(engine()).get()) {
     engine::Engine* e = &engine();
     c->openVideo([e] { e->log("领取奖励"); });
   }
@@ -123,7 +123,7 @@ void RewardCanvas::OnGetRewardBtnClick(RewardPanel* panel) {
 // The panel stays up until the video is reported; a second report closes it again (harmless).
 void RewardCanvas::OnDoubleRewardBtnClick(RewardPanel* panel) {
   if (!panel) return;
-  Constant* c = Constant::instance.get();
+  Constant* c = Constant::instance(engine()).get();
   if (!c) return;
   engine::Ref<RewardCanvas> self = this;
   engine::Ref<RewardPanel> target = panel;

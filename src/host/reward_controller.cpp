@@ -7,14 +7,14 @@
 
 namespace game {
 
-engine::Ref<RewardController> RewardController::Instance;
+engine::EngineLocal<engine::Ref<RewardController>> RewardController::Instance;
 
 namespace {
 
 // The bridge must be registered before anything here runs; a scene without one gets a log
 // line per call instead of a crash.
 Constant* bridge(engine::Engine& e) {
-  Constant* c = Constant::instance.get();
+  Constant* c = Constant::instance(e).get();
   if (!c) e.logError("RewardController: no Constant bridge is registered");
   return c;
 }
@@ -22,7 +22,7 @@ Constant* bridge(engine::Engine& e) {
 }  // namespace
 
 void RewardController::awake() {
-  Instance = this;
+  Instance(engine()) = this;
   engine().dontDestroyOnLoad(&object());
 }
 
@@ -62,7 +62,7 @@ void RewardController::ChangeThePanelState(int state, std::optional<std::string>
 }
 
 void RewardController::Report(engine::Engine& e, int state) {
-  if (RewardController* rc = Instance.get())
+  if (RewardController* rc = Instance(e).get())
     rc->ChangeThePanelState(state);
   else
     e.logError("RewardController: no controller to report panel state " + std::to_string(state));

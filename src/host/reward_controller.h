@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/engine/component.h"
+#include "platform/engine/engine_local.h"
 
 namespace game {
 
@@ -17,7 +18,7 @@ class RewardController : public engine::Component {
   static constexpr const char* kLandscapeCanvas = "RewardCanvas_Landscape";
 
   // The controller whose wake-up ran last.
-  static engine::Ref<RewardController> Instance;
+  static engine::EngineLocal<engine::Ref<RewardController>> Instance;
 
   bool isPortrait = true;
   bool isShowAni = true;

@@ -18,7 +18,7 @@ void RewardNode::update() {
 
 void RewardNode::RewardSuccess(const std::string& /*ignored*/) {
   engine().log("RewardSuccess");
-  if (Constant* c = Constant::instance.get())
+  if (Constant* c = Constant::instance(engine()).get())
     c->rewardEvent.invoke();
   else
     engine().logError("RewardNode: no Constant bridge is registered");

@@ -29,11 +29,11 @@ engine::Routine RewardPanel::RevealCloseButton() {
   engine::Ref<engine::Object> button = closeBtn;
   if (!button) co_return;
   button->setActive(false);
-  RewardController* rc = RewardController::Instance.get();
+  RewardController* rc = RewardController::Instance(engine()).get();
   const bool delayed = !rc || rc->isDelayShows;
   if (delayed) co_await engine::waitRealSeconds(delayTime);
   if (!button) co_return;
-  rc = RewardController::Instance.get();
+  rc = RewardController::Instance(engine()).get();
   if (rc && !rc->isShowAni) {
     button->setActive(true);
     co_return;

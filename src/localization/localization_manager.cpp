@@ -29,7 +29,7 @@ std::vector<std::string_view> splitKeepingEmpty(std::string_view text, char sepa
 
 // The channel decides the first-launch language: only the overseas build starts in English.
 std::string defaultLanguageForChannel(engine::Engine& e) {
-  Constant* bridge = Constant::instance.get();
+  Constant* bridge = Constant::instance(e).get();
   if (!bridge)
     e.logError("LocalizationManager: no Constant bridge is registered; the language is zh");
   if (bridge && bridge->getChannel() == "overseas")

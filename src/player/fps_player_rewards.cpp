@@ -32,7 +32,7 @@ void FPSPlayer::ShowDamageReward() {
 
 // The callback holds the player weakly: the host may report the video after the level is gone.
 void FPSPlayer::openRewardVideo(void (FPSPlayer::*grant)()) {
-  Constant* bridge = Constant::instance.get();
+  Constant* bridge = Constant::instance(engine()).get();
   if (!bridge) {
     engine().logError("FPSPlayer: no Constant bridge to show a rewarded video");
     return;
@@ -52,9 +52,9 @@ void FPSPlayer::grantHealth() {
 void FPSPlayer::grantDamage() {
   if (engine::Object* button = damageReward.get()) button->setActive(false);
   engine().log("伤害提升");
-  if (kit::WeaponBehavior* w = kit::WeaponBehavior::Instance.get()) w->DoubleDamage();
+  if (kit::WeaponBehavior* w = kit::WeaponBehavior::Instance(engine()).get()) w->DoubleDamage();
   invoke("ShowDamageReward", kDamageRewardPause);
-  if (Constant* bridge = Constant::instance.get()) bridge->showTip("武器伤害已提升");
+  if (Constant* bridge = Constant::instance(engine()).get()) bridge->showTip("武器伤害已提升");
 }
 
 // The level goes on behind the panel: no advert, no freeze, no progress recorded here.

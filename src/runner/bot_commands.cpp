@@ -44,7 +44,7 @@ void autoplay(Context& ctx, const Args& a) {
   const std::string result = bot.finished() ? bot.stopReason : "time up";
   bot.end();
   ctx.engine().trace().emit(
-      "autoplay",
+      runner::runner_trace::kAutoplay,
       {{"seconds", std::round(static_cast<double>(played) * ctx.frameTime() * 1e6) / 1e6},
        {"result", result}});
 }

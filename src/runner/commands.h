@@ -22,6 +22,12 @@ class Component;
 
 namespace runner {
 
+// Trace kinds the runner itself writes, named once here.
+namespace runner_trace {
+inline constexpr std::string_view kScenario = "scenario";  // {line, command}: each command line
+inline constexpr std::string_view kAutoplay = "autoplay";  // {seconds, result}
+}  // namespace runner_trace
+
 // What a command may reach while it runs.
 class Context {
  public:

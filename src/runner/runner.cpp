@@ -204,7 +204,7 @@ void Runner::play(const Scenario& s, Result& result) {
     const std::string where = s.file + ":" + std::to_string(l.number) + ": ";
     try {
       if (l.name != "expect")
-        engine_->trace().emit("scenario",
+        engine_->trace().emit(runner_trace::kScenario,
                               {{"line", std::int64_t{l.number}}, {"command", l.source}});
       def.run(*this, l.args);
     } catch (const ExpectationFailed& e) {

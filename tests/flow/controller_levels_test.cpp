@@ -160,7 +160,7 @@ TEST_F(ControllerLevelsTest, AnUnlockVideoGrantedAfterLeavingTheScreenStillWrite
   e.loadScene("start");
   frames(2);
   ASSERT_EQ(e.activeSceneName(), "start");
-  ASSERT_FALSE(GetUnclockLevel::Instance);
+  ASSERT_FALSE(GetUnclockLevel::Instance(e));
   host->grantVideo();
   frames(1);
   EXPECT_TRUE(logged("解锁新关卡"));
@@ -177,7 +177,7 @@ TEST_F(ControllerLevelsTest, AnUnlockVideoGrantedAfterLeavingTheScreenStillWrite
 TEST_F(ControllerLevelsTest, UnlockCallbacksAreKeptAndReachTheCurrentScreen) {
   boot(true);
   tap(2);
-  ASSERT_TRUE(controller::levelUnlockCallbacks[0]);
+  ASSERT_TRUE(controller::levelUnlockCallbacks(e)[0]);
 
   e.loadScene("levelselect");
   frames(2);
@@ -190,16 +190,16 @@ TEST_F(ControllerLevelsTest, UnlockCallbacksAreKeptAndReachTheCurrentScreen) {
   e.loadScene("levelselect");
   frames(2);
   EXPECT_TRUE(lockShown(2));
-  const std::function<void()> kept = controller::levelUnlockCallbacks[0];
+  const std::function<void()> kept = controller::levelUnlockCallbacks(e)[0];
   int markerRuns = 0;
-  controller::levelUnlockCallbacks[0] = [&markerRuns, kept] {
+  controller::levelUnlockCallbacks(e)[0] = [&markerRuns, kept] {
     ++markerRuns;
     kept();
   };
   tap(2);
   host->grantVideo();
   frames(1);
-  controller::levelUnlockCallbacks[0] = kept;  // the marker refers to this test's locals
+  controller::levelUnlockCallbacks(e)[0] = kept;  // the marker refers to this test's locals
   EXPECT_EQ(markerRuns, 1) << "the tap made a new callback in place of the kept one";
   EXPECT_FALSE(lockShown(2));
 }
@@ -329,7 +329,7 @@ TEST_F(ControllerLevelsTest,
 
 TEST_F(ControllerLevelsTest, UnlockedAllLevelsOnTheScreenRefreshesAtOnce) {
   boot(false);
-  GetUnclockLevel::Instance->UnlockedAllLevels();
+  GetUnclockLevel::Instance(e)->UnlockedAllLevels();
   EXPECT_EQ(shownLocks(), (std::vector<int>{6, 7, 8, 9, 10}));
 }
 

@@ -45,8 +45,8 @@ class ExitTest : public ::testing::Test {
     for (engine::Object* r : e.roots()) n += r->name() == "ExitDialog" ? 1 : 0;
     return n;
   }
-  Dialog& dialog() const { return *Dialog::instanc->getComponent<Dialog>(); }
-  engine::Object& panel() const { return *Dialog::instanc->findChild("ExitPanel"); }
+  Dialog& dialog() const { return *Dialog::instanc(e)->getComponent<Dialog>(); }
+  engine::Object& panel() const { return *Dialog::instanc(e)->findChild("ExitPanel"); }
   std::size_t adverts() {
     std::size_t n = 0;
     for (const auto& r : e.trace().records())
@@ -95,18 +95,18 @@ TEST_F(ExitTest, ClosingRestartsTheGameAndBackOpensItAgain) {
 }
 
 TEST_F(ExitTest, OneDialogLivesForTheWholeRun) {
-  engine::Object* first = Dialog::instanc.get();
+  engine::Object* first = Dialog::instanc(e).get();
   ASSERT_NE(first, nullptr);
   e.loadScene("levelselect");
   frames(1);  // the new scene is in; its copy starts, and removes itself, in the next frame
   back();     // the key goes down in that very frame
   EXPECT_EQ(adverts(), 1u) << "the copy that removed itself did not answer the key";
-  EXPECT_EQ(Dialog::instanc.get(), first);
+  EXPECT_EQ(Dialog::instanc(e).get(), first);
   EXPECT_EQ(dialogs(), 1);
   dialog().exitclose();
   e.loadScene("level1");
   frames(2);
-  EXPECT_EQ(Dialog::instanc.get(), first);
+  EXPECT_EQ(Dialog::instanc(e).get(), first);
   EXPECT_EQ(dialogs(), 1);
 }
 

@@ -44,7 +44,7 @@ class FlowFixture : public ::testing::Test {
     e.dontDestroyOnLoad(&node);  // its own start would come too late for the first scene load
     ASSERT_TRUE(e.loadSceneNow(scene));
     frames(1);
-    ASSERT_EQ(RewardController::Instance->isReward, rewardedVideos);
+    ASSERT_EQ(RewardController::Instance(e)->isReward, rewardedVideos);
     host->clearCalls();
   }
 

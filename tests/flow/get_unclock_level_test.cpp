@@ -238,12 +238,12 @@ TEST_F(GetUnclockLevelTest, ASecondRewardAtFiveUnlocksSixAgain) {
 }
 
 TEST_F(GetUnclockLevelTest, InstanceIsTheComponentThatWokeLastUntilItGoes) {
-  EXPECT_EQ(GetUnclockLevel::Instance.get(), unlock);
+  EXPECT_EQ(GetUnclockLevel::Instance(e).get(), unlock);
   GetUnclockLevel& newer = e.createObject("Other").addComponent<GetUnclockLevel>();
-  EXPECT_EQ(GetUnclockLevel::Instance.get(), &newer);
+  EXPECT_EQ(GetUnclockLevel::Instance(e).get(), &newer);
   e.destroy(&newer.object());
   startScreen();
-  EXPECT_EQ(GetUnclockLevel::Instance.get(), nullptr);
+  EXPECT_EQ(GetUnclockLevel::Instance(e).get(), nullptr);
 }
 
 }  // namespace

@@ -47,15 +47,15 @@ class MusicTest : public ::testing::Test {
 TEST_F(MusicTest, TheFirstSurvivesAndALaterCopyRemovesItself) {
   ASSERT_TRUE(e.loadSceneNow("start"));
   frames(1);
-  music* first = music::instance.get();
+  music* first = music::instance(e).get();
   ASSERT_NE(first, nullptr);
   enter("levelselect");
   EXPECT_EQ(musicObjects(), 1);
-  EXPECT_EQ(music::instance.get(), first);
+  EXPECT_EQ(music::instance(e).get(), first);
   EXPECT_EQ(e.findWithTag("first"), &first->object());
   enter("start");
   EXPECT_EQ(musicObjects(), 1);
-  EXPECT_EQ(music::instance.get(), first);
+  EXPECT_EQ(music::instance(e).get(), first);
 }
 
 TEST_F(MusicTest, LevelsOneToNineEndItAndLevelTenKeepsIt) {
@@ -71,10 +71,10 @@ TEST_F(MusicTest, AfterItEndedTheNextMenuStartsANewOne) {
   ASSERT_TRUE(e.loadSceneNow("start"));
   frames(1);
   enter("level3");
-  EXPECT_FALSE(music::instance);
+  EXPECT_FALSE(music::instance(e));
   enter("levelselect");
-  ASSERT_TRUE(music::instance);
-  EXPECT_TRUE(music::instance->object().compareTag("second"));
+  ASSERT_TRUE(music::instance(e));
+  EXPECT_TRUE(music::instance(e)->object().compareTag("second"));
 }
 
 TEST_F(MusicTest, StopedEndsItAnywhere) {
@@ -82,7 +82,7 @@ TEST_F(MusicTest, StopedEndsItAnywhere) {
   frames(1);
   enter("plain");
   ASSERT_EQ(musicObjects(), 1);
-  music::instance->stoped();
+  music::instance(e)->stoped();
   frames(1);
   EXPECT_EQ(musicObjects(), 0);
 }

@@ -277,15 +277,15 @@ TEST_F(ConstantTest, OnAndroidWithoutAHostCallsAreLoggedAndStoredValuesKept) {
 }
 
 TEST_F(ConstantTest, TheFirstBridgeToWakeStaysRegisteredUntilDestroyed) {
-  ASSERT_EQ(Constant::instance.get(), bridge);
+  ASSERT_EQ(Constant::instance(e).get(), bridge);
   Constant& second = e.createObject("Second").addComponent<Constant>();
-  EXPECT_EQ(Constant::instance.get(), bridge);
+  EXPECT_EQ(Constant::instance(e).get(), bridge);
   e.destroy(bridgeObject);
   e.step(1.0f / 60);
-  EXPECT_EQ(Constant::instance.get(), nullptr);
+  EXPECT_EQ(Constant::instance(e).get(), nullptr);
   Constant& third = e.createObject("Third").addComponent<Constant>();
-  EXPECT_EQ(Constant::instance.get(), &third);
-  EXPECT_NE(Constant::instance.get(), &second);
+  EXPECT_EQ(Constant::instance(e).get(), &third);
+  EXPECT_NE(Constant::instance(e).get(), &second);
   EXPECT_EQ(std::count(e.logLines().begin(), e.logLines().end(), "Constant Start"), 3);
 }
 

@@ -107,7 +107,7 @@ TEST_F(RewardControllerTest, ALaterControllerTakesOverAndBothOutliveSceneLoads) 
   EXPECT_NE(rewards(), first);
   EXPECT_NE(at("RewardController"), nullptr);
   EXPECT_NE(at("RewardNode"), nullptr);  // kept alive by its own start
-  EXPECT_NE(Constant::instance.get(), nullptr);
+  EXPECT_NE(Constant::instance(e).get(), nullptr);
 }
 
 TEST_F(RewardControllerTest, ReportingWithoutAControllerIsLoggedNotFatal) {

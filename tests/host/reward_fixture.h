@@ -77,8 +77,8 @@ class RewardFixture : public ::testing::Test {
                                                : engine::RuntimePlatform::Desktop);
   }
 
-  Constant* bridge() const { return Constant::instance.get(); }
-  RewardController* rewards() const { return RewardController::Instance.get(); }
+  Constant* bridge() const { return Constant::instance(e).get(); }
+  RewardController* rewards() const { return RewardController::Instance(e).get(); }
   engine::Object* at(const std::string& path) const { return e.findByPath(path); }
   engine::Object* portrait(const std::string& child = {}) const {
     return at(std::string("RewardController/") + RewardController::kPortraitCanvas +

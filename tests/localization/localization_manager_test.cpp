@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 
 #include "host/constant.h"
 #include "localization/table_fixture.h"
@@ -104,9 +105,9 @@ TEST(LocalizationManager, AnEmptyLineBeforeTheFinalLineFeedIsStillReported) {
   engine::Engine e(fixture.settings());
   e.prefs().setString("lang", "zh");
   LocalizationManager::GetInstance(e);
-  EXPECT_EQ(e.logLines(), (std::vector<std::string>{"My/lang line 2: 1 of 3 fields "
-                                                    "(key=Chinese=English); the missing texts "
-                                                    "are empty"}));
+  EXPECT_EQ(e.logLines(), (std::deque<std::string>{"My/lang line 2: 1 of 3 fields "
+                                                   "(key=Chinese=English); the missing texts "
+                                                   "are empty"}));
 }
 
 TEST(LocalizationManager, WithoutABridgeTheFirstLaunchIsChinese) {

@@ -15,7 +15,7 @@ using player_test::UseLevel;
 
 class Rewards : public UseLevel {
  protected:
-  kit::WeaponBehavior& rewardedWeapon() { return *kit::WeaponBehavior::Instance; }
+  kit::WeaponBehavior& rewardedWeapon() { return *kit::WeaponBehavior::Instance(*e); }
   Object& damageButton() { return *find("Canvas/OnScreen/DamageReward"); }
   // Grants the pending video as the host does: "RewardSuccess" arrives in the next frame.
   void hostReports() {

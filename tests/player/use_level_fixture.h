@@ -78,7 +78,7 @@ class UseLevel : public ::testing::Test {
   std::size_t interstitials() { return e->trace().count("ad.interstitial"); }
 
   // The bridge as the host sees it: test mode, or on Android with videos reported by hand.
-  Constant& bridge() { return *Constant::instance; }
+  Constant& bridge() { return *Constant::instance(*e); }
   void onAndroidWithManualVideos() {
     bridge().isTest = false;
     e->setPlatform(engine::RuntimePlatform::Android);

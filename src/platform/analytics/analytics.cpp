@@ -11,9 +11,9 @@ namespace {
 
 void trace(engine::Engine& e, std::string_view event, std::string_view param,
            std::string_view value) {
-  e.trace().emit("analytics", {{"event", std::string(event)},
-                               {"param", std::string(param)},
-                               {"value", std::string(value)}});
+  e.trace().emit(kTraceKind, {{"event", std::string(event)},
+                              {"param", std::string(param)},
+                              {"value", std::string(value)}});
 }
 
 }  // namespace

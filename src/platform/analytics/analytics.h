@@ -23,6 +23,9 @@ class Engine;
 
 namespace analytics {
 
+// The trace kind of an event, named once here: {event, param, value}.
+inline constexpr std::string_view kTraceKind = "analytics";
+
 class Logger {
  public:
   // Events go to the trace and, when `file` is given, to that file (its folders are created).

@@ -120,7 +120,7 @@ void Vehicle::getIn(engine::Object& player) {
   }
   setDriverControls(false);
   seatDriver();
-  engine().trace().emit("vehicle.enter", {{"vehicle", object().name()}});
+  engine().trace().emit(vehicle_trace::kEnter, {{"vehicle", object().name()}});
 }
 
 void Vehicle::GetOut() {
@@ -140,7 +140,7 @@ void Vehicle::GetOut() {
   }
   driver_ = nullptr;
   input_ = nullptr;
-  engine().trace().emit("vehicle.exit", {{"vehicle", object().name()}});
+  engine().trace().emit(vehicle_trace::kExit, {{"vehicle", object().name()}});
 }
 
 // The driver's own walking and looking would fight the seat and the chase camera.
@@ -186,7 +186,7 @@ void Vehicle::onCollisionEnter(const engine::Collision& collision) {
   const float excess = collision.relativeSpeed - hardHitSpeed;
   if (excess <= 0) return;
   hurtDriver(excess * damagePerSpeed, &transform());
-  engine().trace().emit("vehicle.crash",
+  engine().trace().emit(vehicle_trace::kCrash,
                         {{"vehicle", object().name()},
                          {"with", collision.object ? collision.object->name() : std::string()},
                          {"speed", double{collision.relativeSpeed}}});

@@ -13,6 +13,13 @@
 
 namespace kit {
 
+// Trace kinds a vehicle writes, named once here.
+namespace vehicle_trace {
+inline constexpr std::string_view kEnter = "vehicle.enter";  // {vehicle}
+inline constexpr std::string_view kExit = "vehicle.exit";    // {vehicle}
+inline constexpr std::string_view kCrash = "vehicle.crash";  // {vehicle, ...}
+}  // namespace vehicle_trace
+
 class InputControl;
 
 class Vehicle : public engine::Component, public Damageable {

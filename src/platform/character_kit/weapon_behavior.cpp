@@ -16,10 +16,10 @@
 
 namespace kit {
 
-engine::Ref<WeaponBehavior> WeaponBehavior::Instance;
+engine::EngineLocal<engine::Ref<WeaponBehavior>> WeaponBehavior::Instance;
 
 void WeaponBehavior::awake() {
-  Instance = this;
+  Instance(engine()) = this;
 }
 
 void WeaponBehavior::start() {

@@ -7,6 +7,7 @@
 #include "platform/character_kit/player_link.h"
 #include "platform/engine/asset.h"
 #include "platform/engine/component.h"
+#include "platform/engine/engine_local.h"
 #include "platform/engine/physics_bridge.h"
 
 namespace kit {
@@ -16,7 +17,7 @@ class NPCRegistry;
 class WeaponBehavior : public engine::Component {
  public:
   // The weapon component that woke up last in the scene (rewards scale its damage).
-  static engine::Ref<WeaponBehavior> Instance;
+  static engine::EngineLocal<engine::Ref<WeaponBehavior>> Instance;
 
   bool haveWeapon = true;        // the player owns it
   bool addsToTotalWeaps = true;  // counts toward the inventory's limit

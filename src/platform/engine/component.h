@@ -113,6 +113,20 @@ class Component : public Referable {
   int slots_[3] = {-1, -1, -1};  // places in the engine's update, fixed and late lists
 };
 
+// A throw out of any hook, routine, timed call or message is handled one way: the engine logs
+// "<type> on <object>: <hook> threw: <what>" as an error and play goes on with the next
+// component. Called from inside a catch block.
+void reportHookException(const Component& c, std::string_view hook);
+
+template <class Fn>
+void guardHook(Component& c, std::string_view hook, Fn&& fn) {
+  try {
+    fn();
+  } catch (...) {
+    reportHookException(c, hook);
+  }
+}
+
 // Which hooks T overrides, worked out at compile time.
 template <class T>
 constexpr std::uint32_t hookMaskOf() {

@@ -13,6 +13,7 @@
 #include "platform/engine/prefs.h"
 #include "platform/engine/scene_navigation.h"
 #include "platform/engine/scheduler.h"
+#include "platform/engine/shell.h"
 
 namespace engine {
 namespace {
@@ -35,16 +36,17 @@ class PrefsTracer : public PrefsObserver {
   explicit PrefsTracer(Engine& e) : engine_(e) {}
   void onPrefWrite(std::string_view key, const PrefValue& v) override {
     if (const int* i = std::get_if<int>(&v))
-      engine_.trace().emit("pref.write", {{"key", std::string(key)}, {"value", std::int64_t{*i}}});
+      engine_.trace().emit(engine_trace::kPrefWrite,
+                           {{"key", std::string(key)}, {"value", std::int64_t{*i}}});
     else
-      engine_.trace().emit("pref.write",
+      engine_.trace().emit(engine_trace::kPrefWrite,
                            {{"key", std::string(key)}, {"value", std::get<std::string>(v)}});
   }
-  void onPrefErase() override { engine_.trace().emit("pref.erase_all"); }
+  void onPrefErase() override { engine_.trace().emit(engine_trace::kPrefEraseAll); }
   // A store that cannot save fails at every frame that writes: the log says so once, and once
   // more when saving works again.
   void onPrefCommit(bool ok, std::string_view error) override {
-    engine_.trace().emit("pref.commit", {{"ok", ok}});
+    engine_.trace().emit(engine_trace::kPrefCommit, {{"ok", ok}});
     if (ok != failing_) return;  // no change
     failing_ = !ok;
     if (failing_)
@@ -96,6 +98,7 @@ Engine::Engine(EngineSettings settings)
     r.gameTime = time_.time;
     r.realTime = time_.realTime;
   });
+  shell_ = std::make_shared<RecordingShell>(*this);
   openPrefs(settings_.prefsPath);
   for (auto& l : lists_) l.reserve(1024);
 }
@@ -167,10 +170,10 @@ void Engine::step(float frameTime) {
   runPendingStarts();
   runFixedSteps();
   runPendingStarts();
-  runList(kUpdate, [](Component* c) { c->update(); });
+  runList(kUpdate, [](Component* c) { guardHook(*c, "update", [c] { c->update(); }); });
   scheduler_->resumeDue();
   scheduler_->runDueInvokes();
-  runList(kLate, [](Component* c) { c->lateUpdate(); });
+  runList(kLate, [](Component* c) { guardHook(*c, "lateUpdate", [c] { c->lateUpdate(); }); });
   advanceLoads();
   endOfFrame();
   audio_.endFrame();
@@ -194,7 +197,7 @@ void Engine::deliverMessages() {
       m = std::move(messages_.front());
       messages_.pop_front();
     }
-    trace_.emit("host.message",
+    trace_.emit(engine_trace::kHostMessage,
                 {{"object", m.object}, {"operation", m.operation}, {"argument", m.argument}});
     Object* o = find(m.object);
     if (!o) {
@@ -213,7 +216,7 @@ void Engine::runPendingStarts() {
       c->startPending_ = false;
       if (c->destroyed_ || !c->live_ || c->started_) continue;
       c->started_ = true;
-      c->start();
+      guardHook(*c, "start", [c] { c->start(); });
       if (c->live_) {
         for (int l = 0; l < 3; ++l)
           if ((c->hooks_ & kListHooks[l]) && c->slots_[l] < 0) {
@@ -234,7 +237,7 @@ void Engine::runFixedSteps() {
     time_.fixedTime += fixed;
     time_.inFixedStep = true;
     time_.deltaTime = time_.fixedDeltaTime;
-    runList(kFixed, [](Component* c) { c->fixedUpdate(); });
+    runList(kFixed, [](Component* c) { guardHook(*c, "fixedUpdate", [c] { c->fixedUpdate(); }); });
     if (physics_) physics_->fixedStep(time_.fixedDeltaTime);
     time_.inFixedStep = false;
     time_.deltaTime = frameDelta;
@@ -245,7 +248,7 @@ void Engine::runFixedSteps() {
 
 void Engine::componentBecameLive(Component& c) {
   c.live_ = true;
-  c.onEnable();
+  guardHook(c, "onEnable", [&c] { c.onEnable(); });
   if (!c.live_) return;
   if (!c.started_) {
     if (!c.startPending_) {
@@ -269,14 +272,14 @@ void Engine::componentStoppedLive(Component& c) {
       c.slots_[l] = -1;
       listsDirty_ = true;
     }
-  c.onDisable();
+  guardHook(c, "onDisable", [&c] { c.onDisable(); });
 }
 
 void Engine::afterAddComponent(Object& o, Component& c) {
   if ((c.hooks() & kMovesObject) && physics_) physics_->refreshFollowing(o);
   if (!o.activeInHierarchy_) return;
   c.awoken_ = true;
-  c.awake();
+  guardHook(c, "awake", [&c] { c.awake(); });
   if (c.enabled_ && o.activeInHierarchy_ && !c.live_ && !c.destroyed_) componentBecameLive(c);
 }
 
@@ -378,7 +381,7 @@ void Engine::destroyComponentNow(Component* c) {
   if (c->live_) componentStoppedLive(*c);
   scheduler_->stopAll(*c);
   scheduler_->cancelInvoke(*c, {});
-  if (c->awoken_) c->onDestroy();
+  if (c->awoken_) guardHook(*c, "onDestroy", [c] { c->onDestroy(); });
   c->destroyed_ = true;
   c->endLife();
   std::erase(pendingStarts_, c);
@@ -534,7 +537,7 @@ std::shared_ptr<SceneLoad> Engine::loadSceneAsync(std::string_view name) {
     load->done_ = true;
     return load;
   }
-  trace_.emit("scene.load_async", {{"scene", load->scene_}});
+  trace_.emit(engine_trace::kSceneLoadAsync, {{"scene", load->scene_}});
   loads_.push_back(load);
   return load;
 }
@@ -567,7 +570,7 @@ bool Engine::buildScene(int index, std::vector<Object*>& built) {
     objects_.resize(mark);
     logError("scene '" + scenes_[static_cast<std::size_t>(index)].name +
              "' failed to load: " + error);
-    trace_.emit("scene.error",
+    trace_.emit(engine_trace::kSceneError,
                 {{"scene", scenes_[static_cast<std::size_t>(index)].name}, {"error", error}});
     return false;
   }
@@ -586,7 +589,8 @@ void Engine::replaceScene(int index) {
   std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return o->destroyPending_; });
   activeIndex_ = index;
   activeScene_ = scenes_[static_cast<std::size_t>(index)].name;
-  trace_.emit("scene.loaded", {{"scene", activeScene_}, {"index", std::int64_t{index}}});
+  trace_.emit(engine_trace::kSceneLoaded,
+              {{"scene", activeScene_}, {"index", std::int64_t{index}}});
   for (Object* r : built) {
     std::vector<Object*> stack{r};
     while (!stack.empty()) {
@@ -654,29 +658,63 @@ bool Engine::hasResource(std::string_view path) const {
   return !resourcePath(path).empty();
 }
 
-void Engine::log(std::string_view line) {
+void reportHookException(const Component& c, std::string_view hook) {
+  std::string what = "an exception that is not a std::exception";
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    what = e.what();
+  } catch (...) {
+  }
+  const TypeInfo* type = c.type();
+  c.engine().logError((type ? type->name : std::string("component")) + " on " + c.object().name() +
+                      ": " + std::string(hook) + " threw: " + what);
+}
+
+void Engine::addLogLine(LogLevel level, std::string_view line) {
+  static constexpr std::string_view kLevels[] = {"info", "warning", "error"};
+  if (logLimit_ > 0 && logLines_.size() >= logLimit_) {
+    logLines_.pop_front();
+    ++droppedLogLines_;
+  }
   logLines_.emplace_back(line);
-  trace_.emit("log", {{"level", std::string("info")}, {"text", std::string(line)}});
+  trace_.emit(engine_trace::kLog, {{"level", std::string(kLevels[static_cast<int>(level)])},
+                                   {"text", std::string(line)}});
+  if (logSink_) logSink_(level, line);
+}
+
+void Engine::log(std::string_view line) {
+  addLogLine(LogLevel::Info, line);
 }
 
 void Engine::logWarning(std::string_view line) {
-  logLines_.emplace_back(line);
-  trace_.emit("log", {{"level", std::string("warning")}, {"text", std::string(line)}});
+  addLogLine(LogLevel::Warning, line);
 }
 
 void Engine::logError(std::string_view line) {
-  logLines_.emplace_back(line);
-  trace_.emit("log", {{"level", std::string("error")}, {"text", std::string(line)}});
+  addLogLine(LogLevel::Error, line);
+}
+
+void Engine::setLogLimit(std::size_t limit) {
+  logLimit_ = limit;
+  while (logLimit_ > 0 && logLines_.size() > logLimit_) {
+    logLines_.pop_front();
+    ++droppedLogLines_;
+  }
 }
 
 void Engine::quit() {
   quit_ = true;
   prefs_->flush();
-  trace_.emit("quit");
+  shell_->quit();
 }
 
 void Engine::openUrl(std::string_view url) {
-  trace_.emit("open_url", {{"url", std::string(url)}});
+  shell_->openUrl(url);
+}
+
+void Engine::setShell(std::shared_ptr<Shell> shell) {
+  shell_ = shell ? std::move(shell) : std::make_shared<RecordingShell>(*this);
 }
 
 }  // namespace engine

@@ -28,7 +28,23 @@
 
 namespace engine {
 
+enum class LogLevel { Info, Warning, Error };
+
+// Trace kinds the engine itself writes, named once here (the shell's are in shell.h).
+namespace engine_trace {
+inline constexpr std::string_view kLog = "log";               // {level: info|warning|error, text}
+inline constexpr std::string_view kPrefWrite = "pref.write";  // {key, value}
+inline constexpr std::string_view kPrefEraseAll = "pref.erase_all";      // {}
+inline constexpr std::string_view kPrefCommit = "pref.commit";           // {ok}
+inline constexpr std::string_view kHostMessage = "host.message";         // {object, operation, ...}
+inline constexpr std::string_view kSceneLoadAsync = "scene.load_async";  // {scene}
+inline constexpr std::string_view kSceneError = "scene.error";           // {scene, ...}
+inline constexpr std::string_view kSceneLoaded = "scene.loaded";         // {scene, index}
+inline constexpr std::string_view kUiClick = "ui.click";                 // {object}
+}  // namespace engine_trace
+
 class Prefs;
+class Shell;
 struct PrefsObserver;
 class PhysicsWorld;
 class Scheduler;
@@ -117,14 +133,23 @@ class Engine {
   std::optional<std::string> loadText(std::string_view path) const;
   bool hasResource(std::string_view path) const;
 
+  // The debug log. Every line goes to the trace as a `log` record and to the log sink, and is
+  // kept in logLines(): all of them by default, the most recent `limit` once a limit is set
+  // (a player build that runs for hours), the older ones then only counted.
   void log(std::string_view line);
   void logWarning(std::string_view line);
   void logError(std::string_view line);
-  const std::vector<std::string>& logLines() const { return logLines_; }
+  const std::deque<std::string>& logLines() const { return logLines_; }
+  void setLogLimit(std::size_t limit);  // 0: keep every line
+  std::size_t droppedLogLines() const { return droppedLogLines_; }
+  using LogSink = std::function<void(LogLevel, std::string_view)>;
+  void setLogSink(LogSink sink) { logSink_ = std::move(sink); }
 
+  // Quitting and opening a page go to the shell (shell.h); the engine starts with a recording one.
   void quit();
   bool quitRequested() const { return quit_; }
   void openUrl(std::string_view url);
+  void setShell(std::shared_ptr<Shell> shell);
 
   // Platform services (host activity, ad service, analytics logger …) by type; the runner or
   // front-end installs them, components look them up. Null when none is installed.
@@ -136,6 +161,14 @@ class Engine {
   template <class T>
   void setService(std::shared_ptr<T> s) {
     services_[std::type_index(typeid(T))] = std::shared_ptr<void>(std::move(s));
+  }
+
+  // A value this engine keeps for `key` (an EngineLocal's address), created on first use.
+  template <class T>
+  T& local(const void* key) const {
+    std::shared_ptr<void>& slot = locals_[key];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
   }
 
   // ---- the main camera, found once and kept (widgets/camera.h) ----
@@ -165,6 +198,7 @@ class Engine {
     std::string object, operation, argument;
   };
 
+  void addLogLine(LogLevel level, std::string_view line);
   void deliverMessages();
   void runPendingStarts();
   void runFixedSteps();
@@ -211,7 +245,12 @@ class Engine {
   std::deque<PendingMessage> messages_;
 
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
-  std::vector<std::string> logLines_;
+  mutable std::unordered_map<const void*, std::shared_ptr<void>> locals_;
+  std::deque<std::string> logLines_;
+  std::size_t logLimit_ = 0;
+  std::size_t droppedLogLines_ = 0;
+  LogSink logSink_;
+  std::shared_ptr<Shell> shell_;
   bool quit_ = false;
   bool staging_ = false;
   bool launched_ = false;  // the launch steps have run

@@ -149,7 +149,7 @@ void Object::refreshActive(bool parentActive) {
       if (c->destroyed_) continue;
       if (first || !c->awoken_) {
         c->awoken_ = true;
-        c->awake();
+        guardHook(*c, "awake", [c] { c->awake(); });
       }
       if (activeInHierarchy_ && c->enabled_ && !c->live_) engine_->componentBecameLive(*c);
     }

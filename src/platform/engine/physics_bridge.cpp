@@ -165,14 +165,20 @@ void PhysicsBridge::dispatch(const Removed& removed) {
     auto deliver = [&](Collider* self, Collider* other) {
       switch (e.kind) {
         case ContactEvent::TriggerEnter:
-          toComponents(self, kHookTriggerEnter, [&](Component& c) { c.onTriggerEnter(*other); });
+          toComponents(self, kHookTriggerEnter, [&](Component& c) {
+            guardHook(c, "onTriggerEnter", [&] { c.onTriggerEnter(*other); });
+          });
           break;
         case ContactEvent::TriggerExit:
-          toComponents(self, kHookTriggerExit, [&](Component& c) { c.onTriggerExit(*other); });
+          toComponents(self, kHookTriggerExit, [&](Component& c) {
+            guardHook(c, "onTriggerExit", [&] { c.onTriggerExit(*other); });
+          });
           break;
         case ContactEvent::CollisionEnter: {
           Collision col{other, &other->object(), e.relativeVelocity.length()};
-          toComponents(self, kHookCollisionEnter, [&](Component& c) { c.onCollisionEnter(col); });
+          toComponents(self, kHookCollisionEnter, [&](Component& c) {
+            guardHook(c, "onCollisionEnter", [&] { c.onCollisionEnter(col); });
+          });
           break;
         }
       }

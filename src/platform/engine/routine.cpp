@@ -76,15 +76,15 @@ RoutineTask* currentTask() {
 }
 
 void Routine::promise_type::unhandled_exception() {
-  std::string what = "unknown exception";
+  if (!current || !current->engine) return;
+  if (current->owner) return reportHookException(*current->owner, "routine");
   try {
     throw;
   } catch (const std::exception& e) {
-    what = e.what();
+    current->engine->logError(std::string("routine threw: ") + e.what());
   } catch (...) {
+    current->engine->logError("routine threw an exception that is not a std::exception");
   }
-  if (current && current->engine)
-    current->engine->logError("routine ended by an exception: " + what);
 }
 
 void WaitAwaiter::await_suspend(std::coroutine_handle<> h) noexcept {

@@ -94,7 +94,7 @@ bool callOperation(Component& c, std::string_view op, const OpArg& arg) {
   if (!info) return false;
   OpArg a;
   if (!convert(info->arg, arg, a)) return false;
-  info->call(c, a);
+  guardHook(c, op, [&] { info->call(c, a); });
   return true;
 }
 

@@ -8,15 +8,15 @@ namespace host {
 namespace {
 
 void record(engine::Engine& e, std::string_view method, std::string_view signature) {
-  e.trace().emit("host.call",
+  e.trace().emit(host_trace::kCall,
                  {{"method", std::string(method)}, {"signature", std::string(signature)}});
 }
 
 void record(engine::Engine& e, std::string_view method, std::string_view signature,
             engine::TraceValue arg) {
-  e.trace().emit("host.call", {{"method", std::string(method)},
-                               {"signature", std::string(signature)},
-                               {"arg", std::move(arg)}});
+  e.trace().emit(host_trace::kCall, {{"method", std::string(method)},
+                                     {"signature", std::string(signature)},
+                                     {"arg", std::move(arg)}});
 }
 
 }  // namespace

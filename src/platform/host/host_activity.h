@@ -29,6 +29,11 @@ namespace host {
 // A Java string as it crosses the bridge: nullopt is a Java null.
 using JavaString = std::optional<std::string>;
 
+// Trace kinds written by the entry points, named once here.
+namespace host_trace {
+inline constexpr std::string_view kCall = "host.call";  // {method, signature, arg?}
+}  // namespace host_trace
+
 // Java type signatures of the call shapes the game uses.
 namespace sig {
 inline constexpr std::string_view kInt = "()I";

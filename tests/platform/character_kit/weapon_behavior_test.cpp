@@ -156,13 +156,13 @@ TEST_F(WeaponTest, NoAttackWhileBlockingOrDead) {
 }
 
 TEST_F(WeaponTest, InstanceIsTheLastWeaponToWake) {
-  EXPECT_EQ(kit::WeaponBehavior::Instance.get(), weapon);
+  EXPECT_EQ(kit::WeaponBehavior::Instance(e).get(), weapon);
   engine::Object& knife = e.createObject("Knife");
   knife.setActive(false);
   auto& second = knife.addComponent<kit::WeaponBehavior>();
-  EXPECT_EQ(kit::WeaponBehavior::Instance.get(), weapon) << "not awake while inactive";
+  EXPECT_EQ(kit::WeaponBehavior::Instance(e).get(), weapon) << "not awake while inactive";
   knife.setActive(true);
-  EXPECT_EQ(kit::WeaponBehavior::Instance.get(), &second);
+  EXPECT_EQ(kit::WeaponBehavior::Instance(e).get(), &second);
 }
 
 // Each damage reward doubles the value; it must stop at the int range's ends, never wrap.

@@ -23,7 +23,7 @@ void invokeBindings(Engine& e, const std::vector<ClickBinding>& bindings, const 
 
 bool Button::click() {
   if (!isActiveAndEnabled() || !interactable) return false;
-  engine().trace().emit("ui.click", {{"object", object().name()}});
+  engine().trace().emit(engine_trace::kUiClick, {{"object", object().name()}});
   engine().audio().playInterface(clickSound.path, 1, object().name());
   invokeBindings(engine(), bindings, "button " + object().name());
   auto listeners = listeners_;

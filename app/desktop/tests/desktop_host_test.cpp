@@ -1,0 +1,80 @@
+// The desktop's host activity: its answers, a rewarded video that rewards only when it has run
+// its time, and the exit flow.
+#include "desktop_host.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
+
+namespace {
+
+struct Receiver : engine::Component {
+  int rewards = 0;
+  void RewardSuccess(const std::string&) { ++rewards; }
+};
+
+[[maybe_unused]] const bool registered =
+    (engine::TypeRegistry::instance().add<Receiver>(
+         "DesktopHostTestReceiver",
+         [](auto& t) { t.op("RewardSuccess", &Receiver::RewardSuccess); }),
+     true);
+
+class DesktopHostTest : public ::testing::Test {
+ protected:
+  DesktopHostTest() : host(std::make_shared<desktop::DesktopHost>(e)) {
+    e.setService<host::HostActivity>(host);
+    receiver = &e.createObject(desktop::DesktopHost::kRewardObject).addComponent<Receiver>();
+  }
+  // Real time passes with the frames.
+  void play(double seconds) {
+    for (double t = 0; t < seconds; t += 0.1) {
+      e.step(0.1f);
+      host->update();
+    }
+  }
+  engine::Engine e;
+  std::shared_ptr<desktop::DesktopHost> host;
+  Receiver* receiver = nullptr;
+};
+
+TEST_F(DesktopHostTest, AnswersAsABuildForNoChannel) {
+  EXPECT_EQ(host->callString("getChannel", host::sig::kString), std::string("none"));
+  EXPECT_TRUE(host->callBool("getReward", host::sig::kBool));
+  EXPECT_EQ(host->callInt("getAge", host::sig::kInt), 18);
+  host->answers().channel = std::string("overseas");
+  EXPECT_EQ(host->callString("getChannel", host::sig::kString), std::string("overseas"));
+}
+
+TEST_F(DesktopHostTest, AVideoRewardsOnceItHasRunItsTime) {
+  host->callVoid("openVideo", host::sig::kVoid);
+  EXPECT_TRUE(host->videoShowing());
+  play(desktop::DesktopHost::kVideoSeconds - 1);
+  EXPECT_TRUE(host->videoShowing());
+  EXPECT_EQ(receiver->rewards, 0);
+  play(1.5);
+  EXPECT_FALSE(host->videoShowing());
+  EXPECT_EQ(receiver->rewards, 1);
+}
+
+TEST_F(DesktopHostTest, AVideoClosedEarlyGivesNothing) {
+  host->callVoid("openVideo", host::sig::kVoid);
+  play(2);
+  host->closeVideo();
+  play(desktop::DesktopHost::kVideoSeconds + 1);
+  EXPECT_EQ(receiver->rewards, 0);
+}
+
+TEST_F(DesktopHostTest, ExitEndsTheRunAndTipsShowForAWhile) {
+  EXPECT_FALSE(host->exited());
+  host->callVoidString("showTip", host::sig::kVoidString, std::string("hello"));
+  EXPECT_EQ(host->tip(), "hello");
+  play(desktop::DesktopHost::kTipSeconds + 0.5);
+  EXPECT_EQ(host->tip(), "");
+  host->callVoid("exit", host::sig::kVoid);
+  EXPECT_TRUE(host->exited());
+}
+
+}  // namespace
