@@ -80,7 +80,6 @@ class Vehicle : public engine::Component, public Damageable {
   engine::Vec3 cameraLocal_;
   engine::Quat cameraLocalRotation_;
   float boardedAt_ = -100;
-  [[maybe_unused]] bool wheelsAttached_ = false;
 };
 
 }  // namespace kit

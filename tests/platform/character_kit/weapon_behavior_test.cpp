@@ -11,8 +11,8 @@
 #include "platform/character_kit/input_control.h"
 #include "platform/character_kit/iron_sights.h"
 #include "platform/engine/collider.h"
-#include "platform/engine/physics_bridge.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/physics_bridge.h"
 #include "platform/engine/widgets/camera.h"
 
 namespace {
