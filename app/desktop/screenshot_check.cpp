@@ -54,11 +54,11 @@ std::vector<std::string> split(const std::string& s, char by) {
 }
 
 // Runs one probe; prints what it saw. Returns false when the picture fails it.
-bool probe(const SDL_Surface* s, const std::string& spec) {
-  const auto colon = spec.find(':');
-  const std::string kind = spec.substr(0, colon);
+bool probe(const SDL_Surface* s, const std::string& probeText) {
+  const auto colon = probeText.find(':');
+  const std::string kind = probeText.substr(0, colon);
   const std::vector<std::string> a =
-      split(colon == std::string::npos ? "" : spec.substr(colon + 1), ',');
+      split(colon == std::string::npos ? "" : probeText.substr(colon + 1), ',');
   auto num = [&](std::size_t i) { return i < a.size() ? std::atoi(a[i].c_str()) : 0; };
   if (kind == "hue" && a.size() == 3) {
     const Rgb c = at(s, num(0), num(1));
@@ -68,14 +68,14 @@ bool probe(const SDL_Surface* s, const std::string& spec) {
     if (a[2] == "green") ok = c.g > 1.1 * std::max(c.r, c.b) + 4;
     if (a[2] == "blue") ok = c.b > 1.4 * std::max(c.r, c.g) + 10;
     if (a[2] == "grey") ok = hi - lo < 0.25 * hi + 8;
-    std::cout << spec << ": rgb(" << c.r << ", " << c.g << ", " << c.b << ")"
+    std::cout << probeText << ": rgb(" << c.r << ", " << c.g << ", " << c.b << ")"
               << (ok ? "" : "  FAILED") << "\n";
     return ok;
   }
   if (kind == "brighter" && a.size() == 4) {
     const double l1 = at(s, num(0), num(1)).light(), l2 = at(s, num(2), num(3)).light();
     const bool ok = l1 > l2 * 1.3 + 15;
-    std::cout << spec << ": " << l1 << " against " << l2 << (ok ? "" : "  FAILED") << "\n";
+    std::cout << probeText << ": " << l1 << " against " << l2 << (ok ? "" : "  FAILED") << "\n";
     return ok;
   }
   if (kind == "textured" && a.size() == 4) {
@@ -95,11 +95,11 @@ bool probe(const SDL_Surface* s, const std::string& spec) {
     const double mean = n ? sum / n : 0,
                  sd = n ? std::sqrt(std::max(0.0, sum2 / n - mean * mean)) : 0;
     const bool ok = colours.size() >= 40 && sd >= 6;
-    std::cout << spec << ": " << colours.size() << " colours, light " << mean << " +- " << sd
+    std::cout << probeText << ": " << colours.size() << " colours, light " << mean << " +- " << sd
               << (ok ? "" : "  FAILED") << "\n";
     return ok;
   }
-  std::cerr << spec << ": not a probe (hue:X,Y,red|green|blue|grey, brighter:X,Y,X2,Y2, "
+  std::cerr << probeText << ": not a probe (hue:X,Y,red|green|blue|grey, brighter:X,Y,X2,Y2, "
             << "textured:X,Y,W,H)\n";
   return false;
 }
