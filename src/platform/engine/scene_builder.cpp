@@ -421,9 +421,10 @@ void SceneBuilder::addComponent(Object& o, const Json& j, const Loc& at, Object*
   if (const Json* events = member(j, "events")) {
     auto* source = dynamic_cast<EventSource*>(&c);
     if (!source) fail(at.key("events"), &o, type->name + " has no events to bind");
-    expectObject(*events, at.key("events"), &o, "events by name");
+    const Loc eventsAt = at.key("events");  // a child place points at its parent: keep it alive
+    expectObject(*events, eventsAt, &o, "events by name");
     for (auto it = events->begin(); it != events->end(); ++it) {
-      const Loc here = at.key("events").key(it.key());
+      const Loc here = eventsAt.key(it.key());
       std::vector<ClickBinding>* list = source->eventBindings(it.key());
       if (!list)
         fail(here, &o,
