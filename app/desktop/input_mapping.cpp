@@ -138,18 +138,7 @@ void InputMapper::optionsKey(const SDL_KeyboardEvent& k) {
     if (!k.repeat) options_.keyPressed(code);
     return;
   }
-  if (std::optional<Direction> d = arrow(code)) {
-    switch (*d) {
-      case Direction::Up:
-        return options_.up();
-      case Direction::Down:
-        return options_.down();
-      case Direction::Left:
-        return options_.left();
-      case Direction::Right:
-        return options_.right();
-    }
-  }
+  if (std::optional<Direction> d = arrow(code)) return stepOptions(*d);
   if (k.repeat) return;
   if (isConfirm(code) || code == SDL_SCANCODE_SPACE) return options_.activate();
   // Escape always leaves, whatever the back action is bound to: the screen must stay
@@ -218,7 +207,11 @@ void InputMapper::stickNavigation(const PadState& pad) {
   stickHeld_ = d;
   if (!d) return;
   if (!options_.isOpen()) return navigate(*d);
-  switch (*d) {
+  stepOptions(*d);
+}
+
+void InputMapper::stepOptions(Direction d) {
+  switch (d) {
     case Direction::Up:
       return options_.up();
     case Direction::Down:

@@ -61,6 +61,7 @@ class InputMapper {
   void optionsKey(const SDL_KeyboardEvent& k);
   void padButton(const SDL_ControllerButtonEvent& b, engine::Engine& engine);
   void navigate(Direction d);
+  void stepOptions(Direction d);  // the options screen's focus, by arrows or the stick
   void stickNavigation(const PadState& pad);
   void activateFocus();
   void mouseDown(const SDL_MouseButtonEvent& b, const UiFrame& ui, const OptionsFrame& of);
