@@ -30,6 +30,9 @@ constexpr float kStuckSeconds = 1.5f;
 constexpr float kMemorySeconds = 2;  // keeps turning toward an enemy it lost this long
 constexpr float kPickupScanSeconds = 0.25f;
 constexpr float kUseAim = 2;  // degrees: the use ray must meet the target
+// Nearer than this to what it uses (a pickup it walked onto while fighting), the eyes cannot
+// look down far enough to aim at it.
+constexpr float kUseStandOff = 0.7f;
 constexpr int kTapFrames = 2;
 constexpr float kSidestepSeconds = 0.5f;
 constexpr float kCornerMargin = 0.35f;
@@ -399,6 +402,15 @@ void Bot::walkToward(const engine::Vec3& point) {
   if (state != "fight") faceAlong(aim);
 }
 
+void Bot::stepAwayFrom(const engine::Vec3& point) {
+  engine::Vec3 way = flat(object().transform().position() - point);
+  if (way.length() < 0.05f) way = -flat(object().transform().forward());
+  const engine::Vec3 dir = way.normalized();
+  input_->moveY =
+      std::clamp(dir.dot(flat(object().transform().forward()).normalized()), -1.0f, 1.0f);
+  input_->moveX = std::clamp(dir.dot(flat(object().transform().right()).normalized()), -1.0f, 1.0f);
+}
+
 void Bot::fight(NPCAI& enemy) {
   const engine::Vec3 point = enemy.transform().position() + engine::Vec3{0, aimHeight, 0};
   const bool onTarget = aimAt(point);
@@ -542,6 +554,10 @@ void Bot::work() {
       state = hold ? "hold" : "use";
       if (d > near + 0.5f) {
         enter(Phase::Approach);
+        return;
+      }
+      if (d < kUseStandOff && !hold) {
+        stepAwayFrom(t.transform().position());
         return;
       }
       if (aimAt(centreOf(t)) && std::fabs(input_->lookX) < kUseAim &&
