@@ -30,10 +30,11 @@ constexpr float kStuckSeconds = 1.5f;
 constexpr float kMemorySeconds = 2;  // keeps turning toward an enemy it lost this long
 constexpr float kPickupScanSeconds = 0.25f;
 constexpr float kUseAim = 2;  // degrees: the use ray must meet the target
-// Nearer than this to what it uses (a pickup it walked onto while fighting), the eyes cannot
+// Nearer than this to what it uses (a pickup it walked onto while fighting), the eyes may not
 // look down far enough to aim at it.
 constexpr float kUseStandOff = 0.7f;
 constexpr int kTapFrames = 2;
+constexpr float kPickupAimSeconds = 2;  // a pickup it cannot aim at for this long is let be
 constexpr float kSidestepSeconds = 0.5f;
 constexpr float kCornerMargin = 0.35f;
 // Driving: rays against what is solid, but neither the player nor interface layers; the car's
@@ -556,13 +557,20 @@ void Bot::work() {
         enter(Phase::Approach);
         return;
       }
+      // Right over it, it steps back to where it can look down at it.
       if (d < kUseStandOff && !hold) {
         stepAwayFrom(t.transform().position());
+      } else if (aimAt(centreOf(t)) && std::fabs(input_->lookX) < kUseAim &&
+                 std::fabs(input_->lookY) < kUseAim) {
+        enter(Phase::Press);
         return;
       }
-      if (aimAt(centreOf(t)) && std::fabs(input_->lookX) < kUseAim &&
-          std::fabs(input_->lookY) < kUseAim)
-        enter(Phase::Press);
+      // A pickup it still cannot aim at (it stands on top of it, or cannot step back): rather
+      // than try for ever it lets the pickup be, and its step is taken up again.
+      if (task_.pickup && now - phaseStart_ >= kPickupAimSeconds) {
+        finishTask();
+        hasTask_ = false;
+      }
       return;
     case Phase::Press:
       aimAt(centreOf(t));
