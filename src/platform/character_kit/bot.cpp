@@ -31,6 +31,7 @@ constexpr float kMemorySeconds = 2;  // keeps turning toward an enemy it lost th
 constexpr float kPickupScanSeconds = 0.25f;
 constexpr float kUseAim = 2;  // degrees: the use ray must meet the target
 constexpr int kTapFrames = 2;
+constexpr float kPickupAimSeconds = 2;  // a pickup it cannot aim at for this long is let be
 constexpr float kSidestepSeconds = 0.5f;
 constexpr float kCornerMargin = 0.35f;
 // Driving: rays against what is solid, but neither the player nor interface layers; the car's
@@ -545,8 +546,16 @@ void Bot::work() {
         return;
       }
       if (aimAt(centreOf(t)) && std::fabs(input_->lookX) < kUseAim &&
-          std::fabs(input_->lookY) < kUseAim)
+          std::fabs(input_->lookY) < kUseAim) {
         enter(Phase::Press);
+        return;
+      }
+      // Standing on a pickup it cannot look down far enough to aim at it: rather than aim for
+      // ever it lets the pickup be, and its step is taken up again.
+      if (task_.pickup && now - phaseStart_ >= kPickupAimSeconds) {
+        finishTask();
+        hasTask_ = false;
+      }
       return;
     case Phase::Press:
       aimAt(centreOf(t));

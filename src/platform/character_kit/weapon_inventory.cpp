@@ -81,7 +81,7 @@ void WeaponInventory::refreshAmmoDisplay() {
   if (!d || !w) return;
   bool shows = player_ && player_->showsAmmo() && w->meleeSwingDelay <= 0 && !w->unarmed;
   d->setActive(shows);
-  // Every readout of the display, so its shadow shows the same number.
+  // Every readout of the display, its shadow too, or the shadow shows a stale count beneath.
   for (HudReadout* r : d->getComponentsInChildren<HudReadout>(true))
     r->value = static_cast<float>(w->bulletsLeft);
 }

@@ -93,9 +93,8 @@ TEST_F(InventoryTest, AmmoDisplayShowsTheClip) {
   e.step(0.02f);
   EXPECT_EQ(d->getComponent<kit::HudReadout>()->value, 7);
   EXPECT_EQ(d->getComponent<engine::Text>()->text, "7");
-  engine::Object* shadow = d->findChild("Shadow");
-  ASSERT_NE(shadow, nullptr);
-  EXPECT_EQ(shadow->getComponent<engine::Text>()->text, "7") << "the shadow shows the same number";
+  // The shadow beneath shows the same count, not a stale one.
+  EXPECT_EQ(d->children().front()->getComponent<engine::Text>()->text, "7");
   player->showAmmo = false;
   e.step(0.02f);
   EXPECT_FALSE(d->activeSelf());
