@@ -16,6 +16,7 @@
 
 namespace kit {
 
+class Explosive;
 class InputControl;
 class NPCAI;
 class NPCRegistry;
@@ -79,6 +80,8 @@ class Bot : public engine::Component {
   void drive(Vehicle& car, const engine::Vec3& point);
   bool park();
   void fight(NPCAI& enemy);
+  Explosive* barrelBeside(NPCAI& enemy);
+  bool seesObject(engine::Object& o, const engine::Vec3& point);
   void reloadIfNeeded(bool fighting);
   void work();  // the current task's phases
   engine::Vec3 centreOf(engine::Object& o) const;
@@ -100,6 +103,9 @@ class Bot : public engine::Component {
   float lastSeen_ = -10;
   std::vector<engine::Ref<engine::Object>> tried_;  // pickups it went for
   float nextPickupScan_ = 0;
+  engine::Ref<Explosive> barrel_;  // the one beside the enemy it fights
+  engine::Ref<NPCAI> barrelFor_;
+  float nextBarrelScan_ = 0;
   // Path following.
   std::vector<engine::Vec3> path_;
   std::size_t corner_ = 0;
