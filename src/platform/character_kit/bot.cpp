@@ -35,6 +35,9 @@ constexpr float kPickupScanSeconds = 0.25f;
 constexpr float kBarrelReach = 0.5f;
 constexpr float kBarrelSafety = 1;
 constexpr float kUseAim = 2;  // degrees: the use ray must meet the target
+// Nearer than this to what it uses (a pickup it walked onto while fighting), the eyes may not
+// look down far enough to aim at it.
+constexpr float kUseStandOff = 0.7f;
 constexpr int kTapFrames = 2;
 constexpr float kPickupAimSeconds = 2;  // a pickup it cannot aim at for this long is let be
 constexpr float kSidestepSeconds = 0.5f;
@@ -405,6 +408,15 @@ void Bot::walkToward(const engine::Vec3& point) {
   if (state != "fight") faceAlong(aim);
 }
 
+void Bot::stepAwayFrom(const engine::Vec3& point) {
+  engine::Vec3 way = flat(object().transform().position() - point);
+  if (way.length() < 0.05f) way = -flat(object().transform().forward());
+  const engine::Vec3 dir = way.normalized();
+  input_->moveY =
+      std::clamp(dir.dot(flat(object().transform().forward()).normalized()), -1.0f, 1.0f);
+  input_->moveX = std::clamp(dir.dot(flat(object().transform().right()).normalized()), -1.0f, 1.0f);
+}
+
 void Bot::fight(NPCAI& enemy) {
   engine::Vec3 point = enemy.transform().position() + engine::Vec3{0, aimHeight, 0};
   if (Explosive* barrel = barrelBeside(enemy)) point = centreOf(barrel->object());
@@ -590,13 +602,16 @@ void Bot::work() {
         enter(Phase::Approach);
         return;
       }
-      if (aimAt(centreOf(t)) && std::fabs(input_->lookX) < kUseAim &&
-          std::fabs(input_->lookY) < kUseAim) {
+      // Right over it, it steps back to where it can look down at it.
+      if (d < kUseStandOff && !hold) {
+        stepAwayFrom(t.transform().position());
+      } else if (aimAt(centreOf(t)) && std::fabs(input_->lookX) < kUseAim &&
+                 std::fabs(input_->lookY) < kUseAim) {
         enter(Phase::Press);
         return;
       }
-      // Standing on a pickup it cannot look down far enough to aim at it: rather than aim for
-      // ever it lets the pickup be, and its step is taken up again.
+      // A pickup it still cannot aim at (it stands on top of it, or cannot step back): rather
+      // than try for ever it lets the pickup be, and its step is taken up again.
       if (task_.pickup && now - phaseStart_ >= kPickupAimSeconds) {
         finishTask();
         hasTask_ = false;

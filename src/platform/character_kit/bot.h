@@ -77,6 +77,7 @@ class Bot : public engine::Component {
   bool aimAt(const engine::Vec3& point);  // true once the aim is within the fire cone
   void faceAlong(const engine::Vec3& point);
   void walkToward(const engine::Vec3& point);
+  void stepAwayFrom(const engine::Vec3& point);  // straight back, facing as it does
   void drive(Vehicle& car, const engine::Vec3& point);
   bool park();
   void fight(NPCAI& enemy);
