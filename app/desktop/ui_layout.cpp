@@ -446,6 +446,8 @@ class Layout {
     if (w.gui && w.gui->enabled()) {
       const engine::Rect& in = w.gui->pixelInset;
       UiItem g{hudTextureKind(w.gui->texture.path), {0, 0, W, H}, w.gui->color};
+      // The pain flash's alpha grows with the damage past 1; blending takes 0 to 1 only.
+      g.color.a = std::clamp(g.color.a, 0.0f, 1.0f);
       if (in.width != 0 || in.height != 0)
         g.rect = {ax + in.x, ay - in.y - in.height, in.width, in.height};
       g.sprite = w.gui->texture.path;
