@@ -377,10 +377,16 @@ class Layout {
       }
       left += col.width + d_.columnGap;
     }
-    for (std::size_t i = 0; i < children.size(); ++i) visitPlaced(children[i], boxes[i], scale);
+    // Panels that cover their parent (pause, brief, outcome, loading) lie over their siblings,
+    // whatever the order: a widget a level adds after its interface stays beneath them.
+    for (const bool covering : {false, true})
+      for (std::size_t i = 0; i < children.size(); ++i)
+        if (covers(children[i]) == covering) visitPlaced(children[i], boxes[i], scale);
     for (Object* o : objects)
       if (o->activeInHierarchy() && world_.count(o)) visitTree(*o);
   }
+
+  static bool covers(const Child& c) { return c.fills && c.role == Role::Panel; }
 
   void visitPlaced(const Child& c, CanvasBox box, Scale scale) {
     const engine::Vec3& own = c.object->transform().localScale;
