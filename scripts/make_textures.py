@@ -282,6 +282,17 @@ def backdrop(w=480, h=384):
     return [[px(x, y) for x in range(w)] for y in range(h)]
 
 
+def pain_vignette(w=128, h=72):
+    """The pain flash: red, clear in the middle and thickening toward the edges, so a hit tints
+    the view without hiding it."""
+    def px(x, y):
+        dx, dy = (x + 0.5) / w * 2 - 1, (y + 0.5) / h * 2 - 1
+        d = math.sqrt(dx * dx + dy * dy) / math.sqrt(2)
+        a = max(0.0, min(1.0, (d - 0.35) / 0.65)) ** 1.5
+        return (170, 12, 10, 230 * a)
+    return [[px(x, y) for x in range(w)] for y in range(h)]
+
+
 def pictures():
     return {
         "textures/concrete": concrete(),
@@ -301,6 +312,7 @@ def pictures():
         "ui/damage_reward": icon(48, (230, 140, 30), "burst"),
         "ui/mission_reward": icon(48, (60, 140, 220), "burst"),
         "ui/backdrop": backdrop(),
+        "player/pain": pain_vignette(),
     }
 
 

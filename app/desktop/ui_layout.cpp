@@ -377,10 +377,16 @@ class Layout {
       }
       left += col.width + d_.columnGap;
     }
-    for (std::size_t i = 0; i < children.size(); ++i) visitPlaced(children[i], boxes[i], scale);
+    // Panels that cover their parent (pause, brief, outcome, loading) lie over their siblings,
+    // whatever the order: a widget a level adds after its interface stays beneath them.
+    for (const bool covering : {false, true})
+      for (std::size_t i = 0; i < children.size(); ++i)
+        if (covers(children[i]) == covering) visitPlaced(children[i], boxes[i], scale);
     for (Object* o : objects)
       if (o->activeInHierarchy() && world_.count(o)) visitTree(*o);
   }
+
+  static bool covers(const Child& c) { return c.fills && c.role == Role::Panel; }
 
   void visitPlaced(const Child& c, CanvasBox box, Scale scale) {
     const engine::Vec3& own = c.object->transform().localScale;
@@ -446,6 +452,8 @@ class Layout {
     if (w.gui && w.gui->enabled()) {
       const engine::Rect& in = w.gui->pixelInset;
       UiItem g{hudTextureKind(w.gui->texture.path), {0, 0, W, H}, w.gui->color};
+      // The pain flash's alpha grows with the damage past 1; blending takes 0 to 1 only.
+      g.color.a = std::clamp(g.color.a, 0.0f, 1.0f);
       if (in.width != 0 || in.height != 0)
         g.rect = {ax + in.x, ay - in.y - in.height, in.width, in.height};
       g.sprite = w.gui->texture.path;

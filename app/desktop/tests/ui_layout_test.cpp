@@ -283,6 +283,33 @@ TEST_F(UiLayoutTest, PanelsCoverTheCrosshairAndFadesCoverPanels) {
   EXPECT_EQ(f.items[2].kind, UiKind::Overlay);
 }
 
+// A pain flash after a heavy hit asks for an alpha above 1; it is drawn fully opaque, no more.
+TEST_F(UiLayoutTest, AnOverlaysAlphaIsKeptWithinZeroToOne) {
+  auto& flash = make("PainFlash").addComponent<engine::GuiTexture>();
+  flash.texture.path = "player/pain";
+  flash.color = {0.2f, 0, 0, 2.4f};
+  UiFrame f = layout();
+  ASSERT_EQ(f.items.size(), 1u);
+  EXPECT_EQ(f.items[0].color.a, 1);
+}
+
+// A widget a level adds after its panels (a count-down) stays beneath a panel shown over the
+// screen (the failed panel), and so does the press: the panel takes it.
+TEST_F(UiLayoutTest, ACoveringPanelLiesOverTheSiblingsAfterIt) {
+  Object& canvas = make("Canvas");
+  Object& failed = make("LevelFailed", &canvas);
+  failed.addComponent<engine::Image>();
+  withText(make("Title", &failed), "failed");
+  Object& countdown = make("Countdown", &canvas);
+  sized(countdown, 200, 40);
+  countdown.addComponent<engine::Image>();
+  UiFrame f = layout();
+  ASSERT_EQ(f.items.size(), 3u);
+  EXPECT_EQ(f.items[0].rect.w, 200);   // the count-down first
+  EXPECT_EQ(f.items[1].rect.w, 1280);  // then the panel over it
+  EXPECT_EQ(f.targets.back().rect.w, 1280);
+}
+
 // Lines broken to fit a width: at spaces in English, between characters in Chinese with the
 // punctuation kept on its line, and a text that fits left whole. The measure gives half the
 // pixel size per byte (a Chinese character is three bytes).
