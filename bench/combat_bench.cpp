@@ -125,7 +125,7 @@ void character(Engine& e, Vec3 at, int faction) {
   ai.hitPoints = 1e9f;  // they fight on for the whole run
   Object& head = e.createObject("Head", &o);
   head.setLayer(kCharacterLayer);
-  head.transform().localPosition = {0, 0.7f, 0};
+  head.transform().setLocalPosition({0, 0.7f, 0});
   head.addComponent<SphereCollider>().radius = 0.2f;
   head.addComponent<kit::LocationDamage>().damageMultiplier = 2.5f;
   o.setActive(true);

@@ -336,8 +336,8 @@ Object* Engine::instantiate(const Template& t, const Vec3& position, const Quat&
     objects_.resize(mark);
     return nullptr;
   }
-  root->transform_.localPosition = position;
-  root->transform_.localRotation = rotation;
+  root->transform_.setLocalPosition(position);
+  root->transform_.setLocalRotation(rotation);
   if (parent) {
     root->parent_ = parent;
     parent->children_.push_back(root);
