@@ -50,6 +50,8 @@ class PhysicsBridge {
   // An object's layer changed: its colliders' bodies take it.
   void layerChanged(Object& o);
   std::size_t followingCount() const { return following_.size(); }
+  // Objects moved since the last sync, waiting for it.
+  std::size_t movedCount() const { return moved_.size(); }
   // An object's transform was written: the colliders that follow it, on it and below it, are
   // pushed at the next sync. Called by Transform, once until that sync.
   void moved(Object& o);
