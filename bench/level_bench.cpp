@@ -1,6 +1,6 @@
 // One headless frame of each shipped level, entered as a player enters it (launch, main menu,
-// level select, hint panel), beside the frame of an empty scene: what the runner costs per
-// frame with the level's characters, scripts and physics running.
+// level select, and the hint panel where the level has one), beside the frame of an empty
+// scene: what the runner costs per frame with the level's characters, scripts and physics.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -17,15 +17,18 @@ namespace fs = std::filesystem;
 
 constexpr float kFrame = 1.0f / 60;
 
+constexpr int kLastHintedLevel = 5;  // later levels load at once, with no hint panel
+
 // A scenario that enters level `n` with its key stored.
 std::string entryScenario(int n) {
   const fs::path file =
       fs::temp_directory_path() / ("campaign_level_bench_" + std::to_string(n) + ".scn");
-  std::ofstream(file) << "prefs set level" << n << " " << n << "\n"
-                      << "seconds 4\nclick Canvas/Menu/StartPanel/Play\nseconds 1\n"
-                      << "click Canvas/LevelSelect/Levels/Row/Level" << n << "\nseconds 1\n"
-                      << "click Canvas/HintPanel/Continue\nseconds 1\nexpect scene level" << n
-                      << "\n";
+  std::ofstream out(file);
+  out << "prefs set level" << n << " " << n << "\n"
+      << "seconds 4\nclick Canvas/Menu/StartPanel/Play\nseconds 1\n"
+      << "click Canvas/LevelSelect/Levels/Row/Level" << n << "\nseconds 1\n";
+  if (n <= kLastHintedLevel) out << "click Canvas/HintPanel/Continue\nseconds 1\n";
+  out << "seconds 1\nexpect scene level" << n << "\n";
   return file.string();
 }
 
@@ -58,6 +61,6 @@ void BM_LevelFrame(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["objects"] = static_cast<double>(e.roots().size());
 }
-BENCHMARK(BM_LevelFrame)->DenseRange(1, 5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelFrame)->DenseRange(1, 10)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -241,6 +241,58 @@ def icon(size, colour, shape):
     return [[px(x, y) for x in range(size)] for y in range(size)]
 
 
+def backdrop(w=480, h=384):
+    """The menus' backdrop: a dusk sky over a far ridge and a ruined skyline with a few lit
+    windows, darkened at the edges so the buttons stand out. 5:4, so it fills a 4:3 window and is
+    cropped top and bottom in a wide one."""
+    clouds = fbm(71, octaves=4, base=4)
+    rng = random.Random(72)
+    horizon = 0.62 * h
+    ridge = [horizon - 26 - 22 * fbm(73, octaves=3, base=3)(x / w, 0.5) for x in range(w)]
+    skyline = [h] * w
+    lit = set()
+    x = 0
+    while x < w:
+        bw = rng.randrange(10, 34)
+        top = horizon - rng.randrange(6, 70)
+        slope = rng.uniform(0.4, 1.2) if rng.random() < 0.35 else 0  # a roof broken off
+        for i in range(x, min(w, x + bw)):
+            skyline[i] = min(h, top + (i - x) * slope)
+        for _ in range(bw // 4):
+            lit.add((rng.randrange(x + 2, x + max(3, bw - 2)), rng.randrange(int(top) + 4, int(horizon) + 30)))
+        x += bw + rng.randrange(0, 6)
+
+    def px(x, y):
+        t = y / horizon
+        sky = mix((18, 24, 52), (214, 112, 58), min(1.0, max(0.0, t)) ** 1.6)
+        c = clouds(x / w, y / h * 0.6)
+        sky = mix(sky, (60, 40, 60), max(0.0, c - 0.55) * 1.4 * (1 - t * 0.5))
+        col = sky
+        if y >= ridge[x]:
+            col = mix((46, 34, 52), sky, 0.25)
+        if y >= skyline[x]:
+            col = (16, 14, 22)
+            if (x, y) in lit or (x - 1, y) in lit:
+                col = (235, 180, 90)
+        if y > horizon + 30:
+            col = mix((20, 16, 22), (8, 8, 12), (y - horizon - 30) / (h - horizon - 30))
+        dx, dy = x / w - 0.5, y / h - 0.5
+        v = 1 - 0.9 * (dx * dx + dy * dy)
+        return tuple(ch * v for ch in col) + (255,)
+    return [[px(x, y) for x in range(w)] for y in range(h)]
+
+
+def pain_vignette(w=128, h=72):
+    """The pain flash: red, clear in the middle and thickening toward the edges, so a hit tints
+    the view without hiding it."""
+    def px(x, y):
+        dx, dy = (x + 0.5) / w * 2 - 1, (y + 0.5) / h * 2 - 1
+        d = math.sqrt(dx * dx + dy * dy) / math.sqrt(2)
+        a = max(0.0, min(1.0, (d - 0.35) / 0.65)) ** 1.5
+        return (170, 12, 10, 230 * a)
+    return [[px(x, y) for x in range(w)] for y in range(h)]
+
+
 def pictures():
     return {
         "textures/concrete": concrete(),
@@ -259,6 +311,8 @@ def pictures():
         "ui/health_reward": icon(48, (200, 50, 50), "cross"),
         "ui/damage_reward": icon(48, (230, 140, 30), "burst"),
         "ui/mission_reward": icon(48, (60, 140, 220), "burst"),
+        "ui/backdrop": backdrop(),
+        "player/pain": pain_vignette(),
     }
 
 

@@ -51,6 +51,7 @@ struct ActionInfo {
   const char* chinese;
   const char* english;
   engine::Key key;  // the engine key the game reads for it; Key::Count for the look actions
+  std::array<SDL_Scancode, kSlots> defaultKeys;  // SDL_SCANCODE_UNKNOWN: an empty slot
 };
 const ActionInfo& actionInfo(Action a);
 std::optional<Action> actionById(const std::string& id);

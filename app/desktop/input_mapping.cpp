@@ -1,5 +1,6 @@
 #include "input_mapping.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "flow/controller.h"
@@ -110,6 +111,7 @@ void InputMapper::key(const SDL_KeyboardEvent& k, engine::Engine& engine) {
   }
   if (k.repeat) return;
   std::vector<Action> actions = actionsOn(settings_.controls.keys, code);
+  if (down && std::ranges::find(actions, Action::Back) != actions.end()) toggleLevelPause(engine);
   if (actions.empty()) {
     // Keys no action uses keep their own engine key (Return, and Delete for the developer
     // reset), unless the player bound them to something.
@@ -405,6 +407,18 @@ void InputMapper::pauseForFocusLoss(engine::Engine& engine) {
     return;
   }
   if (kit::InputControl* control = activeControl(engine)) control->pause = true;
+}
+
+// On the desktop the back key is how a player reaches a level's pause panel (the mouse is busy
+// turning the view) and leaves it again.
+void InputMapper::toggleLevelPause(engine::Engine& engine) {
+  game::controller* c = engine.findComponent<game::controller>();
+  engine::Object* panel = c ? c->pausedpanal.get() : nullptr;
+  if (!panel) return;
+  if (panel->activeInHierarchy())
+    c->resume();
+  else if (running_)
+    pauseForFocusLoss(engine);
 }
 
 void InputMapper::rumbleOnEvents(engine::Engine& engine) {

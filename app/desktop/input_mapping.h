@@ -70,6 +70,7 @@ class InputMapper {
   void releaseEverything(engine::Engine& engine);
   void setCaptured(bool on, SDL_Window* window);
   void pauseForFocusLoss(engine::Engine& engine);
+  void toggleLevelPause(engine::Engine& engine);
   void rumbleOnEvents(engine::Engine& engine);
   void applyFieldOfView(engine::Engine& engine);
 

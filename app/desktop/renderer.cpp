@@ -551,9 +551,16 @@ void Renderer::drawItem(const UiFrame& ui, const UiItem& item, const Pointer& po
     case UiKind::HitMarker:
       drawReticle(item.rect, item.color, item.kind == UiKind::HitMarker);
       break;
-    case UiKind::Overlay:
-      painter_->fill(item.rect, item.color);
+    case UiKind::Overlay: {
+      // A HUD texture drawn as its picture where there is one (the pain flash's vignette),
+      // else as a flat tint (the level fade).
+      const GlTexture* tex = item.sprite.empty() ? nullptr : &textures_->get(item.sprite, false);
+      if (tex && tex->id)
+        painter_->image(item.rect, tex->id, item.color, {0, 0, 1, 1});
+      else
+        painter_->fill(item.rect, item.color);
       break;
+    }
   }
 }
 

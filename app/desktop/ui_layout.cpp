@@ -163,13 +163,19 @@ class Layout {
   void run() {
     for (Object* r : engine_.roots())
       if (r->activeInHierarchy()) markWorld(*r);
-    for (Object* r : engine_.roots()) {
-      if (!r->activeInHierarchy()) continue;
-      if (isHudRoot(*r))
-        visitHud(*r);
-      else
-        visitTree(*r);
-    }
+    // The HUD (readouts, crosshair) lies beneath the scene's panels, so a pause panel covers the
+    // crosshair; full-window overlays (fades, the pain flash) cover everything.
+    enum class Pass { Hud, Panels, Overlays };
+    for (const Pass pass : {Pass::Hud, Pass::Panels, Pass::Overlays})
+      for (Object* r : engine_.roots()) {
+        if (!r->activeInHierarchy()) continue;
+        const bool hud = isHudRoot(*r);
+        if (pass == Pass::Panels) {
+          if (!hud) visitTree(*r);
+        } else if (hud && (pass == Pass::Overlays) == coversWindow(*r)) {
+          visitHud(*r);
+        }
+      }
   }
 
  private:
@@ -188,6 +194,11 @@ class Layout {
     std::vector<std::size_t> items;
     float width = 0, height = 0;
   };
+
+  static bool coversWindow(const Object& o) {
+    const engine::GuiTexture* g = enabledComponent<engine::GuiTexture>(o);
+    return g && g->pixelInset.width == 0 && g->pixelInset.height == 0;
+  }
 
   // World objects (bodies, cameras, their ancestors) are not UI: UI under them starts afresh.
   bool markWorld(const Object& o) {
@@ -366,10 +377,16 @@ class Layout {
       }
       left += col.width + d_.columnGap;
     }
-    for (std::size_t i = 0; i < children.size(); ++i) visitPlaced(children[i], boxes[i], scale);
+    // Panels that cover their parent (pause, brief, outcome, loading) lie over their siblings,
+    // whatever the order: a widget a level adds after its interface stays beneath them.
+    for (const bool covering : {false, true})
+      for (std::size_t i = 0; i < children.size(); ++i)
+        if (covers(children[i]) == covering) visitPlaced(children[i], boxes[i], scale);
     for (Object* o : objects)
       if (o->activeInHierarchy() && world_.count(o)) visitTree(*o);
   }
+
+  static bool covers(const Child& c) { return c.fills && c.role == Role::Panel; }
 
   void visitPlaced(const Child& c, CanvasBox box, Scale scale) {
     const engine::Vec3& own = c.object->transform().localScale();
@@ -385,6 +402,21 @@ class Layout {
     const float room = flowsInside ? box.h : box.h - 2 * d_.margin;
     layChildren(grand, box, s, c.role, room, c.object);
     button_ = outer;
+  }
+
+  // A text too wide for its box is broken into lines, stacked about the box's middle.
+  void emitText(const engine::Text& text, const ScreenRect& r, Scale scale) {
+    UiItem t{UiKind::Text, r, text.color};
+    t.fontPx =
+        std::max(d_.minFontPx, static_cast<float>(text.fontSize) * out_.mapping.scale * scale.y);
+    const std::vector<std::string> lines = wrapText(text.text, r.w, t.fontPx, measure_);
+    const float lineH = t.fontPx * 1.25f;
+    const float top = r.y + (r.h - lineH * static_cast<float>(lines.size())) / 2;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (lines.size() > 1) t.rect = {r.x, top + lineH * static_cast<float>(i), r.w, lineH};
+      t.text = lines[i];
+      out_.items.push_back(t);
+    }
   }
 
   void emit(const Child& c, const CanvasBox& box, Scale scale) {
@@ -403,13 +435,7 @@ class Layout {
       out_.items.push_back(img);
       out_.targets.push_back({r, button_});
     }
-    if (w.text) {
-      UiItem t{UiKind::Text, r, w.text->color};
-      t.text = w.text->text;
-      t.fontPx = std::max(d_.minFontPx,
-                          static_cast<float>(w.text->fontSize) * out_.mapping.scale * scale.y);
-      out_.items.push_back(t);
-    }
+    if (w.text) emitText(*w.text, r, scale);
     if (w.scroll) out_.scrolls.push_back({w.scroll, r});
   }
 
@@ -426,6 +452,8 @@ class Layout {
     if (w.gui && w.gui->enabled()) {
       const engine::Rect& in = w.gui->pixelInset;
       UiItem g{hudTextureKind(w.gui->texture.path), {0, 0, W, H}, w.gui->color};
+      // The pain flash's alpha grows with the damage past 1; blending takes 0 to 1 only.
+      g.color.a = std::clamp(g.color.a, 0.0f, 1.0f);
       if (in.width != 0 || in.height != 0)
         g.rect = {ax + in.x, ay - in.y - in.height, in.width, in.height};
       g.sprite = w.gui->texture.path;
@@ -463,6 +491,67 @@ class Layout {
 };
 
 }  // namespace
+
+namespace {
+
+// Length in bytes of the UTF-8 sequence at `i` and its code point.
+std::pair<std::size_t, char32_t> codePointAt(const std::string& s, std::size_t i) {
+  const auto b = static_cast<unsigned char>(s[i]);
+  const std::size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+  if (i + n > s.size()) return {1, b};
+  char32_t c = n == 1 ? b : b & (0x7F >> n);
+  for (std::size_t k = 1; k < n; ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+  return {n, c};
+}
+
+bool isIdeograph(char32_t c) {
+  return c >= 0x2E80 && !(c >= 0x3000 && c <= 0x303F) && c < 0xFF00;
+}
+bool isWidePunctuation(char32_t c) {
+  return (c >= 0x3000 && c <= 0x303F) || (c >= 0xFF00 && c <= 0xFFEF);
+}
+
+// The text cut where a line may break; each piece keeps its trailing spaces.
+std::vector<std::string> breakPieces(const std::string& text) {
+  std::vector<std::string> pieces(1);
+  bool afterSpace = false, afterWide = false;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto [n, c] = codePointAt(text, i);
+    const bool ideograph = isIdeograph(c), punctuation = isWidePunctuation(c);
+    const bool breakBefore = !pieces.back().empty() && !punctuation && c != ' ' &&
+                             (ideograph || afterSpace || afterWide);
+    if (breakBefore) pieces.emplace_back();
+    pieces.back().append(text, i, n);
+    afterSpace = c == ' ';
+    afterWide = ideograph || punctuation;
+    i += n;
+  }
+  return pieces;
+}
+
+std::string trimmedEnd(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+}  // namespace
+
+std::vector<std::string> wrapText(const std::string& text, float width, float px,
+                                  const MeasureText& measure) {
+  if (width <= 0 || measure(text, px).x <= width) return {text};
+  std::vector<std::string> lines(1);
+  for (const std::string& piece : breakPieces(text)) {
+    const std::string longer = lines.back() + piece;
+    if (!lines.back().empty() && measure(trimmedEnd(longer), px).x > width) {
+      lines.back() = trimmedEnd(lines.back());
+      lines.push_back(piece);
+    } else {
+      lines.back() = longer;
+    }
+  }
+  lines.back() = trimmedEnd(lines.back());
+  return lines;
+}
 
 UiFrame layoutUi(const engine::Engine& engine, int windowWidth, int windowHeight,
                  const MeasureText& measure, const LayoutDefaults& defaults) {

@@ -104,4 +104,10 @@ struct LayoutDefaults {
 UiFrame layoutUi(const engine::Engine& engine, int windowWidth, int windowHeight,
                  const MeasureText& measure, const LayoutDefaults& defaults = {});
 
+// The lines a text breaks into to fit `width` window pixels at a pixel size: at spaces (which
+// end a line and are dropped there) and between Chinese, Japanese or Korean characters, keeping
+// their punctuation with the character before it. A word longer than the width stands alone.
+std::vector<std::string> wrapText(const std::string& text, float width, float px,
+                                  const MeasureText& measure);
+
 }  // namespace desktop

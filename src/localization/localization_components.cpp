@@ -4,6 +4,7 @@
 
 namespace game {
 void registerLocalizationImage(engine::TypeRegistry& registry);
+void registerLocalizationPrefix(engine::TypeRegistry& registry);
 void registerLocalizationText(engine::TypeRegistry& registry);
 }  // namespace game
 
@@ -11,6 +12,7 @@ namespace game {
 
 void registerLocalizationComponents(engine::TypeRegistry& registry) {
   registerLocalizationImage(registry);
+  registerLocalizationPrefix(registry);
   registerLocalizationText(registry);
 }
 

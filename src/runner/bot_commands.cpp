@@ -1,7 +1,8 @@
 // The runner's `autoplay ...` commands, which hand the player to the bot (bot.h):
 //   autoplay SECONDS     the bot plays for that long, ending early once the level ends or the
 //                        player dies; a trace record `autoplay` {seconds, result} tells how it
-//                        ended: "level ended", "player died" or "time up"
+//                        ended: "level ended" (also when the level loads another scene, as
+//                        the last level's way out does), "player died" or "time up"
 //   autoplay goal PATH   the bot's goal from now on (instead of the level's BotGoal steps)
 #include <cmath>
 
@@ -36,13 +37,18 @@ void autoplay(Context& ctx, const Args& a) {
   const double seconds = runner::numberArg(a[0], "seconds");
   const long frames = static_cast<long>(std::ceil(seconds / ctx.frameTime() - 1e-3));
   bot.begin();
+  // The level may load another scene, which takes the bot with the player.
+  engine::Ref<Bot> playing = &bot;
   long played = 0;
-  while (played < frames && !bot.finished()) {
+  while (played < frames && playing && !playing->finished()) {
     ctx.stepFrames(1);
     ++played;
   }
-  const std::string result = bot.finished() ? bot.stopReason : "time up";
-  bot.end();
+  std::string result = "level ended";
+  if (Bot* b = playing.get()) {
+    result = b->finished() ? b->stopReason : "time up";
+    b->end();
+  }
   ctx.engine().trace().emit(
       runner::runner_trace::kAutoplay,
       {{"seconds", std::round(static_cast<double>(played) * ctx.frameTime() * 1e6) / 1e6},

@@ -81,10 +81,12 @@ TEST(ShippedLangTable, LoadsWithoutReports) {
   EXPECT_EQ(*m.GetValue("play"), "Play");
 }
 
-// Every LocalizationText in a shipped scene or template names a key of the table.
+// Every LocalizationText and LocalizationPrefix in a shipped scene or template names a key of
+// the table.
 void collectKeys(const nlohmann::json& j, std::vector<std::string>& out) {
   if (j.is_object()) {
-    if (j.value("type", "") == "LocalizationText") {
+    const std::string type = j.value("type", "");
+    if (type == "LocalizationText" || type == "LocalizationPrefix") {
       const auto fields = j.value("fields", nlohmann::json::object());
       out.push_back(fields.value("key", " "));
     }
@@ -106,6 +108,61 @@ TEST(ShippedLangTable, CoversEveryKeyTheScenesUse) {
       for (const std::string& key : used)
         EXPECT_TRUE(keys.count(key))
             << entry.path().filename() << " uses missing key \"" << key << "\"";
+    }
+  }
+}
+
+// Words a player reads: anything but digits, blanks and the signs of numbers, times and
+// percentages ("100", "5 : 00", "0%" are written by the game itself).
+bool hasWords(const std::string& text) {
+  return text.find_first_not_of("0123456789 :%./-+") != std::string::npos;
+}
+
+bool hasComponent(const nlohmann::json& components, const std::string& type) {
+  for (const auto& c : components)
+    if (c.is_object() && c.value("type", "") == type) return true;
+  return false;
+}
+
+// An object whose label or readout shows words carries the component that takes them from the
+// table, so they follow the language.
+void collectUnlocalized(const nlohmann::json& j, const std::string& path,
+                        std::vector<std::string>& out) {
+  if (j.is_array()) {
+    for (const auto& child : j) collectUnlocalized(child, path, out);
+    return;
+  }
+  if (!j.is_object()) return;
+  const std::string here = j.contains("name") && j["name"].is_string()
+                               ? path + "/" + j["name"].get<std::string>()
+                               : path;
+  if (j.contains("components") && j["components"].is_array()) {
+    const nlohmann::json& components = j["components"];
+    for (const auto& c : components) {
+      if (!c.is_object()) continue;
+      const auto fields = c.value("fields", nlohmann::json::object());
+      const std::string type = c.value("type", "");
+      if (type == "Text" && fields.contains("text") && fields["text"].is_string() &&
+          hasWords(fields["text"].get<std::string>()) &&
+          !hasComponent(components, "LocalizationText"))
+        out.push_back(here + ": Text \"" + fields["text"].get<std::string>() + "\"");
+      if (type == "HudReadout" && !hasComponent(components, "LocalizationPrefix") &&
+          hasWords(fields.value("prefix", "")))
+        out.push_back(here + ": HudReadout prefix \"" + fields.value("prefix", "") + "\"");
+    }
+  }
+  for (const auto& [name, child] : j.items())
+    if (name != "components") collectUnlocalized(child, here, out);
+}
+
+TEST(ShippedLangTable, EveryWordOnScreenFollowsTheLanguage) {
+  for (const char* dir : {"scenes", "templates"}) {
+    for (const auto& entry : std::filesystem::directory_iterator(kContent / dir)) {
+      if (entry.path().extension() != ".json") continue;
+      std::vector<std::string> found;
+      collectUnlocalized(nlohmann::json::parse(readFile(entry.path())), "", found);
+      for (const std::string& f : found)
+        ADD_FAILURE() << entry.path().filename() << " " << f << " is not from the table";
     }
   }
 }

@@ -299,6 +299,32 @@ TEST_F(PlayerLevel, UnblockableHits) {
   }
 }
 
+// A swing leaves the knife open to a hit for its fire rate: the block holds only after that.
+TEST_F(PlayerLevel, NoBlockRightAfterASwing) {
+  struct Case {
+    float after;  // seconds from the swing to the hit
+    float hitPoints;
+  };
+  const Case cases[] = {{0.3f, 60}, {0.7f, 90}};  // the knife swings every 0.6 s
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.after);
+    SetUp();
+    start();
+    raiseKnifeBlock();
+    FPSPlayer& p = player();
+    p.zoomed = false;  // a raised block cannot swing
+    input().fire = true;
+    step();
+    input().fire = false;
+    ASSERT_EQ(p.currentWeaponComponent->shootStartTime, e->now()) << "it swung";
+    stepSeconds(c.after);
+    p.zoomed = true;
+    p.ApplyDamage(40, &attackerAt({0, 0, 2}), true);
+    EXPECT_EQ(p.hitPoints, c.hitPoints);
+    EXPECT_EQ(oneShots("weapons/knife_block"), c.hitPoints == 90 ? 1u : 0u);
+  }
+}
+
 TEST_F(PlayerLevel, HitCancellingBlockEndsTheZoom) {
   start();
   raiseKnifeBlock();
@@ -563,6 +589,33 @@ TEST_F(PlayerLevel, ZoomModes) {
       step();
       EXPECT_EQ(player().zoomed, p.zoomedAfter);
     }
+  }
+}
+
+// A tap is as long under bullet time as at full speed: the tap length is in game time, scaled
+// by the time scale, so a press held 0.5 s of real time ends the zoom on release either way.
+TEST_F(PlayerLevel, ZoomTapLengthFollowsTheTimeScale) {
+  struct Case {
+    bool bulletTime;
+    float heldRealSeconds;
+    bool zoomedAfter;
+  };
+  const Case cases[] = {
+      {false, 0.3f, true}, {false, 0.5f, false}, {true, 0.3f, true}, {true, 0.5f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "bullet time " << c.bulletTime << ", held " << c.heldRealSeconds);
+    SetUp();
+    start();  // both mode: a tap under 0.4 s toggles
+    player().bulletTimeActive = c.bulletTime;
+    stepSeconds(1.5f);
+    ASSERT_EQ(e->timeScale(), c.bulletTime ? player().bulletTimeSpeed : 1);
+    input().zoomHold = true;
+    stepSeconds(c.heldRealSeconds);
+    ASSERT_TRUE(player().zoomed);
+    input().zoomHold = false;
+    step();
+    EXPECT_EQ(player().zoomed, c.zoomedAfter);
   }
 }
 

@@ -228,21 +228,25 @@ TEST_F(UseStep, ReticleTellsWhatATapWouldDo) {
     const char* what;
     Kind kind;
     const char* own;
-    bool owned, removedOnUse, full, swapReticle;
+    bool owned, removedOnUse, full, addsToTotal, swapReticle;
     const char* shown;
   } cases[] = {
-      {"health pack, own", Health, "own/health", false, true, false, true, "own/health"},
-      {"health pack, none", Health, "", false, true, false, true, "player/reticle_pickup"},
-      {"ammo box, own", Ammo, "own/ammo", false, true, false, true, "own/ammo"},
-      {"plain usable", Plain, "", false, true, false, true, "player/reticle_pickup"},
-      {"new weapon, room", Weapon, "own/rifle", false, true, false, true, "own/rifle"},
-      {"new weapon, full", Weapon, "own/rifle", false, true, true, true, "player/reticle_swap"},
-      {"new weapon, full, no swap reticle", Weapon, "own/rifle", false, true, true, false,
+      {"health pack, own", Health, "own/health", false, true, false, true, true, "own/health"},
+      {"health pack, none", Health, "", false, true, false, true, true, "player/reticle_pickup"},
+      {"ammo box, own", Ammo, "own/ammo", false, true, false, true, true, "own/ammo"},
+      {"plain usable", Plain, "", false, true, false, true, true, "player/reticle_pickup"},
+      {"new weapon, room", Weapon, "own/rifle", false, true, false, true, true, "own/rifle"},
+      {"new weapon, full", Weapon, "own/rifle", false, true, true, true, true,
+       "player/reticle_swap"},
+      // Taking it swaps nothing out, so the swap reticle would tell a lie.
+      {"new weapon, full, adds nothing to the total", Weapon, "own/rifle", false, true, true, false,
+       true, "own/rifle"},
+      {"new weapon, full, no swap reticle", Weapon, "own/rifle", false, true, true, true, false,
        "own/rifle"},
-      {"owned, taken on use", Weapon, "own/rifle", true, true, true, true, "own/rifle"},
-      {"owned, kept on use", Weapon, "own/rifle", true, false, false, true,
+      {"owned, taken on use", Weapon, "own/rifle", true, true, true, true, true, "own/rifle"},
+      {"owned, kept on use", Weapon, "own/rifle", true, false, false, true, true,
        "player/reticle_nopickup"},
-      {"owned, taken, no reticle of its own", Weapon, "", true, true, false, true,
+      {"owned, taken, no reticle of its own", Weapon, "", true, true, false, true, true,
        "player/reticle_pickup"},
   };
   for (const auto& c : cases) {
@@ -257,7 +261,9 @@ TEST_F(UseStep, ReticleTellsWhatATapWouldDo) {
     if (c.kind == Weapon) {
       Object& rifle = e->createObject("Rifle", player().weaponObj.get());
       rifle.setActive(false);
-      rifle.addComponent<kit::WeaponBehavior>().haveWeapon = c.owned;
+      auto& weapon = rifle.addComponent<kit::WeaponBehavior>();
+      weapon.haveWeapon = c.owned;
+      weapon.addsToTotalWeaps = c.addsToTotal;
       inventory.weaponOrder.emplace_back(&rifle);
       auto& pickup = target.addComponent<kit::WeaponPickup>();
       pickup.weaponNumber = 2;
@@ -289,6 +295,45 @@ TEST_F(UseStep, ThirdPersonReachIsMeasuredFromThePlayer) {
   EXPECT_EQ(crosshairTexture(), "player/reticle_health");
   tap();
   EXPECT_EQ(player().hitPoints, 75);
+}
+
+// A taller character reaches further by its extra eye height.
+TEST_F(UseStep, ReachGrowsWithTheHeightModifier) {
+  pack->transform().setPosition({0, 1.6f, 2.5f});  // its near face 2.3 m ahead: out of reach
+  e->physicsBridge().syncStatic(*pack);            // level geometry moved by hand
+  step(3);
+  EXPECT_FALSE(player().crosshairTextureState);
+  motor().playerHeightMod = 0.5f;
+  step(3);
+  EXPECT_TRUE(player().crosshairTextureState);
+  EXPECT_EQ(crosshairTexture(), "player/reticle_health");
+  tap();
+  EXPECT_EQ(player().hitPoints, 75);
+}
+
+// The late step's aim ray (dead-zone aiming) is what the next press takes its target from: a
+// tap begun on a pickup just out of reach uses it once it comes into reach. Without that ray the
+// press takes the use ray's miss, and the tap uses nothing.
+TEST_F(UseStep, PressTakesItsTargetFromTheLateStepsAimRay) {
+  for (bool deadZoneAiming : {true, false}) {
+    SCOPED_TRACE(deadZoneAiming ? "dead-zone aiming" : "centre aim");
+    SetUp();
+    look().dzAiming = deadZoneAiming;
+    pack->transform().setPosition({0, 1.6f, 2.5f});  // its near face 2.3 m ahead: out of reach
+    e->physicsBridge().syncStatic(*pack);
+    step(3);
+    ASSERT_FALSE(player().crosshairTextureState);
+    EXPECT_EQ(player().hit.collider.get() != nullptr, deadZoneAiming);
+    input().useHold = true;
+    step();
+    EXPECT_EQ(player().objToPickup.get() != nullptr, deadZoneAiming);
+    pack->transform().setPosition({0, 1.6f, 1.5f});  // the player steps up to it
+    e->physicsBridge().syncStatic(*pack);
+    seconds(0.2f);
+    input().useHold = false;
+    step(2);
+    EXPECT_EQ(player().hitPoints, deadZoneAiming ? 75 : 50);
+  }
 }
 
 TEST_F(UseStep, ReticleOperationSwitchesTextureColourAndState) {

@@ -188,6 +188,24 @@ TEST(DesktopInput, FocusLossPausesARunningLevel) {
   EXPECT_EQ(run.engine().timeScale(), 0);
 }
 
+// With the mouse turning the view, Escape is how a player reaches a level's pause panel, and
+// leaves it again for play.
+TEST(DesktopInput, TheBackKeyOpensAndClosesALevelsPausePanel) {
+  DesktopRun run(kSource + "/content", "level1", DesktopSettings{}, nullptr);
+  run.frames(5);
+  const engine::Object* panel = run.engine().findByPath("Canvas/PausePanel");
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(run.input().captured());
+  for (const bool paused : {true, false}) {
+    run.send(keyEvent(SDL_SCANCODE_ESCAPE, true));
+    run.send(keyEvent(SDL_SCANCODE_ESCAPE, false));
+    run.frames(2);
+    EXPECT_EQ(panel->activeInHierarchy(), paused);
+    EXPECT_EQ(run.engine().timeScale(), paused ? 0 : 1);
+    EXPECT_EQ(run.input().captured(), !paused);
+  }
+}
+
 TEST(DesktopInput, MouseSensitivityAndInversionScaleTheLook) {
   struct Case {
     float sensitivity;

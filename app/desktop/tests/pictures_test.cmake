@@ -14,6 +14,6 @@ foreach(f ${made})
   execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT}/${f} ${SHIPPED}/${f}
                   RESULT_VARIABLE differs)
   if(NOT differs EQUAL 0)
-    message(FATAL_ERROR "${SHIPPED}/${f} is not what scripts/make_textures.py makes: run it")
+    message(FATAL_ERROR "${SHIPPED}/${f} is not what ${SCRIPT} makes: run it")
   endif()
 endforeach()

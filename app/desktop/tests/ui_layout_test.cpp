@@ -266,5 +266,80 @@ TEST_F(UiLayoutTest, HudRootsArePlacedInSharesOfTheWindow) {
   EXPECT_EQ(f.items[5].rect, (ScreenRect{0, 0, 1280, 720}));
 }
 
+// A pause panel covers the crosshair, though the crosshair is made later; a fade covers both.
+TEST_F(UiLayoutTest, PanelsCoverTheCrosshairAndFadesCoverPanels) {
+  Object& panel = make("Panel");
+  sized(panel, 400, 300);
+  panel.addComponent<engine::Image>();
+  Object& cross = make("Crosshair", nullptr, {0.5f, 0.5f, 0});
+  auto& reticle = cross.addComponent<engine::GuiTexture>();
+  reticle.texture.path = "player/reticle_aim";
+  reticle.pixelInset = {-16, -16, 32, 32};
+  make("Fade").addComponent<engine::GuiTexture>().texture.path = "player/pain";
+  UiFrame f = layout();
+  ASSERT_EQ(f.items.size(), 3u);
+  EXPECT_EQ(f.items[0].kind, UiKind::Reticle);
+  EXPECT_EQ(f.items[1].kind, UiKind::Image);
+  EXPECT_EQ(f.items[2].kind, UiKind::Overlay);
+}
+
+// A pain flash after a heavy hit asks for an alpha above 1; it is drawn fully opaque, no more.
+TEST_F(UiLayoutTest, AnOverlaysAlphaIsKeptWithinZeroToOne) {
+  auto& flash = make("PainFlash").addComponent<engine::GuiTexture>();
+  flash.texture.path = "player/pain";
+  flash.color = {0.2f, 0, 0, 2.4f};
+  UiFrame f = layout();
+  ASSERT_EQ(f.items.size(), 1u);
+  EXPECT_EQ(f.items[0].color.a, 1);
+}
+
+// A widget a level adds after its panels (a count-down) stays beneath a panel shown over the
+// screen (the failed panel), and so does the press: the panel takes it.
+TEST_F(UiLayoutTest, ACoveringPanelLiesOverTheSiblingsAfterIt) {
+  Object& canvas = make("Canvas");
+  Object& failed = make("LevelFailed", &canvas);
+  failed.addComponent<engine::Image>();
+  withText(make("Title", &failed), "failed");
+  Object& countdown = make("Countdown", &canvas);
+  sized(countdown, 200, 40);
+  countdown.addComponent<engine::Image>();
+  UiFrame f = layout();
+  ASSERT_EQ(f.items.size(), 3u);
+  EXPECT_EQ(f.items[0].rect.w, 200);   // the count-down first
+  EXPECT_EQ(f.items[1].rect.w, 1280);  // then the panel over it
+  EXPECT_EQ(f.targets.back().rect.w, 1280);
+}
+
+// Lines broken to fit a width: at spaces in English, between characters in Chinese with the
+// punctuation kept on its line, and a text that fits left whole. The measure gives half the
+// pixel size per byte (a Chinese character is three bytes).
+TEST(WrapText, BreaksAtSpacesAndBetweenChineseCharacters) {
+  struct Case {
+    const char* text;
+    float width;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"short", 100, {"short"}},
+      {"drive the highway to the line", 60, {"drive the", "highway to", "the line"}},
+      {"unbreakableword ok", 50, {"unbreakableword", "ok"}},
+      {"开上车，到达终点", 50, {"开上", "车，到", "达终点"}},
+      {"Level 6 第六关", 45, {"Level 6", "第六关"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(wrapText(c.text, c.width, 10, measure), c.lines) << c.text;
+}
+
+TEST_F(UiLayoutTest, ATextTooWideForItsBoxIsStackedInLinesInsideIt) {
+  Object& brief = withText(make("Brief"), "one two three four");
+  sized(brief, 100, 120);
+  UiFrame f = layout();
+  const auto texts = itemsOf(f, UiKind::Text);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0]->text, "one two three");
+  EXPECT_EQ(texts[1]->text, "four");
+  EXPECT_LT(texts[0]->rect.y, texts[1]->rect.y);
+  const float middle = (texts[0]->rect.y + texts[1]->rect.y + texts[1]->rect.h) / 2;
+  EXPECT_NEAR(middle, 360, 0.5);
+}
+
 }  // namespace
 }  // namespace desktop

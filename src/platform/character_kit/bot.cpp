@@ -5,6 +5,7 @@
 
 #include "platform/character_kit/ammo_pickup.h"
 #include "platform/character_kit/drink_pickup.h"
+#include "platform/character_kit/explosive.h"
 #include "platform/character_kit/food_pickup.h"
 #include "platform/character_kit/health_pickup.h"
 #include "platform/character_kit/input_control.h"
@@ -29,8 +30,16 @@ constexpr float kReplanSeconds = 2;
 constexpr float kStuckSeconds = 1.5f;
 constexpr float kMemorySeconds = 2;  // keeps turning toward an enemy it lost this long
 constexpr float kPickupScanSeconds = 0.25f;
+// A barrel is worth a shot when the enemy stands within this share of its blast radius (it
+// takes at least half the blast) and the bot itself is clear of the blast by this much.
+constexpr float kBarrelReach = 0.5f;
+constexpr float kBarrelSafety = 1;
 constexpr float kUseAim = 2;  // degrees: the use ray must meet the target
+// Nearer than this to what it uses (a pickup it walked onto while fighting), the eyes may not
+// look down far enough to aim at it.
+constexpr float kUseStandOff = 0.7f;
 constexpr int kTapFrames = 2;
+constexpr float kPickupAimSeconds = 2;  // a pickup it cannot aim at for this long is let be
 constexpr float kSidestepSeconds = 0.5f;
 constexpr float kCornerMargin = 0.35f;
 // Driving: rays against what is solid, but neither the player nor interface layers; the car's
@@ -399,13 +408,61 @@ void Bot::walkToward(const engine::Vec3& point) {
   if (state != "fight") faceAlong(aim);
 }
 
+void Bot::stepAwayFrom(const engine::Vec3& point) {
+  engine::Vec3 way = flat(object().transform().position() - point);
+  if (way.length() < 0.05f) way = -flat(object().transform().forward());
+  const engine::Vec3 dir = way.normalized();
+  input_->moveY =
+      std::clamp(dir.dot(flat(object().transform().forward()).normalized()), -1.0f, 1.0f);
+  input_->moveX = std::clamp(dir.dot(flat(object().transform().right()).normalized()), -1.0f, 1.0f);
+}
+
 void Bot::fight(NPCAI& enemy) {
-  const engine::Vec3 point = enemy.transform().position() + engine::Vec3{0, aimHeight, 0};
+  engine::Vec3 point = enemy.transform().position() + engine::Vec3{0, aimHeight, 0};
+  if (Explosive* barrel = barrelBeside(enemy)) point = centreOf(barrel->object());
   const bool onTarget = aimAt(point);
   WeaponBehavior* w = inventory_ ? inventory_->currentWeaponBehavior() : nullptr;
   input_->fire = onTarget && w && w->bulletsLeft > 0 && !w->isReloading() &&
                  engine().now() - lastSeen_ < 0.05f;
   reloadIfNeeded(true);
+}
+
+// A barrel standing beside the enemy it fights is the better mark, as a person would see it:
+// one shot takes the enemy and whoever stands with it. Only one it sees, with the enemy well
+// inside the blast and itself well outside; looked for again a few times a second.
+Explosive* Bot::barrelBeside(NPCAI& enemy) {
+  const float now = engine().now();
+  if (now >= nextBarrelScan_ || barrelFor_.get() != &enemy) {
+    nextBarrelScan_ = now + kPickupScanSeconds;
+    barrelFor_ = &enemy;
+    barrel_ = nullptr;
+    const engine::Vec3 here = object().transform().position();
+    const engine::Vec3 at = enemy.transform().position();
+    float best = 1e30f;
+    for (engine::Object* r : engine().roots())
+      for (Explosive* x : r->getComponentsInChildren<Explosive>()) {
+        if (x->detonated() || !x->enabled()) continue;
+        const engine::Vec3 p = centreOf(x->object());
+        const float d = flatDistance(p, at);
+        if (d > x->blastRadius * kBarrelReach || d >= best) continue;
+        if (flatDistance(p, here) < x->blastRadius + kBarrelSafety) continue;
+        if (!seesObject(x->object(), p)) continue;
+        barrel_ = x;
+        best = d;
+      }
+  }
+  Explosive* barrel = barrel_.get();
+  return barrel && !barrel->detonated() ? barrel : nullptr;
+}
+
+// The ray the gun would fire toward the point meets the object first.
+bool Bot::seesObject(engine::Object& o, const engine::Vec3& point) {
+  const engine::Vec3 from = eye();
+  const engine::Vec3 way = point - from;
+  WeaponBehavior* w = inventory_ ? inventory_->currentWeaponBehavior() : nullptr;
+  const auto mask = static_cast<std::uint32_t>(w ? w->hitMask : -1);
+  auto hit = engine().physicsBridge().raycast(from, way.normalized(), way.length() + 1, mask);
+  return hit && hit->object() == &o;
 }
 
 // An empty clip is reloaded at once; a half-empty one when nothing is in sight. The reload
@@ -526,8 +583,9 @@ void Bot::work() {
     default:
       break;
   }
+  // An order is given from a distance: aiming at the ground there with nothing in reach.
   const bool hold = task_.action == BotAction::Hold;
-  const float near = hold ? task_.radius : useDistance;
+  const float near = hold || task_.action == BotAction::Order ? task_.radius : useDistance;
   switch (phase_) {
     case Phase::Approach:
       state = "walk";
@@ -544,9 +602,20 @@ void Bot::work() {
         enter(Phase::Approach);
         return;
       }
-      if (aimAt(centreOf(t)) && std::fabs(input_->lookX) < kUseAim &&
-          std::fabs(input_->lookY) < kUseAim)
+      // Right over it, it steps back to where it can look down at it.
+      if (d < kUseStandOff && !hold) {
+        stepAwayFrom(t.transform().position());
+      } else if (aimAt(centreOf(t)) && std::fabs(input_->lookX) < kUseAim &&
+                 std::fabs(input_->lookY) < kUseAim) {
         enter(Phase::Press);
+        return;
+      }
+      // A pickup it still cannot aim at (it stands on top of it, or cannot step back): rather
+      // than try for ever it lets the pickup be, and its step is taken up again.
+      if (task_.pickup && now - phaseStart_ >= kPickupAimSeconds) {
+        finishTask();
+        hasTask_ = false;
+      }
       return;
     case Phase::Press:
       aimAt(centreOf(t));

@@ -16,6 +16,7 @@
 
 namespace kit {
 
+class Explosive;
 class InputControl;
 class NPCAI;
 class NPCRegistry;
@@ -76,9 +77,12 @@ class Bot : public engine::Component {
   bool aimAt(const engine::Vec3& point);  // true once the aim is within the fire cone
   void faceAlong(const engine::Vec3& point);
   void walkToward(const engine::Vec3& point);
+  void stepAwayFrom(const engine::Vec3& point);  // straight back, facing as it does
   void drive(Vehicle& car, const engine::Vec3& point);
   bool park();
   void fight(NPCAI& enemy);
+  Explosive* barrelBeside(NPCAI& enemy);
+  bool seesObject(engine::Object& o, const engine::Vec3& point);
   void reloadIfNeeded(bool fighting);
   void work();  // the current task's phases
   engine::Vec3 centreOf(engine::Object& o) const;
@@ -100,6 +104,9 @@ class Bot : public engine::Component {
   float lastSeen_ = -10;
   std::vector<engine::Ref<engine::Object>> tried_;  // pickups it went for
   float nextPickupScan_ = 0;
+  engine::Ref<Explosive> barrel_;  // the one beside the enemy it fights
+  engine::Ref<NPCAI> barrelFor_;
+  float nextBarrelScan_ = 0;
   // Path following.
   std::vector<engine::Vec3> path_;
   std::size_t corner_ = 0;

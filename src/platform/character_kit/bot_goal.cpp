@@ -11,6 +11,7 @@ std::optional<BotAction> botActionFromName(std::string_view name) {
   if (name == "clear") return BotAction::Clear;
   if (name == "drive") return BotAction::Drive;
   if (name == "shoot") return BotAction::Shoot;
+  if (name == "order") return BotAction::Order;
   return std::nullopt;
 }
 
@@ -18,13 +19,13 @@ std::optional<BotAction> BotGoal::parsedAction() {
   auto a = botActionFromName(action);
   if (!a && !std::exchange(warned_, true))
     engine().logError("BotGoal on '" + object().name() + "': unknown action '" + action +
-                      "' (reach, use, hold, clear, drive or shoot)");
+                      "' (reach, use, hold, clear, drive, shoot or order)");
   return a;
 }
 
 void registerBotGoal(engine::TypeRegistry& registry) {
   registry.add<BotGoal>("BotGoal", [](auto& t) {
-    t.field("action", &BotGoal::action, "reach, use, hold, clear, drive or shoot");
+    t.field("action", &BotGoal::action, "reach, use, hold, clear, drive, shoot or order");
     t.field("order", &BotGoal::order, "lower goes first");
     t.field("radius", &BotGoal::radius, "this close on the ground plane counts");
     t.field("holdSeconds", &BotGoal::holdSeconds, "hold: how long use is held");

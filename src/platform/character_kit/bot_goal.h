@@ -17,16 +17,17 @@ enum class BotAction {
   Clear,  // fight every living enemy of the level until none is left
   Drive,  // get into the car on this object and drive it to `driveTo`
   Shoot,  // come within `radius` and shoot at it until it is gone (a bomb, a barrel)
+  Order,  // come within `radius`, aim at it on the ground and tap use: the followers walk there
 };
 
 std::optional<BotAction> botActionFromName(std::string_view name);
 
 class BotGoal : public engine::Component {
  public:
-  std::string action = "reach";  // reach, use, hold, clear, drive or shoot
+  std::string action = "reach";  // reach, use, hold, clear, drive, shoot or order
   int order = 0;                 // lower goes first
-  float radius = 1;              // reach, hold, drive, shoot: this close on the ground plane counts
-  float holdSeconds = 5;         // hold: how long use is held
+  float radius = 1;       // reach, hold, drive, shoot, order: this close on the ground plane counts
+  float holdSeconds = 5;  // hold: how long use is held
   engine::Ref<engine::Object> driveTo;  // drive: where the car is taken
   bool done = false;                    // set by the bot once the step is met
 

@@ -34,6 +34,7 @@ void registerNavMeshRefresh(engine::TypeRegistry& registry);
 void registerVehicle(engine::TypeRegistry& registry);
 void registerNpcAttack(engine::TypeRegistry& registry);
 void registerNpcBehavior(engine::TypeRegistry& registry);
+void registerNpcPhases(engine::TypeRegistry& registry);
 void registerNpcPerception(engine::TypeRegistry& registry);
 void registerBot(engine::TypeRegistry& registry);
 void registerBotGoal(engine::TypeRegistry& registry);
@@ -82,6 +83,7 @@ void registerKitComponents(engine::TypeRegistry& registry) {
   registerVehicle(registry);
   registerNpcAttack(registry);
   registerNpcBehavior(registry);
+  registerNpcPhases(registry);
   registerNpcPerception(registry);
   registerBot(registry);
   registerBotGoal(registry);

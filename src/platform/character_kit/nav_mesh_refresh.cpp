@@ -5,7 +5,15 @@
 
 namespace kit {
 
+// Activation reaches a parent before its children, so at this moment the walls below are not
+// active yet: the build waits for the end of the frame, when the whole revealed part stands.
 void NavMeshRefresh::onEnable() {
+  pending_ = true;
+}
+
+void NavMeshRefresh::lateUpdate() {
+  if (!pending_) return;
+  pending_ = false;
   engine().navigation().rebuild();
   ++rebuilds;
 }

@@ -11,6 +11,10 @@ class NavMeshRefresh : public engine::Component {
   int rebuilds = 0;  // how many times it has rebuilt
 
   void onEnable() override;
+  void lateUpdate() override;
+
+ private:
+  bool pending_ = false;
 };
 
 }  // namespace kit

@@ -81,7 +81,9 @@ void WeaponInventory::refreshAmmoDisplay() {
   if (!d || !w) return;
   bool shows = player_ && player_->showsAmmo() && w->meleeSwingDelay <= 0 && !w->unarmed;
   d->setActive(shows);
-  if (auto* r = d->getComponent<HudReadout>()) r->value = static_cast<float>(w->bulletsLeft);
+  // Every readout of the display, its shadow too, or the shadow shows a stale count beneath.
+  for (HudReadout* r : d->getComponentsInChildren<HudReadout>(true))
+    r->value = static_cast<float>(w->bulletsLeft);
 }
 
 void registerWeaponInventory(engine::TypeRegistry& registry) {

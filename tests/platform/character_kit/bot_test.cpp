@@ -1,5 +1,6 @@
 // The bot at the wheel: seated in a car, a drive step takes the car to its destination through
-// the driver's movement input alone, brakes to a stop there and marks the step done.
+// the driver's movement input alone, brakes to a stop there and marks the step done. And on
+// foot: a pickup it cannot aim its use at (it stands on it) does not keep it from its step.
 #include "platform/character_kit/bot.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include "fake_player.h"
 #include "platform/character_kit/bot_goal.h"
 #include "platform/character_kit/character_motor.h"
+#include "platform/character_kit/health_pickup.h"
 #include "platform/character_kit/input_control.h"
 #include "platform/character_kit/vehicle.h"
 #include "platform/engine/collider.h"
@@ -77,6 +79,50 @@ TEST(BotDriving, SeatedItDrivesTheCarToTheStepsDestination) {
   EXPECT_LT(std::fabs(car.speed), 0.5f);
   EXPECT_TRUE(step.done);
   EXPECT_EQ(car.driver(), &player) << "it stays at the wheel";
+}
+
+// Standing on a small pickup the bot would have to look straight down to use it, further than
+// a look can go (this player has no mouse look at all): it lets the pickup be and walks on.
+TEST(BotPickups, APickupItCannotAimAtIsLetBe) {
+  engine::Engine e;
+  engine::Object& ground = inactive(e, "Ground", {0, -0.5f, 0});
+  ground.addComponent<engine::BoxCollider>().size = {100, 1, 100};
+  ground.setActive(true);
+  engine::Object& box = inactive(e, "AmmoBox", {0, 0.2f, 0});
+  box.setTag("Usable");
+  box.addComponent<engine::BoxCollider>().size = {0.5f, 0.4f, 0.5f};
+  box.addComponent<kit::HealthPickup>();
+  box.setActive(true);
+  engine::Object& finish = e.createObject("Finish");
+  finish.transform().setPosition({0, 0, 8});
+  auto& step = finish.addComponent<kit::BotGoal>();
+  step.action = "reach";
+
+  engine::Object& player = inactive(e, "Player", {0, 1.4f, 0});  // on top of the box
+  player.setTag("Player");
+  player.setLayer(11);
+  player.addComponent<engine::CharacterBody>();
+  auto& input = player.addComponent<kit::InputControl>();
+  input.readKeyboard = false;
+  player.addComponent<kit::CharacterMotor>();
+  player.addComponent<kit_test::FakePlayer>();
+  auto& bot = player.addComponent<kit::Bot>();
+  engine::Object& camera = e.createObject("MainCamera", &player);
+  camera.setTag("MainCamera");
+  camera.transform().localPosition = {0, 0.7f, 0};
+  camera.addComponent<engine::Camera>();
+  player.setActive(true);
+
+  auto seconds = [&](float s) {
+    for (int i = 0, n = static_cast<int>(std::lround(s / kFrame)); i < n; ++i) e.step(kFrame);
+  };
+  seconds(0.2f);
+  bot.begin();
+  seconds(1);
+  EXPECT_EQ(bot.state, "use") << "it goes for the pickup first";
+  seconds(6);
+  EXPECT_TRUE(step.done) << "state " << bot.state;
+  EXPECT_TRUE(box.activeInHierarchy()) << "the pickup is still there, untaken";
 }
 
 }  // namespace

@@ -18,14 +18,16 @@ class InventoryTest : public ::testing::Test {
     engine::Object& p = e.createObject("Player");
     player = &p.addComponent<kit_test::FakePlayer>();
     input = &p.addComponent<kit::InputControl>();
-    player->ammoTemplate =
-        std::make_shared<engine::Template>(engine::Template{"Ammo", [](engine::Engine& en) {
-                                                              engine::Object& o =
-                                                                  en.createObject("AmmoDisplay");
-                                                              o.addComponent<engine::Text>();
-                                                              o.addComponent<kit::HudReadout>();
-                                                              return &o;
-                                                            }});
+    player->ammoTemplate = std::make_shared<engine::Template>(
+        engine::Template{"Ammo", [](engine::Engine& en) {
+                           engine::Object& o = en.createObject("AmmoDisplay");
+                           o.addComponent<engine::Text>();
+                           o.addComponent<kit::HudReadout>();
+                           engine::Object& shadow = en.createObject("Shadow", &o);
+                           shadow.addComponent<engine::Text>();
+                           shadow.addComponent<kit::HudReadout>();
+                           return &o;
+                         }});
     engine::Object& w = e.createObject("Weapons");
     inventory = &w.addComponent<kit::WeaponInventory>();
     for (const char* name : {"Pistol", "Knife", "Rifle"}) {
@@ -91,6 +93,8 @@ TEST_F(InventoryTest, AmmoDisplayShowsTheClip) {
   e.step(0.02f);
   EXPECT_EQ(d->getComponent<kit::HudReadout>()->value, 7);
   EXPECT_EQ(d->getComponent<engine::Text>()->text, "7");
+  // The shadow beneath shows the same count, not a stale one.
+  EXPECT_EQ(d->children().front()->getComponent<engine::Text>()->text, "7");
   player->showAmmo = false;
   e.step(0.02f);
   EXPECT_FALSE(d->activeSelf());
