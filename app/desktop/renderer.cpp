@@ -18,99 +18,165 @@ using engine::Color;
 constexpr Color kMenuBackground{0.07f, 0.08f, 0.11f, 1};
 constexpr Color kButtonBase{0.17f, 0.20f, 0.27f, 1};
 
-const char* kMeshVertex = R"(#version 330 core
+// The mesh shader comes in variants (see MeshVariant), since a software rasterizer runs both
+// sides of every branch: untextured surfaces sample nothing, lamps cost only where they reach.
+// The sun and ambient light are worked out per vertex (exact so on flat faces), and so are
+// lamps on small things; lamps on large faces and fog are worked out per pixel.
+const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
+uniform vec3 uToSun;
+uniform vec3 uSun;
+uniform vec3 uAmbient;
+uniform vec3 uEye;
+uniform vec3 uSize;
+uniform float uTiling;
+uniform vec3 uPieceScale;
+uniform vec3 uPieceOffset;
+#if LAMPS > 0
+uniform vec4 uLightPos[LAMPS];  // position, range
+uniform vec4 uLightDir[LAMPS];  // spot direction, cosine of half the cone (-2: a point light)
+uniform vec3 uLightColor[LAMPS];
+#endif
+#if LIT
+out vec3 vLight;
+#endif
+#if PIXEL_LAMPS > 0
 out vec3 vWorld;
 out vec3 vNormal;
-out vec3 vLocal;
+#endif
+#if FOG
+out vec3 vFromEye;
+#endif
+#if TEXTURED && CURVED
+out vec3 vTile;
 out vec3 vLocalNormal;
+#elif TEXTURED
 out vec2 vUv;
+#endif
+LAMP_FUNCTION
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
+  vec3 n = normalize(uNormalMat * aNormal);
+#if LIT
+  vLight = uAmbient * (0.75 + 0.25 * n.y) + uSun * max(dot(n, uToSun), 0.0);
+#if VERTEX_LAMPS > 0
+  for (int i = 0; i < VERTEX_LAMPS; ++i) vLight += lamp(i, w.xyz, n);
+#endif
+#endif
+#if PIXEL_LAMPS > 0
   vWorld = w.xyz;
-  vNormal = uNormalMat * aNormal;
-  vLocal = aPos;
+  vNormal = n;
+#endif
+#if FOG
+  vFromEye = w.xyz - uEye;
+#endif
+#if TEXTURED
+  // Tiled in the whole item's frame, so the pieces of a box meet without a seam.
+  vec3 p = (aPos * uPieceScale + uPieceOffset) * uSize * uTiling;
+#if CURVED
+  vTile = p;
   vLocalNormal = aNormal;
-  vUv = aUv;
+#else
+  vec3 a = abs(aNormal);
+  vUv = a.x >= a.y && a.x >= a.z ? p.zy : (a.y >= a.z ? p.xz : p.xy);
+#endif
+#endif
   gl_Position = uViewProj * w;
 }
 )";
 
 // Textures repeat `uTiling` times a metre, projected along the surface's main axis in the
-// shape's own frame scaled by the shape's size, so crates and walls of any size tile alike.
-const char* kMeshFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec3 vLocal;
-in vec3 vLocalNormal;
-in vec2 vUv;
+// shape's own frame scaled by the shape's size, so crates and walls of any size tile alike. On
+// flat faces the projection is chosen per vertex; curved shapes choose it per pixel.
+const char* kMeshFragment = R"(
 uniform vec4 uColor;
 uniform vec3 uEmission;
-uniform int uUnlit;
-uniform int uHasTex;
-uniform int uModelUv;
 uniform sampler2D uTex;
-uniform float uTiling;
-uniform vec3 uSize;
-uniform vec3 uToSun;
-uniform vec3 uSun;
-uniform vec3 uAmbient;
-uniform vec3 uEye;
 uniform vec3 uFogColor;
-uniform vec2 uFog;
-uniform int uLightCount;
-uniform vec4 uLightPos[8];
-uniform vec4 uLightDir[8];
-uniform vec3 uLightColor[8];
+uniform vec2 uFog;  // start, 1 / (end - start)
+#if LAMPS > 0
+uniform vec4 uLightPos[LAMPS];
+uniform vec4 uLightDir[LAMPS];
+uniform vec3 uLightColor[LAMPS];
+#endif
+#if LIT
+in vec3 vLight;
+#endif
+#if PIXEL_LAMPS > 0
+in vec3 vWorld;
+in vec3 vNormal;
+#endif
+#if FOG
+in vec3 vFromEye;
+#endif
+#if TEXTURED && CURVED
+in vec3 vTile;
+in vec3 vLocalNormal;
+#elif TEXTURED
+in vec2 vUv;
+#endif
 out vec4 fragColor;
+LAMP_FUNCTION
 void main() {
   vec4 base = uColor;
-  if (uHasTex != 0) {
-    vec2 uv;
-    if (uModelUv != 0) {
-      uv = vUv;
-    } else {
-      vec3 p = vLocal * uSize * uTiling;
-      vec3 n = abs(vLocalNormal);
-      if (n.x >= n.y && n.x >= n.z) uv = p.zy;
-      else if (n.y >= n.z) uv = p.xz;
-      else uv = p.xy;
-    }
-    base *= texture(uTex, uv);
-  }
-  vec3 colour;
-  if (uUnlit != 0) {
-    colour = base.rgb;
-  } else {
-    vec3 n = normalize(vNormal);
-    vec3 light = uAmbient * (0.75 + 0.25 * n.y) + uSun * max(dot(n, uToSun), 0.0);
-    for (int i = 0; i < uLightCount; ++i) {
-      vec3 d = uLightPos[i].xyz - vWorld;
-      float dist = length(d);
-      vec3 l = d / max(dist, 1e-4);
-      float fall = clamp(1.0 - dist / uLightPos[i].w, 0.0, 1.0);
-      fall *= fall;
-      if (uLightDir[i].w > -1.5) {
-        float c = dot(-l, uLightDir[i].xyz);
-        fall *= smoothstep(uLightDir[i].w, mix(uLightDir[i].w, 1.0, 0.25), c);
-      }
-      light += uLightColor[i] * fall * max(dot(n, l), 0.0);
-    }
-    colour = base.rgb * light;
-  }
-  colour += uEmission;
-  if (uFog.y > uFog.x) {
-    float f = clamp((length(vWorld - uEye) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
-    colour = mix(colour, uFogColor, f);
-  }
+#if TEXTURED && CURVED
+  vec3 a = abs(vLocalNormal);
+  vec2 uv = a.x >= a.y && a.x >= a.z ? vTile.zy : (a.y >= a.z ? vTile.xz : vTile.xy);
+  base *= texture(uTex, uv);
+#elif TEXTURED
+  base *= texture(uTex, vUv);
+#endif
+#if LIT
+  vec3 light = vLight;
+#if PIXEL_LAMPS > 0
+  vec3 n = normalize(vNormal);
+  for (int i = VERTEX_LAMPS; i < LAMPS; ++i) light += lamp(i, vWorld, n);
+#endif
+  vec3 colour = base.rgb * light + uEmission;
+#else
+  vec3 colour = base.rgb + uEmission;
+#endif
+#if FOG
+  colour = mix(colour, uFogColor, clamp((length(vFromEye) - uFog.x) * uFog.y, 0.0, 1.0));
+#endif
   fragColor = vec4(colour, base.a);
 }
 )";
+
+// One lamp's light at a point: fading to nothing at its range, and for a spot, at its cone's
+// edge. A point light's cone of -2 lets every direction through, so no branch is needed.
+const char* kLampFunction = R"(
+#if LAMPS > 0
+vec3 lamp(int i, vec3 at, vec3 n) {
+  vec3 d = uLightPos[i].xyz - at;
+  float dist = length(d);
+  vec3 l = d / max(dist, 1e-4);
+  float fall = clamp(1.0 - dist / uLightPos[i].w, 0.0, 1.0);
+  fall *= fall;
+  fall *= smoothstep(uLightDir[i].w, mix(uLightDir[i].w, 1.0, 0.25), dot(-l, uLightDir[i].xyz));
+  return uLightColor[i] * fall * max(dot(n, l), 0.0);
+}
+#endif
+)";
+
+std::string variantSource(const char* body, int variant) {
+  std::string s = "#version 330 core\n";
+  for (const auto& [bit, name] :
+       {std::pair{MeshVariant::Textured, "TEXTURED"}, std::pair{MeshVariant::Curved, "CURVED"},
+        std::pair{MeshVariant::Lit, "LIT"}, std::pair{MeshVariant::Fog, "FOG"}})
+    s += std::string("#define ") + name + ((variant & bit) ? " 1\n" : " 0\n");
+  const int vertex = vertexLampsOf(variant), pixel = pixelLampsOf(variant);
+  s += "#define VERTEX_LAMPS " + std::to_string(vertex) + "\n#define PIXEL_LAMPS " +
+       std::to_string(pixel) + "\n#define LAMPS " + std::to_string(vertex + pixel) + "\n";
+  std::string text = body;
+  const std::string mark = "LAMP_FUNCTION";
+  text.replace(text.find(mark), mark.size(), kLampFunction);
+  return s + text;
+}
 
 // The view ray of each corner is worked out per vertex; the pixels only normalize it.
 const char* kSkyVertex = R"(#version 330 core
@@ -200,7 +266,9 @@ Renderer::Renderer(SDL_Window* window, const RendererOptions& options)
     textures_ = std::make_unique<TextureCache>(options.content);
     painter_ = std::make_unique<UiPainter>();
     text_ = std::make_unique<TextRenderer>(*painter_);
-    meshProgram_ = gl::program("mesh", kMeshVertex, kMeshFragment);
+    // The plain lit surface and the textured one are wanted by nearly every scene.
+    meshProgram(MeshVariant::Lit | MeshVariant::Fog);
+    meshProgram(MeshVariant::Lit | MeshVariant::Fog | MeshVariant::Textured);
     skyProgram_ = gl::program("sky", kSkyVertex, kSkyFragment);
     lineProgram_ = gl::program("line", kLineVertex, kLineFragment);
   } catch (...) {
@@ -243,7 +311,8 @@ Renderer::~Renderer() {
     glDeleteTextures(1, &fboColor_);
     glDeleteRenderbuffers(1, &fboDepth_);
   }
-  glDeleteProgram(meshProgram_);
+  for (MeshProgram& p : meshPrograms_)
+    if (p.id) glDeleteProgram(p.id);
   glDeleteProgram(skyProgram_);
   glDeleteProgram(lineProgram_);
   IMG_Quit();
@@ -369,89 +438,158 @@ void Renderer::drawSky(const glm::mat4& viewProjection) {
   glDepthFunc(GL_LESS);
 }
 
+Renderer::MeshProgram& Renderer::meshProgram(int variant) {
+  MeshProgram& p = meshPrograms_[static_cast<std::size_t>(variant)];
+  if (p.id) return p;
+  const std::string vertex = variantSource(kMeshVertex, variant);
+  const std::string fragment = variantSource(kMeshFragment, variant);
+  p.id = gl::program(("mesh " + std::to_string(variant)).c_str(), vertex.c_str(), fragment.c_str());
+  const GLuint id = p.id;
+  p.model = loc(id, "uModel");
+  p.normalMat = loc(id, "uNormalMat");
+  p.viewProj = loc(id, "uViewProj");
+  p.color = loc(id, "uColor");
+  p.emission = loc(id, "uEmission");
+  p.tiling = loc(id, "uTiling");
+  p.size = loc(id, "uSize");
+  p.pieceScale = loc(id, "uPieceScale");
+  p.pieceOffset = loc(id, "uPieceOffset");
+  p.toSun = loc(id, "uToSun");
+  p.sun = loc(id, "uSun");
+  p.ambient = loc(id, "uAmbient");
+  p.eye = loc(id, "uEye");
+  p.fogColor = loc(id, "uFogColor");
+  p.fog = loc(id, "uFog");
+  p.lightPos = loc(id, "uLightPos[0]");
+  p.lightDir = loc(id, "uLightDir[0]");
+  p.lightColor = loc(id, "uLightColor[0]");
+  p.tex = loc(id, "uTex");
+  glUseProgram(id);
+  glUniform1i(p.tex, 0);
+  return p;
+}
+
+void Renderer::usePass(MeshProgram& p, const PassUniforms& u) {
+  glUseProgram(p.id);
+  if (p.pass == passCount_) return;
+  p.pass = passCount_;
+  glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(u.viewProj));
+  glUniform3fv(p.toSun, 1, glm::value_ptr(u.toSun));
+  glUniform3fv(p.sun, 1, glm::value_ptr(u.sun));
+  glUniform3fv(p.ambient, 1, glm::value_ptr(u.ambient));
+  glUniform3fv(p.eye, 1, glm::value_ptr(u.eye));
+  glUniform3fv(p.fogColor, 1, glm::value_ptr(u.fogColor));
+  glUniform2fv(p.fog, 1, glm::value_ptr(u.fog));
+}
+
 void Renderer::drawItems(const std::vector<DrawItem>& items, const glm::mat4& view,
                          const glm::mat4& projection, bool world, Pass which) {
   if (items.empty()) return;
+  ++passCount_;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
-  glDisable(GL_CULL_FACE);
-  glUseProgram(meshProgram_);
-  const GLuint p = meshProgram_;
-  const glm::mat4 vp = projection * view;
-  glUniformMatrix4fv(loc(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
   const SceneLights& lights = view_.lights;
   const Environment& env = view_.environment;
+  PassUniforms u;
+  u.viewProj = projection * view;
   // The weapon is in camera space: light directions are turned into it; fog and lamps stay out.
-  const glm::vec3 toSun = world
-                              ? lights.toSun
-                              : glm::normalize(glm::vec3(glm::scale(glm::mat4(1), {1, 1, -1}) *
-                                                         view_.view * glm::vec4(lights.toSun, 0)));
-  glUniform3fv(loc(p, "uToSun"), 1, glm::value_ptr(toSun));
-  glUniform3fv(loc(p, "uSun"), 1, glm::value_ptr(lights.sun));
-  glUniform3fv(loc(p, "uAmbient"), 1,
-               glm::value_ptr(world ? lights.ambient : lights.ambient * 1.3f + glm::vec3(0.05f)));
-  glUniform3fv(loc(p, "uEye"), 1, glm::value_ptr(world ? view_.eye : glm::vec3(0)));
-  glUniform3fv(loc(p, "uFogColor"), 1, glm::value_ptr(env.fog));
-  glUniform2f(loc(p, "uFog"), world ? env.fogStart : 0, world ? env.fogEnd : 0);
-  const int count = world ? static_cast<int>(lights.lights.size()) : 0;
-  glUniform1i(loc(p, "uLightCount"), count);
-  for (int i = 0; i < count; ++i) {
-    const LightSource& l = lights.lights[static_cast<std::size_t>(i)];
-    const std::string n = std::to_string(i);
-    glUniform4f(loc(p, ("uLightPos[" + n + "]").c_str()), l.position.x, l.position.y, l.position.z,
-                l.range);
-    glUniform4f(loc(p, ("uLightDir[" + n + "]").c_str()), l.direction.x, l.direction.y,
-                l.direction.z, l.cosHalfAngle);
-    glUniform3fv(loc(p, ("uLightColor[" + n + "]").c_str()), 1, glm::value_ptr(l.color));
-  }
-  glUniform1i(loc(p, "uTex"), 0);
-  const GLint model = loc(p, "uModel"), normal = loc(p, "uNormalMat"), colour = loc(p, "uColor"),
-              emission = loc(p, "uEmission"), unlit = loc(p, "uUnlit"), hasTex = loc(p, "uHasTex"),
-              tiling = loc(p, "uTiling"), size = loc(p, "uSize"), modelUv = loc(p, "uModelUv");
-  glUniform1i(modelUv, 0);
+  u.toSun = world ? lights.toSun
+                  : glm::normalize(glm::vec3(glm::scale(glm::mat4(1), {1, 1, -1}) * view_.view *
+                                             glm::vec4(lights.toSun, 0)));
+  u.sun = lights.sun;
+  u.ambient = world ? lights.ambient : lights.ambient * 1.3f + glm::vec3(0.05f);
+  u.eye = world ? view_.eye : glm::vec3(0);
+  u.fogColor = env.fog;
+  const bool fog = world && env.fogEnd > env.fogStart;
+  if (fog) u.fog = {env.fogStart, 1.0f / (env.fogEnd - env.fogStart)};
+  static const std::vector<LightSource> kNoLamps;
+  const std::vector<LightSource>& lamps = world ? lights.lights : kNoLamps;
+  // Only what is in view, nearest first, so what is hidden is not shaded.
+  std::vector<Drawn> order = drawList(items, u.viewProj, u.eye, lamps);
   // Opaque first; see-through after, without writing depth, so they do not hide each other.
-  // Nearest first, so what is hidden is not shaded.
-  std::vector<const DrawItem*> order;
-  order.reserve(items.size());
-  for (const DrawItem& item : items) order.push_back(&item);
-  const glm::vec3 eye = world ? view_.eye : glm::vec3(0);
-  std::sort(order.begin(), order.end(), [&](const DrawItem* a, const DrawItem* b) {
-    return glm::length(glm::vec3(a->transform[3]) - eye) <
-           glm::length(glm::vec3(b->transform[3]) - eye);
-  });
+  // The shapes wind clockwise seen from outside once in GL's frame, which flips z.
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
   for (int pass = 0; pass < 2; ++pass) {
     if ((pass == 0 && which == Pass::SeeThrough) || (pass == 1 && which == Pass::Opaque)) continue;
     if (pass == 1) {
-      std::reverse(order.begin(), order.end());  // see-through far to near
+      std::reverse(order.begin(), order.end());  // see-through far to near, both faces shown
       glEnable(GL_BLEND);
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
+      glDisable(GL_CULL_FACE);
     } else {
       glDisable(GL_BLEND);
     }
     GLuint bound = ~0u;
-    for (const DrawItem* each : order) {
-      const DrawItem& item = *each;
+    int program = -1;
+    bool mirrored = false, culling = pass == 0;
+    if (culling) glEnable(GL_CULL_FACE);
+    for (const Drawn& d : order) {
+      const DrawItem& item = *d.item;
       const bool seeThrough = item.material.color.a < 0.999f;
       if (seeThrough != (pass == 1)) continue;
-      const glm::mat4 m = item.transform;
-      glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(m));
-      const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
-      glUniformMatrix3fv(normal, 1, GL_FALSE, glm::value_ptr(nm));
-      glUniform4fv(colour, 1, glm::value_ptr(item.material.color));
-      glUniform3fv(emission, 1, glm::value_ptr(item.material.emission));
-      glUniform1i(unlit, item.material.unlit ? 1 : 0);
       const GlTexture* tex =
           item.material.texture.empty() ? nullptr : &textures_->get(item.material.texture, true);
-      glUniform1i(hasTex, tex && tex->id ? 1 : 0);
-      if (tex && tex->id) {
+      const bool textured = tex && tex->id;
+      const int variant = meshVariant(d, textured, fog);
+      MeshProgram& p = meshProgram(variant);
+      if (variant != program) {
+        usePass(p, u);
+        program = variant;
+      }
+      const glm::mat4& m = d.transform;
+      glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(m));
+      const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
+      glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, glm::value_ptr(nm));
+      glUniform4fv(p.color, 1, glm::value_ptr(item.material.color));
+      glUniform3fv(p.emission, 1, glm::value_ptr(item.material.emission));
+      if (textured) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, tex->id);
+        glUniform1f(p.tiling, item.material.tiling);
+        // The whole item's size along its own axes, for tiling in metres.
+        const glm::mat4& whole = item.transform;
+        glUniform3f(p.size, glm::length(glm::vec3(whole[0])), glm::length(glm::vec3(whole[1])),
+                    glm::length(glm::vec3(whole[2])));
+        glUniform3fv(p.pieceScale, 1, glm::value_ptr(d.pieceScale));
+        glUniform3fv(p.pieceOffset, 1, glm::value_ptr(d.pieceOffset));
       }
-      glUniform1f(tiling, item.material.tiling);
-      // The shape's size along its own axes, for tiling in metres.
-      glUniform3f(size, glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])),
-                  glm::length(glm::vec3(m[2])));
+      if (const int vertexLamps = vertexLampsOf(variant), pixelLamps = pixelLampsOf(variant);
+          vertexLamps + pixelLamps > 0) {
+        // Those lit per vertex first, then those lit per pixel, as the shader reads them.
+        std::array<glm::vec4, SceneLights::kMaxLights> pos{}, dir{};
+        std::array<glm::vec3, SceneLights::kMaxLights> colour{};
+        std::size_t n = 0;
+        for (const std::uint32_t mask : {d.vertexLamps, d.pixelLamps})
+          for (std::size_t i = 0; i < lamps.size() && n < pos.size(); ++i) {
+            if (!(mask & (1u << i))) continue;
+            const LightSource& l = lamps[i];
+            pos[n] = {l.position, l.range};
+            dir[n] = {l.direction, l.cosHalfAngle};
+            colour[n++] = l.color;
+          }
+        const auto count = static_cast<GLsizei>(n);
+        glUniform4fv(p.lightPos, count, glm::value_ptr(pos[0]));
+        glUniform4fv(p.lightDir, count, glm::value_ptr(dir[0]));
+        glUniform3fv(p.lightColor, count, glm::value_ptr(colour[0]));
+      }
+      if (pass == 0) {
+        // A mirroring transform turns the winding round; a plane is seen from both sides.
+        const bool flip = glm::determinant(glm::mat3(m)) < 0;
+        if (flip != mirrored) {
+          glFrontFace(flip ? GL_CCW : GL_CW);
+          mirrored = flip;
+        }
+        const bool cull = item.model.empty() ? item.shape != Shape::Plane : true;
+        if (cull != culling) {
+          if (cull)
+            glEnable(GL_CULL_FACE);
+          else
+            glDisable(GL_CULL_FACE);
+          culling = cull;
+        }
+      }
       // Model files are not loaded yet: they stand in as their bounding box.
       const GpuMesh& g =
           meshes_[static_cast<std::size_t>(item.model.empty() ? item.shape : Shape::Box)];
@@ -461,7 +599,9 @@ void Renderer::drawItems(const std::vector<DrawItem>& items, const glm::mat4& vi
       }
       glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
     }
+    glFrontFace(GL_CW);
   }
+  glDisable(GL_CULL_FACE);
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "draw_list.h"
 #include "gl_util.h"
 #include "materials.h"
 #include "meshes.h"
@@ -72,6 +73,23 @@ class Renderer {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
   };
+  // One variant of the mesh shader, its uniforms looked up once.
+  struct MeshProgram {
+    GLuint id = 0;
+    GLint model = -1, normalMat = -1, viewProj = -1, color = -1, emission = -1, tiling = -1,
+          size = -1, pieceScale = -1, pieceOffset = -1, toSun = -1, sun = -1, ambient = -1,
+          eye = -1, fogColor = -1, fog = -1, lightPos = -1, lightDir = -1, lightColor = -1,
+          tex = -1;
+    unsigned pass = 0;  // the drawItems call its pass-wide uniforms were set for
+  };
+  // What every draw of one drawItems call shares.
+  struct PassUniforms {
+    glm::mat4 viewProj{1};
+    glm::vec3 toSun{0}, sun{0}, ambient{0}, eye{0}, fogColor{0};
+    glm::vec2 fog{0};
+  };
+  MeshProgram& meshProgram(int variant);
+  void usePass(MeshProgram& p, const PassUniforms& u);
   GpuMesh upload(const MeshData& m);
   void drawSky(const glm::mat4& viewProjection);
   enum class Pass { Opaque, SeeThrough, Both };
@@ -97,7 +115,9 @@ class Renderer {
   SceneViewBuilder builder_;
   SceneView view_;
   std::array<GpuMesh, static_cast<std::size_t>(Shape::Count)> meshes_{};
-  GLuint meshProgram_ = 0, skyProgram_ = 0, lineProgram_ = 0;
+  std::array<MeshProgram, MeshVariant::Count> meshPrograms_{};
+  unsigned passCount_ = 0;
+  GLuint skyProgram_ = 0, lineProgram_ = 0;
   GLuint skyVao_ = 0, lineVao_ = 0, lineVbo_ = 0;
   // The off-screen target of a scaled 3D view.
   GLuint fbo_ = 0, fboColor_ = 0, fboDepth_ = 0;

@@ -31,6 +31,25 @@ TEST(Shapes, FitTheUnitCubeWithOutwardNormals) {
   }
 }
 
+// Back faces are culled, so every triangle must turn the same way seen from outside: counter-
+// clockwise in the shape's own frame seen from where its normals point.
+TEST(Shapes, EveryTriangleTurnsTheSameWayFromOutside) {
+  for (int s = 0; s < static_cast<int>(Shape::Count); ++s) {
+    SCOPED_TRACE(s);
+    const MeshData m = makeShape(static_cast<Shape>(s));
+    int wrong = 0;
+    for (std::size_t i = 0; i < m.indices.size(); i += 3) {
+      const MeshVertex& a = m.vertices[m.indices[i]];
+      const MeshVertex& b = m.vertices[m.indices[i + 1]];
+      const MeshVertex& c = m.vertices[m.indices[i + 2]];
+      const glm::vec3 turn = glm::cross(b.position - a.position, c.position - a.position);
+      if (glm::length(turn) < 1e-7f) continue;  // a sliver at a pole
+      if (glm::dot(turn, a.normal + b.normal + c.normal) <= 0) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 TEST(Shapes, NamesAsScenesWriteThem) {
   Shape s{};
   EXPECT_TRUE(shapeByName("ramp", s));
