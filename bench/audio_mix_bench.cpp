@@ -62,9 +62,9 @@ void mixFrame(benchmark::State& state, desktop::HrtfMode hrtf) {
     t += 1.0f / 60;
     for (int i = 0; i < sources; ++i) {
       const float a = t + static_cast<float>(i) * 0.7f;
-      all[static_cast<std::size_t>(i)]->transform().localPosition = {
-          std::cos(a) * (2 + static_cast<float>(i % 7)), 0,
-          std::sin(a) * (2 + static_cast<float>(i % 5))};
+      all[static_cast<std::size_t>(i)]->transform().setLocalPosition(
+          {std::cos(a) * (2 + static_cast<float>(i % 7)), 0,
+           std::sin(a) * (2 + static_cast<float>(i % 5))});
     }
     e.step(1.0f / 60);
     out->render(buf.data(), kFrames);

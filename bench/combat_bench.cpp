@@ -1,8 +1,11 @@
 // Fights among static level geometry: 5,000 static colliders with 20, 100 and 500 characters
-// shooting at each other, frames per second and heap allocations per steady frame; and the
-// player fixture level. Allocations are counted at malloc itself, so the physics library's and
-// the store's count as well as operator new's.
+// shooting at each other, frames per second and heap allocations per steady frame; the player
+// fixture level; and the player under an enemy's fire. Allocations are counted at malloc itself, so
+// the physics library's and the store's count as well as operator new's.
 #include <benchmark/benchmark.h>
+
+#include <execinfo.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -15,6 +18,7 @@
 #include "platform/engine/collider.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_loader.h"
+#include "player/fps_player.h"
 
 // ---- allocation counting at the C allocator ----
 
@@ -27,32 +31,63 @@ void* __libc_memalign(std::size_t, std::size_t);
 
 namespace {
 std::atomic<long> gMallocs{0};
+
+// With CAMPAIGN_BENCH_MALLOC_BACKTRACE set, each allocation of a steady frame prints where it
+// came from (addresses for addr2line), so a stray one can be found.
+std::atomic<bool> gSteady{false};
+thread_local bool tInHook = false;
+
+void counted() {
+  gMallocs.fetch_add(1, std::memory_order_relaxed);
+  if (!gSteady.load(std::memory_order_relaxed) || tInHook) return;
+  tInHook = true;
+  void* frames[32];
+  const int n = backtrace(frames, 32);
+  static const char kLine[] = "-- allocation in a steady frame:\n";
+  (void)!write(2, kLine, sizeof kLine - 1);
+  backtrace_symbols_fd(frames, n, 2);
+  tInHook = false;
 }
+
+// Steady frames begin: from here on allocations are counted (and traced when asked for).
+long steadyBegins() {
+  if (std::getenv("CAMPAIGN_BENCH_MALLOC_BACKTRACE")) {
+    void* warm[1];
+    backtrace(warm, 1);  // its first call loads the unwinder, which allocates
+    gSteady = true;
+  }
+  return gMallocs.load();
+}
+long steadyEnds() {
+  gSteady = false;
+  return gMallocs.load();
+}
+}  // namespace
 
 extern "C" {
 void* malloc(std::size_t n) {
-  gMallocs.fetch_add(1, std::memory_order_relaxed);
+  counted();
   return __libc_malloc(n);
 }
 void* calloc(std::size_t n, std::size_t size) {
-  gMallocs.fetch_add(1, std::memory_order_relaxed);
+  counted();
   return __libc_calloc(n, size);
 }
 void* realloc(void* p, std::size_t n) {
-  gMallocs.fetch_add(1, std::memory_order_relaxed);
+  counted();
   return __libc_realloc(p, n);
 }
 void* memalign(std::size_t alignment, std::size_t n) {
-  gMallocs.fetch_add(1, std::memory_order_relaxed);
+  counted();
   return __libc_memalign(alignment, n);
 }
 int posix_memalign(void** out, std::size_t alignment, std::size_t n) {
-  gMallocs.fetch_add(1, std::memory_order_relaxed);
+  counted();
   *out = __libc_memalign(alignment, n);
   return *out ? 0 : 12;  // ENOMEM
 }
 void* aligned_alloc(std::size_t alignment, std::size_t n) {
-  gMallocs.fetch_add(1, std::memory_order_relaxed);
+  counted();
   return __libc_memalign(alignment, n);
 }
 }
@@ -90,7 +125,7 @@ void character(Engine& e, Vec3 at, int faction) {
   ai.hitPoints = 1e9f;  // they fight on for the whole run
   Object& head = e.createObject("Head", &o);
   head.setLayer(kCharacterLayer);
-  head.transform().localPosition = {0, 0.7f, 0};
+  head.transform().setLocalPosition({0, 0.7f, 0});
   head.addComponent<SphereCollider>().radius = 0.2f;
   head.addComponent<kit::LocationDamage>().damageMultiplier = 2.5f;
   o.setActive(true);
@@ -134,35 +169,58 @@ void BM_FightAmongStaticColliders(benchmark::State& state) {
     if (auto* b = r->getComponent<kit::NPCBehavior>(); b && b->state == kit::NPCState::Attack)
       ++attacking;
   long frames = 0;
-  const long before = gMallocs.load();
+  const long before = steadyBegins();
   for (auto _ : state) {
     e.step(kFrame);
     ++frames;
   }
-  report(state, gMallocs.load() - before, frames);
+  report(state, steadyEnds() - before, frames);
   state.counters["attacking"] = attacking;
 }
 BENCHMARK(BM_FightAmongStaticColliders)->Arg(20)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
 
-// The player fixture level as the scenarios play it.
-void BM_PlayerFixtureLevel(benchmark::State& state) {
-  Engine e;
-  e.trace().setKeeping(false);
-  const std::string content = std::string(CAMPAIGN_SOURCE_DIR) + "/tests/scenarios/player/scenes";
-  installSceneList(e, content);
-  if (!e.loadSceneNow("playerlevel")) {
-    state.SkipWithError("the player fixture level did not load");
-    return;
-  }
-  for (int i = 0; i < 120; ++i) e.step(kFrame);
+// Steps a loaded fixture level past its start, then counts steady frames.
+void steadyFrames(benchmark::State& state, Engine& e) {
+  for (int i = 0; i < 300; ++i) e.step(kFrame);
   long frames = 0;
-  const long before = gMallocs.load();
+  const long before = steadyBegins();
   for (auto _ : state) {
     e.step(kFrame);
     ++frames;
   }
-  report(state, gMallocs.load() - before, frames);
+  report(state, steadyEnds() - before, frames);
+}
+
+bool loadFixture(benchmark::State& state, Engine& e, const char* folder, const char* scene) {
+  e.trace().setKeeping(false);
+  installSceneList(e, std::string(CAMPAIGN_SOURCE_DIR) + "/tests/scenarios/" + folder + "/scenes");
+  if (e.loadSceneNow(scene)) return true;
+  state.SkipWithError("the fixture level did not load");
+  return false;
+}
+
+// The player fixture level as the scenarios play it.
+void BM_PlayerFixtureLevel(benchmark::State& state) {
+  Engine e;
+  if (loadFixture(state, e, "player", "playerlevel")) steadyFrames(state, e);
 }
 BENCHMARK(BM_PlayerFixtureLevel)->Unit(benchmark::kMicrosecond);
+
+// The player under fire: an enemy 10 m away shoots them for the whole run, so shots, hits,
+// pain, kick and the health readout all happen in the counted frames.
+void BM_PlayerUnderFire(benchmark::State& state) {
+  Engine e;
+  if (!loadFixture(state, e, "combat", "open")) return;
+  auto* player = e.findComponent<game::FPSPlayer>();
+  if (!player) {
+    state.SkipWithError("the combat fixture level has no player");
+    return;
+  }
+  player->maximumHitPoints = player->hitPoints = 1e6f;  // still exact to a fraction of a point
+  const float full = player->hitPoints;
+  steadyFrames(state, e);
+  state.counters["damage_taken"] = full - player->hitPoints;
+}
+BENCHMARK(BM_PlayerUnderFire)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

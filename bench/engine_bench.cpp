@@ -108,7 +108,9 @@ class Mover : public Component {
   float phase = 0;
   void fixedUpdate() override {
     phase += 0.02f;
-    transform().localPosition.x = 20.0f * static_cast<float>(std::sin(phase)) + 100.0f;
+    engine::Vec3 p = transform().localPosition();
+    p.x = 20.0f * static_cast<float>(std::sin(phase)) + 100.0f;
+    transform().setLocalPosition(p);
   }
 };
 
@@ -119,7 +121,7 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
   for (int i = 0; i < 200; ++i) holder.startRoutine(holder.Wait());
   for (int i = 0; i < 50; ++i) {
     Object& b = e.createObject("body");
-    b.transform().localPosition = {0, static_cast<float>(i) * 3.0f, 0};
+    b.transform().setLocalPosition({0, static_cast<float>(i) * 3.0f, 0});
     b.addComponent<Rigidbody>();
     b.addComponent<BoxCollider>();
     b.addComponent<Mover>().phase = static_cast<float>(i);

@@ -115,7 +115,7 @@ bool fillsParent(Role role, Role parent) {
 
 // A position of its own places an element; a RectTransform alone only sizes it.
 bool isPlaced(const Object& o) {
-  const engine::Vec3& p = o.transform().localPosition;
+  const engine::Vec3& p = o.transform().localPosition();
   return p.x != 0 || p.y != 0;
 }
 
@@ -348,7 +348,7 @@ class Layout {
     if (row) placeRow(children, *row, box, scale, boxes);
     for (std::size_t i = 0; i < children.size() && !row; ++i) {
       const Child& c = children[i];
-      const engine::Vec3& p = c.object->transform().localPosition;
+      const engine::Vec3& p = c.object->transform().localPosition();
       boxes[i] = {box.cx, box.cy, c.size.x, c.size.y};
       if (c.object == scrolled) {
         boxes[i].cx = box.cx - box.w / 2 + p.x * scale.x + c.size.x / 2;
@@ -389,7 +389,7 @@ class Layout {
   static bool covers(const Child& c) { return c.fills && c.role == Role::Panel; }
 
   void visitPlaced(const Child& c, CanvasBox box, Scale scale) {
-    const engine::Vec3& own = c.object->transform().localScale;
+    const engine::Vec3& own = c.object->transform().localScale();
     const Scale s{scale.x * own.x, scale.y * own.y};
     if (!c.fills) {
       box.w *= own.x;

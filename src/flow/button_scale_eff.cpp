@@ -40,8 +40,8 @@ engine::Routine ButtonScaleEff::Pulse() {
       co_return;
     }
     const float step = isAdd ? kStep : -kStep;
-    engine::Vec3& s = transform().localScale;
-    s = {s.x + step, s.y + step, s.z + step};
+    const engine::Vec3& s = transform().localScale();
+    transform().setLocalScale({s.x + step, s.y + step, s.z + step});
     // scaleCD of game time, cut short when the speed changes: a wait of game time alone would
     // never end at time scale 0, and the hand-over must come at the next step.
     const double until = engine().time().time + scaleCD;
@@ -54,7 +54,7 @@ engine::Routine ButtonScaleEff::Pulse() {
 
 // The direction turns on the x scale only.
 void ButtonScaleEff::fixedUpdate() {
-  const float x = transform().localScale.x;
+  const float x = transform().localScale().x;
   if (isAdd && x >= scaleEndValue) {
     isAdd = false;
     return;

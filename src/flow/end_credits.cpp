@@ -23,7 +23,7 @@ constexpr engine::Key kSkipKeys[] = {engine::Key::Escape, engine::Key::Space, en
 }  // namespace
 
 void EndCredits::start() {
-  if (roll) rollStart_ = roll->transform().localPosition.y;
+  if (roll) rollStart_ = roll->transform().localPosition().y;
 }
 
 void EndCredits::update() {
@@ -39,7 +39,11 @@ void EndCredits::update() {
   if (intro && intro->activeSelf()) intro->setActive(false);
   const float rollSeconds = rollSpeed > 0 ? rollDistance / rollSpeed : 0;
   const float rolling = std::min(elapsed_ - introSeconds, rollSeconds);
-  if (roll) roll->transform().localPosition.y = rollStart_ + rolling * rollSpeed;
+  if (roll) {
+    engine::Vec3 p = roll->transform().localPosition();
+    p.y = rollStart_ + rolling * rollSpeed;
+    roll->transform().setLocalPosition(p);
+  }
   if (elapsed_ >= introSeconds + rollSeconds + holdSeconds) Skip();
 }
 

@@ -112,7 +112,7 @@ void ScrollViewHorizontalCenter::evaluate() {
     engine::Object* child = _childrenObj[i].get();
     if (!child) continue;
     const float s = childScale(static_cast<int>(i));
-    child->transform().localScale = {s, s, s};
+    child->transform().setLocalScale({s, s, s});
   }
 }
 
@@ -144,11 +144,15 @@ void ScrollViewHorizontalCenter::onEndDrag() {
 
 float ScrollViewHorizontalCenter::rowX() const {
   const engine::Object* content = _content.get();
-  return content ? content->transform().localPosition.x : 0.0f;
+  return content ? content->transform().localPosition().x : 0.0f;
 }
 
 void ScrollViewHorizontalCenter::setRowX(float x) {
-  if (engine::Object* content = _content.get()) content->transform().localPosition.x = x;
+  if (engine::Object* content = _content.get()) {
+    engine::Vec3 p = content->transform().localPosition();
+    p.x = x;
+    content->transform().setLocalPosition(p);
+  }
 }
 
 namespace {

@@ -73,20 +73,19 @@ engine::Routine RewardCanvas::ShowThisPanelAni(engine::Ref<engine::Object> panel
   if (rc && !rc->isShowAni) {
     panel->setActive(true);
   } else {
-    engine::Vec3& scale = panel->transform().localScale;
-    scale = {kPopStart, kPopStart, 1};
+    panel->transform().setLocalScale({kPopStart, kPopStart, 1});
     panel->setActive(true);
-    while (panel && panel->transform().localScale.x < kPopPeak) {
+    while (panel && panel->transform().localScale().x < kPopPeak) {
       co_await engine::waitRealSeconds(kPopWait);
       if (!panel) break;
-      panel->transform().localScale.x += kPopGrow;
-      panel->transform().localScale.y += kPopGrow;
+      panel->transform().setLocalScale(panel->transform().localScale() +
+                                       engine::Vec3{kPopGrow, kPopGrow, 0});
     }
-    while (panel && panel->transform().localScale.x > kPopRest) {
+    while (panel && panel->transform().localScale().x > kPopRest) {
       co_await engine::waitRealSeconds(kPopWait);
       if (!panel) break;
-      panel->transform().localScale.x -= kPopShrink;
-      panel->transform().localScale.y -= kPopShrink;
+      panel->transform().setLocalScale(panel->transform().localScale() -
+                                       engine::Vec3{kPopShrink, kPopShrink, 0});
     }
   }
   withBridge(engine(), &Constant::openNativeIcon);

@@ -38,13 +38,13 @@ engine::Routine RewardPanel::RevealCloseButton() {
     button->setActive(true);
     co_return;
   }
-  button->transform().localScale = {kRevealStart, kRevealStart, 1};
+  button->transform().setLocalScale({kRevealStart, kRevealStart, 1});
   button->setActive(true);
-  while (button && button->transform().localScale.x < 1.0f) {
+  while (button && button->transform().localScale().x < 1.0f) {
     co_await engine::waitRealSeconds(kRevealWait);
     if (!button) co_return;
-    button->transform().localScale.x += kRevealStep;
-    button->transform().localScale.y += kRevealStep;
+    button->transform().setLocalScale(button->transform().localScale() +
+                                      engine::Vec3{kRevealStep, kRevealStep, 0});
   }
 }
 

@@ -26,8 +26,10 @@ void LocalizationText::update() {
 
 void LocalizationText::applyIfChanged() {
   if (!label_) return;
+  // Compared in place: a copy of a long label every frame would allocate.
+  static const std::string kEmpty;
   const std::string* value = LocalizationManager::GetInstance(engine()).GetValue(key);
-  const std::string& wanted = value ? *value : std::string();
+  const std::string& wanted = value ? *value : kEmpty;
   if (label_->text != wanted) label_->text = wanted;
 }
 

@@ -170,8 +170,17 @@ void FPSPlayer::fade(engine::Color color, float length, bool fadeIn) {
 
 void FPSPlayer::painFlash(const engine::Color& color) {
   if (!painFadeObj) return;
-  if (engine::Object* o = engine().instantiate(*painFadeObj))
-    if (auto* f = o->getComponent<kit::PainFade>()) f->fadeIn(color, painTexture, 0.75f);
+  // One overlay, shown again on each hit: building one a hit allocates under fire.
+  engine::Object* o = painFlash_.get();
+  if (o)
+    o->setActive(true);
+  else
+    painFlash_ = o = engine().instantiate(*painFadeObj);
+  if (!o) return;
+  if (auto* f = o->getComponent<kit::PainFade>()) {
+    f->reusable = true;
+    f->fadeIn(color, painTexture, 0.75f);
+  }
 }
 
 bool FPSPlayer::thirdPerson() const {

@@ -324,6 +324,7 @@ class FPSPlayer : public engine::Component, public kit::PlayerLink {
   bool tryBlock(float& damage, engine::Transform* attacker, bool isMeleeAttack);
   void showBlockParticles();
   void painFlash(const engine::Color& color);
+  engine::Ref<engine::Object> painFlash_;  // the overlay, hidden between hits
   void painSound(float damage);
   void kickCamera(float damage);
   void fadeToBlack();

@@ -229,7 +229,7 @@ void FPSPlayer::kickCamera(float damage) {
   kit::WeaponBehavior* w = currentWeaponComponent.get();
   const float amount =
       player_rules::kickAmount(damage, painScreenKickAmt, zoomed, w && w->zoomIsBlock, blockState);
-  t.localRotation = kit::slerp(t.localRotation, target, amount);
+  t.setLocalRotation(kit::slerp(t.localRotation(), target, amount));
 }
 
 // ---- death and restart ----

@@ -86,7 +86,7 @@ void fill(Context& ctx, const Args& a) {
 }
 
 void scale(Context& ctx, const Args& a) {
-  const engine::Vec3& s = expectedObject(ctx, a[0]).transform().localScale;
+  const engine::Vec3& s = expectedObject(ctx, a[0]).transform().localScale();
   Json want;
   try {
     want = tokenValue(a[1]);

@@ -38,7 +38,7 @@ class Pulse : public ::testing::Test {
     pulse->scaleCD = cd;
     button->setActive(true);
   }
-  float x() const { return button->transform().localScale.x; }
+  float x() const { return button->transform().localScale().x; }
   void frames(int n) {
     for (int i = 0; i < n; ++i) e.step(kFrame);
   }
@@ -69,7 +69,7 @@ TEST_F(Pulse, GrowsOneStepPerWaitOnAllAxes) {
   EXPECT_FLOAT_EQ(x(), 1.01f);
   frames(10);
   EXPECT_NEAR(x(), 1.11f, 1e-5f);
-  const engine::Vec3 s = button->transform().localScale;
+  const engine::Vec3 s = button->transform().localScale();
   EXPECT_EQ(s.x, s.y);
   EXPECT_EQ(s.y, s.z);
 }

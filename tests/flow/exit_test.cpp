@@ -67,7 +67,7 @@ TEST_F(ExitTest, BackOpensTheDialogAndFreezesTheGame) {
   EXPECT_EQ(adverts(), 1u);
   frames(30);  // the tween runs on real time while the game stands still
   EXPECT_TRUE(panel().activeSelf());
-  EXPECT_FLOAT_EQ(panel().transform().localScale.x, 1.0f);
+  EXPECT_FLOAT_EQ(panel().transform().localScale().x, 1.0f);
 }
 
 TEST_F(ExitTest, BackWhileTheDialogIsOpenDoesNothing) {

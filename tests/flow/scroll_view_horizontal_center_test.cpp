@@ -34,7 +34,7 @@ class Carousel : public ::testing::Test {
     view.setActive(false);
     view.addComponent<engine::RectTransform>().width = r.viewWidth;
     content = &e.createObject("Content", &view);
-    content->transform().localPosition = {5, 7, 9};
+    content->transform().setLocalPosition({5, 7, 9});
     if (r.layoutGroup) {
       auto& layout = content->addComponent<engine::HorizontalLayoutGroup>();
       layout.spacing = r.spacing;
@@ -53,11 +53,11 @@ class Carousel : public ::testing::Test {
     e.step(kFrame);
   }
 
-  float rowX() const { return content->transform().localPosition.x; }
+  float rowX() const { return content->transform().localPosition().x; }
   std::vector<float> scales() const {
     std::vector<float> out;
     for (int i = 0; i < content->childCount(); ++i) {
-      const engine::Vec3& s = content->child(i)->transform().localScale;
+      const engine::Vec3& s = content->child(i)->transform().localScale();
       EXPECT_TRUE(s.x == s.y && s.y == s.z) << "uniform scale";
       out.push_back(s.x);
     }
@@ -85,8 +85,8 @@ TEST_F(Carousel, ThreeItemsOfTwoHundredInAViewOfSixHundred) {
   EXPECT_EQ(carousel->_childrenPos, (std::vector<float>{200, -20, -240}));
   EXPECT_EQ(carousel->maxChild, 3);
   EXPECT_EQ(rowX(), 200);
-  EXPECT_EQ(content->transform().localPosition.y, 7) << "only the x position moves";
-  EXPECT_EQ(content->transform().localPosition.z, 9);
+  EXPECT_EQ(content->transform().localPosition().y, 7) << "only the x position moves";
+  EXPECT_EQ(content->transform().localPosition().z, 9);
   EXPECT_EQ(carousel->GetCurCenterChildIndex(), 0);
   EXPECT_EQ(scales(), (std::vector<float>{1.5f, 1.25f, 1.0f}));
   EXPECT_EQ(scroll->movementType, engine::MovementType::Unrestricted);

@@ -21,7 +21,7 @@ class RewardCanvasTest : public RewardFixture {
     stepFrames(1);
     newLog();
   }
-  float scaleX(const char* p) const { return portrait(p)->transform().localScale.x; }
+  float scaleX(const char* p) const { return portrait(p)->transform().localScale().x; }
 };
 
 TEST_F(RewardCanvasTest, StartHidesTheBackdropAndEveryListedPanel) {
@@ -56,8 +56,8 @@ TEST_F(RewardCanvasTest, ThePopInComesToRestAt0975After20RealTimeWaits) {
   EXPECT_EQ(countLog("openNativeIcon"), 0u);
   stepFrames(1);
   EXPECT_FLOAT_EQ(scaleX("PanelA"), 0.975f);
-  EXPECT_FLOAT_EQ(portrait("PanelA")->transform().localScale.y, 0.975f);
-  EXPECT_FLOAT_EQ(portrait("PanelA")->transform().localScale.z, 1.0f);
+  EXPECT_FLOAT_EQ(portrait("PanelA")->transform().localScale().y, 0.975f);
+  EXPECT_FLOAT_EQ(portrait("PanelA")->transform().localScale().z, 1.0f);
   EXPECT_EQ(countLog("openNativeIcon"), 1u);
   stepFrames(10);
   EXPECT_FLOAT_EQ(scaleX("PanelA"), 0.975f);
@@ -91,7 +91,7 @@ TEST_F(RewardCanvasTest, TwoPanelsOfOneNameBothPopIn) {
   for (engine::Object* p : portrait()->children()) {
     if (!p->getComponent<RewardPanel>()) continue;
     EXPECT_TRUE(p->activeSelf());
-    EXPECT_FLOAT_EQ(p->transform().localScale.x, 0.975f);
+    EXPECT_FLOAT_EQ(p->transform().localScale().x, 0.975f);
   }
   EXPECT_EQ(countLog("openNativeIcon"), 2u);
 }

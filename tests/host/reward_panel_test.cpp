@@ -30,13 +30,13 @@ TEST_F(RewardPanelTest, TheCloseButtonOfAPanelOpenedDuringAPauseShowsAfterItsDel
   EXPECT_FALSE(closeBtn()->activeSelf());
   stepFrames(1, 0.095f);
   EXPECT_TRUE(closeBtn()->activeSelf());
-  EXPECT_NEAR(closeBtn()->transform().localScale.x, 0.1f, 1e-6);
+  EXPECT_NEAR(closeBtn()->transform().localScale().x, 0.1f, 1e-6);
   stepFrames(8, 0.01f);
-  EXPECT_LT(closeBtn()->transform().localScale.x, 1.0f);
+  EXPECT_LT(closeBtn()->transform().localScale().x, 1.0f);
   stepFrames(1, 0.01f);
-  EXPECT_NEAR(closeBtn()->transform().localScale.x, 1.0f, 1e-5);
+  EXPECT_NEAR(closeBtn()->transform().localScale().x, 1.0f, 1e-5);
   stepFrames(5, 0.01f);
-  EXPECT_NEAR(closeBtn()->transform().localScale.x, 1.0f, 1e-5);  // nine steps, no tenth
+  EXPECT_NEAR(closeBtn()->transform().localScale().x, 1.0f, 1e-5);  // nine steps, no tenth
 }
 
 TEST_F(RewardPanelTest, TheSettingsSkipTheDelayOrTheAnimation) {
@@ -50,12 +50,12 @@ TEST_F(RewardPanelTest, TheSettingsSkipTheDelayOrTheAnimation) {
     SCOPED_TRACE(std::to_string(c.delay) + std::to_string(c.animate));
     rewards()->isDelayShows = c.delay;
     rewards()->isShowAni = c.animate;
-    closeBtn()->transform().localScale = {1, 1, 1};
+    closeBtn()->transform().setLocalScale({1, 1, 1});
     panel("PanelA")->delayTime = 0.05f;
     canvas()->ShowThisRewardPanel("PanelA");
     stepFrames(c.framesUntilShown, 0.02f);
     EXPECT_TRUE(closeBtn()->activeSelf());
-    EXPECT_NEAR(closeBtn()->transform().localScale.x, c.scaleWhenShown, 1e-6);
+    EXPECT_NEAR(closeBtn()->transform().localScale().x, c.scaleWhenShown, 1e-6);
     portrait("PanelA")->setActive(false);
   }
 }

@@ -188,7 +188,7 @@ TEST_F(PlayerLevel, UnblockedHitLowersHitPointsFlashesSoundsAndKicks) {
   start();
   FPSPlayer& p = player();
   p.painBig = {};  // no pain sound, so the kick's two draws are the next ones
-  const engine::Quat before = camera().transform().localRotation;
+  const engine::Quat before = camera().transform().localRotation();
   const engine::Vec3 euler = camera().transform().localEulerAngles();
   std::mt19937_64 copy = e->random();
   auto draw = [&] { return player_rules::pushFromZero(static_cast<int>(copy() % 201) - 100); };
@@ -206,8 +206,9 @@ TEST_F(PlayerLevel, UnblockedHitLowersHitPointsFlashesSoundsAndKicks) {
   ASSERT_NE(flash, nullptr);
   EXPECT_EQ(flash->getComponent<engine::GuiTexture>()->color.a, 2.0f);
   EXPECT_EQ(p.timeLastDamaged, e->now());
-  EXPECT_TRUE(sameRotation(camera().transform().localRotation, kit::slerp(before, target, 0.15f)));
-  EXPECT_FALSE(sameRotation(camera().transform().localRotation, before));
+  EXPECT_TRUE(
+      sameRotation(camera().transform().localRotation(), kit::slerp(before, target, 0.15f)));
+  EXPECT_FALSE(sameRotation(camera().transform().localRotation(), before));
 }
 
 TEST_F(PlayerLevel, HitChoosesThePainSoundAndSpacesThem) {
@@ -255,7 +256,7 @@ TEST_F(PlayerLevel, BlockedMeleeHitFromTheFront) {
   start();
   raiseKnifeBlock();
   FPSPlayer& p = player();
-  const engine::Quat before = camera().transform().localRotation;
+  const engine::Quat before = camera().transform().localRotation();
   const engine::Vec3 euler = camera().transform().localEulerAngles();
   std::mt19937_64 copy = e->random();
   auto draw = [&] { return player_rules::pushFromZero(static_cast<int>(copy() % 201) - 100); };
@@ -269,7 +270,8 @@ TEST_F(PlayerLevel, BlockedMeleeHitFromTheFront) {
   EXPECT_EQ(oneShots("weapons/knife_block"), 1u);
   EXPECT_EQ(count("PainFlash"), flashes);
   EXPECT_EQ(oneShots("player/pain_little") + oneShots("player/pain_big"), 0u);
-  EXPECT_TRUE(sameRotation(camera().transform().localRotation, kit::slerp(before, target, 0.025f)));
+  EXPECT_TRUE(
+      sameRotation(camera().transform().localRotation(), kit::slerp(before, target, 0.025f)));
   EXPECT_GT(p.blockAngle, 0.99f);
   // The knife does not cancel its block on a hit: the block state ends with the hit instead.
   EXPECT_FALSE(p.blockState);
@@ -340,13 +342,13 @@ TEST_F(PlayerLevel, InvulnerablePlayerKeepsHitPointsButFeelsTheHit) {
   FPSPlayer& p = player();
   p.invulnerable = true;
   stepSeconds(1);
-  const engine::Quat before = camera().transform().localRotation;
+  const engine::Quat before = camera().transform().localRotation();
   p.ApplyDamage(20);
   EXPECT_EQ(p.hitPoints, 100);
   EXPECT_EQ(p.timeLastDamaged, e->now());
   EXPECT_EQ(count("PainFlash"), 1);
   EXPECT_EQ(oneShots("player/pain_little"), 1u);
-  EXPECT_FALSE(sameRotation(camera().transform().localRotation, before));
+  EXPECT_FALSE(sameRotation(camera().transform().localRotation(), before));
 }
 
 TEST_F(PlayerLevel, DamageToTheDeadOnlyClamps) {
@@ -418,12 +420,12 @@ TEST_F(PlayerLevel, Healing) {
   EXPECT_EQ(count("PainFlash"), 1);
   EXPECT_EQ(oneShots("player/pain_little") + oneShots("player/pain_big"), 1u);
 
-  const engine::Quat before = camera().transform().localRotation;
+  const engine::Quat before = camera().transform().localRotation();
   p.hitPoints = 50;
   p.HealPlayer(-5, true);  // need damage: quiet
   EXPECT_EQ(p.hitPoints, 45);
   EXPECT_EQ(count("PainFlash"), 1);
-  EXPECT_TRUE(sameRotation(camera().transform().localRotation, before));
+  EXPECT_TRUE(sameRotation(camera().transform().localRotation(), before));
   EXPECT_EQ(p.healthReadout->value, 45);
 }
 

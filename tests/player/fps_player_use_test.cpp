@@ -425,7 +425,7 @@ TEST_F(UseStep, HeldUseGivesNoOrderWithoutAPress) {
 TEST_F(UseStep, BackstabNeedsAKnifeBehindALivingCharacter) {
   Object& head = e->createObject("Head", find("Guard"));
   head.setLayer(13);
-  head.transform().localPosition = {0, 0.7f, 0};
+  head.transform().setLocalPosition({0, 0.7f, 0});
   head.addComponent<engine::BoxCollider>().size = {0.8f, 0.4f, 0.8f};
   head.addComponent<kit::LocationDamage>();
   const struct {

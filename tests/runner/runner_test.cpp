@@ -205,7 +205,7 @@ expect count probe.drag 4
 expect count probe.drag 2 where phase=move
 )");
   ASSERT_EQ(r.exitCode, 0) << r.message;
-  EXPECT_FLOAT_EQ(engine().findByPath("Menu/List/Content")->transform().localPosition.x, 25);
+  EXPECT_FLOAT_EQ(engine().findByPath("Menu/List/Content")->transform().localPosition().x, 25);
 }
 
 TEST_F(RunnerTest, SecondsRoundUpToWholeFramesOfRealTime) {

@@ -19,8 +19,8 @@ using engine::Vec3;
 TEST(Projection, MatchesTheKitsScreenPointWithYDown) {
   engine::Engine e;
   engine::Object& o = e.createObject("Cam");
-  o.transform().localPosition = {1, 2, 3};
-  o.transform().localRotation = engine::Quat::euler(10, 30, 0);
+  o.transform().setLocalPosition({1, 2, 3});
+  o.transform().setLocalRotation(engine::Quat::euler(10, 30, 0));
   auto& camera = o.addComponent<engine::Camera>();
   camera.fieldOfView = 70;
   const glm::mat4 vp = projectionMatrix(70, 1280.0f / 720, 0.1f, 1000) *
@@ -51,12 +51,12 @@ class SceneViewTest : public ::testing::Test {
     player.addComponent<engine::CharacterBody>();
     engine::Object& cam = e.createObject("MainCamera", &player);
     cam.setTag("MainCamera");
-    cam.transform().localPosition = {0, 1.6f, 0};
+    cam.transform().setLocalPosition({0, 1.6f, 0});
     cam.addComponent<engine::Camera>();
   }
   engine::Object& box(const char* name, Vec3 at) {
     engine::Object& o = e.createObject(name);
-    o.transform().localPosition = at;
+    o.transform().setLocalPosition(at);
     o.addComponent<engine::BoxCollider>();
     return o;
   }
@@ -107,12 +107,12 @@ TEST_F(SceneViewTest, AMeshRendererReplacesTheStandInAndKeepsItsSizeAndMaterial)
 
 TEST_F(SceneViewTest, LightsAndEnvironmentComeFromTheScene) {
   engine::Object& sun = e.createObject("Sun");
-  sun.transform().localRotation = engine::Quat::euler(90, 0, 0);  // shining straight down
+  sun.transform().setLocalRotation(engine::Quat::euler(90, 0, 0));  // shining straight down
   auto& s = sun.addComponent<engine::Light>();
   s.color = {1, 0.5f, 0.25f, 1};
   s.intensity = 2;
   engine::Object& lamp = e.createObject("Lamp");
-  lamp.transform().localPosition = {0, 3, 4};
+  lamp.transform().setLocalPosition({0, 3, 4});
   auto& l = lamp.addComponent<engine::Light>();
   l.kind = "spot";
   l.spotAngle = 60;
@@ -134,7 +134,7 @@ TEST_F(SceneViewTest, AmbientWithoutASunIsANight) {
 
 TEST_F(SceneViewTest, ACharacterIsAHumanoidStandingOnItsFeetAndFallsWhenDead) {
   engine::Object& npc = e.createObject("Soldier");
-  npc.transform().localPosition = {0, 0.9f, 6};
+  npc.transform().setLocalPosition({0, 0.9f, 6});
   npc.addComponent<engine::CharacterBody>();  // 1.8 m tall, centred
   npc.addComponent<kit::CharacterLook>();
   SceneView v = build();
@@ -151,7 +151,7 @@ TEST_F(SceneViewTest, ACharacterIsAHumanoidStandingOnItsFeetAndFallsWhenDead) {
 
 TEST_F(SceneViewTest, LiveParticlesAreDrawnAndSpentOnesAreNot) {
   engine::Object& fx = e.createObject("Sparks");
-  fx.transform().localPosition = {0, 1, 5};
+  fx.transform().setLocalPosition({0, 1, 5});
   auto& p = fx.addComponent<engine::ParticleSystem>();
   p.count = 10;
   p.duration = 0.5f;

@@ -22,7 +22,7 @@ class UiLayoutTest : public ::testing::Test {
  protected:
   Object& make(const char* name, Object* parent = nullptr, engine::Vec3 position = {}) {
     Object& o = e.createObject(name, parent);
-    o.transform().localPosition = position;
+    o.transform().setLocalPosition(position);
     return o;
   }
   static void sized(Object& o, float w, float h) {
@@ -206,7 +206,7 @@ TEST_F(UiLayoutTest, NestedGroupsTakeAPlaceInTheColumnAndAPulsingButtonPushesNoN
     EXPECT_GE(still.buttons[i].rect.y, still.buttons[i - 1].rect.y + still.buttons[i - 1].rect.h)
         << i;
 
-  play.transform().localScale = {1.3f, 1.3f, 1};
+  play.transform().setLocalScale({1.3f, 1.3f, 1});
   const UiFrame pulsed = layout();
   const ScreenRect& big = pulsed.buttons[0].rect;
   EXPECT_NEAR(big.w, still.buttons[0].rect.w * 1.3f, 0.01);

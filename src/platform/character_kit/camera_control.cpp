@@ -11,7 +11,7 @@
 namespace kit {
 
 void CameraControl::start() {
-  basePosition_ = transform().localPosition;
+  basePosition_ = transform().localPosition();
   motor_ = object().getComponentInParent<CharacterMotor>();
 }
 
@@ -21,9 +21,9 @@ void CameraControl::lateUpdate() {
   const CharacterMotor* m = motor_.get();
   const float drop = !m ? 0 : m->prone ? proneDrop : m->crouched ? crouchDrop : 0;
   shownDrop_ = lerp(shownDrop_, drop, std::min(1.0f, stanceSpeed * dt));
-  transform().localPosition = basePosition_ + engine::Vec3{0, -shownDrop_, -shownDistance_};
-  transform().localRotation =
-      slerp(transform().localRotation, {}, std::min(1.0f, kickRecovery * dt));
+  transform().setLocalPosition(basePosition_ + engine::Vec3{0, -shownDrop_, -shownDistance_});
+  transform().setLocalRotation(
+      slerp(transform().localRotation(), {}, std::min(1.0f, kickRecovery * dt)));
 }
 
 engine::Vec3 worldToScreenPoint(const engine::Camera& cam, const engine::Vec3& world, int w,

@@ -26,7 +26,8 @@ void Door::update() {
   const float before = opened_;
   const float dt = engine().time().deltaTime;
   opened_ = openTime > 0 ? std::min(1.0f, opened_ + dt / openTime) : 1.0f;
-  transform().localPosition.y += (opened_ - before) * openHeight;
+  transform().setLocalPosition(transform().localPosition() +
+                               engine::Vec3{0, (opened_ - before) * openHeight, 0});
 }
 
 void registerDoor(engine::TypeRegistry& registry) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace kit {
 
@@ -12,23 +13,32 @@ void HudReadout::awake() {
   if (engine::Text* t = textElement.get()) t->color = textColor;
 }
 
+namespace {
+// The value as shown, written into `buf` (no heap: the readout is rewritten every frame).
+const char* formatInto(float v, char (&buf)[48]) {
+  if (!std::isfinite(v)) return std::isnan(v) ? "-" : (v > 0 ? "inf" : "-inf");
+  const bool whole = v == std::trunc(v) && std::fabs(v) < 1e9f;
+  int n = std::snprintf(buf, sizeof buf, whole ? "%.0f" : "%.2f", static_cast<double>(v));
+  if (n < 0) return "-";
+  if (n >= static_cast<int>(sizeof buf)) n = static_cast<int>(sizeof buf) - 1;
+  if (std::memchr(buf, '.', static_cast<std::size_t>(n))) {
+    while (buf[n - 1] == '0') buf[--n] = 0;
+    if (buf[n - 1] == '.') buf[--n] = 0;
+  }
+  return std::strcmp(buf, "-0") == 0 ? "0" : buf;
+}
+}  // namespace
+
 void HudReadout::lateUpdate() {
-  if (engine::Text* t = textElement.get()) t->text = prefix + format(value);
+  engine::Text* t = textElement.get();
+  if (!t) return;
+  char buf[48];
+  t->text.assign(prefix).append(formatInto(value, buf));  // keeps the text's capacity
 }
 
 std::string HudReadout::format(float v) {
-  if (!std::isfinite(v)) return std::isnan(v) ? "-" : (v > 0 ? "inf" : "-inf");
   char buf[48];
-  if (v == std::trunc(v) && std::fabs(v) < 1e9f)
-    std::snprintf(buf, sizeof buf, "%.0f", static_cast<double>(v));
-  else
-    std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(v));
-  std::string s = buf;
-  if (s.find('.') != std::string::npos) {
-    while (s.back() == '0') s.pop_back();
-    if (s.back() == '.') s.pop_back();
-  }
-  return s == "-0" ? "0" : s;
+  return formatInto(v, buf);
 }
 
 void registerHudReadout(engine::TypeRegistry& registry) {

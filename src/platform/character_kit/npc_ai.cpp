@@ -27,7 +27,6 @@ engine::Vec3 flat(engine::Vec3 v) {
 }  // namespace
 
 void NPCAI::start() {
-  player_.find(engine());
   body_ = getComponent<engine::CharacterBody>();
   path_.reserve(kPathCapacity);
   if (NPCRegistry* registry = engine().findComponent<NPCRegistry>()) {
@@ -35,6 +34,12 @@ void NPCAI::start() {
     registry_ = registry;
     registry->crowd.join(this);
   }
+  // Through the registry, which searches the scene once for all of a level's characters: a
+  // search each would make a level's start cost characters times objects.
+  if (NPCRegistry* registry = registry_.get())
+    player_ = registry->player();
+  else
+    player_.find(engine());
   addCombat();
 }
 

@@ -100,12 +100,12 @@ void NPCPerception::sense(NPCAI& self) {
   if (hostile(self.factionNum, kPlayerFaction))
     if (PlayerLink* p = self.player().get(); p && p->isAlive() && !p->isRestarting())
       if (engine::Object* po = self.player().object()) consider(po, nullptr);
+  // Only the characters near enough to be in view: the registry's grid, not the whole level.
   if (NPCRegistry* registry = self.registry())
-    for (const engine::Ref<NPCAI>& ref : registry->characters()) {
-      NPCAI* other = ref.get();
-      if (other && other != &self && !other->dead() && hostile(self.factionNum, other->factionNum))
-        consider(&other->object(), other);
-    }
+    registry->forEachNear(here, viewDistance, [&](NPCAI& other) {
+      if (&other != &self && !other.dead() && hostile(self.factionNum, other.factionNum))
+        consider(&other.object(), &other);
+    });
 
   if (current.object && visible(eye, *current.object)) {
     see(current, now);

@@ -10,7 +10,8 @@ namespace kit {
 
 void NPCRegistry::prune() {
   std::erase_if(npcs, [](const engine::Ref<engine::Object>& r) { return !r || r->destroyed(); });
-  std::erase_if(characters_, [](const engine::Ref<NPCAI>& r) { return !r; });
+  if (std::erase_if(characters_, [](const engine::Ref<NPCAI>& r) { return !r; }))
+    grid_.invalidate();
 }
 
 void NPCRegistry::Register(engine::Object* npc) {
@@ -19,14 +20,18 @@ void NPCRegistry::Register(engine::Object* npc) {
   if (std::none_of(npcs.begin(), npcs.end(), [npc](const auto& r) { return r == npc; }))
     npcs.emplace_back(npc);
   NPCAI* ai = npc->getComponent<NPCAI>();
-  if (ai &&
-      std::none_of(characters_.begin(), characters_.end(), [ai](const auto& r) { return r == ai; }))
+  if (ai && std::none_of(characters_.begin(), characters_.end(),
+                         [ai](const auto& r) { return r == ai; })) {
     characters_.emplace_back(ai);
+    grid_.invalidate();
+    hearingFrame_ = -1;
+  }
 }
 
 void NPCRegistry::Unregister(engine::Object* npc) {
   std::erase_if(npcs, [npc](const auto& r) { return r == npc; });
   std::erase_if(characters_, [npc](const auto& r) { return !r || &r->object() == npc; });
+  grid_.invalidate();
 }
 
 const PlayerHandle& NPCRegistry::player() {
@@ -35,11 +40,21 @@ const PlayerHandle& NPCRegistry::player() {
 }
 
 void NPCRegistry::reportShot(const engine::Vec3& at, const engine::Object* shooter) {
-  for (const engine::Ref<NPCAI>& ref : characters_) {
-    NPCAI* ai = ref.get();
-    if (!ai || ai->dead()) continue;
-    if (NPCPerception* sense = ai->perception()) sense->hear(at, shooter);
+  // Only those near enough can hear it: the grid finds them within the widest hearing radius
+  // (worked out once a frame) without asking everyone.
+  const std::int64_t frame = engine().time().frameCount;
+  if (frame != hearingFrame_) {
+    hearingFrame_ = frame;
+    hearingReach_ = 0;
+    for (const engine::Ref<NPCAI>& ref : characters_)
+      if (NPCAI* ai = ref.get())
+        if (NPCPerception* sense = ai->perception())
+          hearingReach_ = std::max(hearingReach_, sense->hearingRadius);
   }
+  forEachNear(at, hearingReach_, [&](NPCAI& ai) {
+    if (ai.dead()) return;
+    if (NPCPerception* sense = ai.perception()) sense->hear(at, shooter);
+  });
 }
 
 std::vector<engine::Object*> NPCRegistry::living() {

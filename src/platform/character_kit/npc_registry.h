@@ -4,6 +4,7 @@
 // out on their own. The player orders the characters that follow it about through it.
 #include <vector>
 
+#include "platform/character_kit/character_grid.h"
 #include "platform/character_kit/crowd.h"
 #include "platform/character_kit/player_link.h"
 #include "platform/engine/engine.h"
@@ -30,6 +31,15 @@ class NPCRegistry : public engine::Component {
   // The AI of every character that entered, dead ones included; kept without copying so a
   // character can look over its enemies every look.
   const std::vector<engine::Ref<NPCAI>>& characters() const { return characters_; }
+  // Calls `fn(NPCAI&)` for the characters that entered (dead ones included) standing within
+  // `radius` of `at`, and perhaps a few more beyond it, in registration order: a look or a
+  // shot pays for its neighbourhood, not for the whole level.
+  template <class Fn>
+  void forEachNear(const engine::Vec3& at, float radius, Fn fn) {
+    grid_.file(characters_, engine().time().frameCount, engine().time().fixedTime);
+    for (std::uint32_t i : grid_.near(at, radius))
+      if (NPCAI* ai = characters_[i].get()) fn(*ai);
+  }
   // A shot fired at `at` by `shooter`: every character within hearing hears it.
   void reportShot(const engine::Vec3& at, const engine::Object* shooter);
   // The scene's player, looked for at most once a second for all characters together.
@@ -38,6 +48,9 @@ class NPCRegistry : public engine::Component {
  private:
   void prune();
   std::vector<engine::Ref<NPCAI>> characters_;
+  CharacterGrid grid_;  // characters_ by place; invalidated whenever characters_ changes
+  std::int64_t hearingFrame_ = -1;
+  float hearingReach_ = 0;  // the widest hearing radius among them, as of hearingFrame_
   PlayerHandle player_;
 };
 

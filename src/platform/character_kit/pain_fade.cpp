@@ -11,7 +11,8 @@ void PainFade::fadeIn(engine::Color color, engine::Texture texture, float length
     g->texture = std::move(texture);
     g->color = color;
   }
-  startRoutine(run(color, length));
+  if (fading_) stopRoutine(fading_);
+  fading_ = startRoutine(run(color, length));
 }
 
 engine::Routine PainFade::run(engine::Color color, float length) {
@@ -22,7 +23,11 @@ engine::Routine PainFade::run(engine::Color color, float length) {
     if (auto* g = getComponent<engine::GuiTexture>()) g->color.a = color.a * (1 - t);
     if (t >= 1) break;
   }
-  engine().destroy(&object());
+  fading_ = 0;
+  if (reusable)
+    object().setActive(false);
+  else
+    engine().destroy(&object());
 }
 
 void registerPainFade(engine::TypeRegistry& registry) {

@@ -115,8 +115,8 @@ void Vehicle::getIn(engine::Object& player) {
   engine::Camera* cam = engine::Camera::main(engine());
   camera_ = cam ? &cam->object() : nullptr;
   if (camera_) {
-    cameraLocal_ = camera_->transform().localPosition;
-    cameraLocalRotation_ = camera_->transform().localRotation;
+    cameraLocal_ = camera_->transform().localPosition();
+    cameraLocalRotation_ = camera_->transform().localRotation();
   }
   setDriverControls(false);
   seatDriver();
@@ -135,8 +135,8 @@ void Vehicle::GetOut() {
     setDriverControls(true);
   }
   if (camera_) {
-    camera_->transform().localPosition = cameraLocal_;
-    camera_->transform().localRotation = cameraLocalRotation_;
+    camera_->transform().setLocalPosition(cameraLocal_);
+    camera_->transform().setLocalRotation(cameraLocalRotation_);
   }
   driver_ = nullptr;
   input_ = nullptr;

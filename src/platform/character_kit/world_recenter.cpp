@@ -16,7 +16,7 @@ void WorldRecenter::lateUpdate() {
   const engine::Vec3 shift{p.x, 0, p.z};
   for (engine::Object* root : engine().roots()) {
     if (root->layer() == uiLayer) continue;
-    root->transform().localPosition -= shift;
+    root->transform().setLocalPosition(root->transform().localPosition() - shift);
     // Free bodies lead their transforms, so the shift must reach them in the physics world
     // too, or a car at speed would be left behind over empty space.
     for (engine::Collider* c : root->getComponentsInChildren<engine::Collider>())

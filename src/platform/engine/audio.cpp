@@ -10,6 +10,7 @@
 namespace engine {
 
 void RecordingAudio::playOneShot(SourceId, std::string_view objectName, const Voice& v) {
+  if (!engine_.trace().wanted()) return;  // its fields would be built for nothing
   engine_.trace().emit(audio_trace::kOneShot, {{"object", std::string(objectName)},
                                                {"clip", v.clip},
                                                {"volume", static_cast<double>(v.volume)},
@@ -51,8 +52,9 @@ void AudioState::setOutput(std::shared_ptr<AudioOutput> out) {
 void AudioState::playClipAtPoint(std::string_view clip, const Vec3& position, float vol,
                                  std::string_view from) {
   if (clip.empty()) return;
-  Voice v;
-  v.clip = std::string(clip);
+  Voice& v = oneShot_;
+  v = Voice{std::move(v.clip)};  // the clip's capacity stays: no allocation a sound
+  v.clip.assign(clip);
   v.volume = vol;
   v.spatialBlend = 1;
   v.position = position;
@@ -61,8 +63,9 @@ void AudioState::playClipAtPoint(std::string_view clip, const Vec3& position, fl
 
 void AudioState::playInterface(std::string_view clip, float vol, std::string_view from) {
   if (clip.empty()) return;
-  Voice v;
-  v.clip = std::string(clip);
+  Voice& v = oneShot_;
+  v = Voice{std::move(v.clip)};
+  v.clip.assign(clip);
   v.volume = vol;
   v.ignoreListenerPause = true;
   output_->playOneShot(0, from, v);

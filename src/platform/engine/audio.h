@@ -131,6 +131,7 @@ class AudioState {
   Engine& engine_;
   std::shared_ptr<AudioOutput> output_;
   std::vector<AudioSource*> sources_;  // enabled, in the order they were enabled
+  Voice oneShot_;                      // scratch for sounds at a point and interface sounds
   SourceId nextId_ = 1;
   AudioMix mix_;
 };

@@ -19,6 +19,7 @@ class Rigidbody : public Component {
 
 class Collider : public Component {
  public:
+  static constexpr bool kIsCollider = true;
   bool isTrigger = false;
   Vec3 center;
 

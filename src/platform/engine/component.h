@@ -54,6 +54,9 @@ enum HookBits : std::uint32_t {
   // the object and below it follow it into the physics world. Declared by a class with
   // `static constexpr bool kMovesItsObject = true;`.
   kMovesObject = 1u << 6,
+  // Not a hook: the component is a collider (`static constexpr bool kIsCollider = true;`), so
+  // the physics bridge finds an object's colliders without a type search.
+  kColliderComponent = 1u << 7,
 };
 
 class Component : public Referable {
@@ -145,6 +148,8 @@ constexpr std::uint32_t hookMaskOf() {
     m |= kHookCollisionEnter;
   if constexpr (requires { T::kMovesItsObject; })
     if (T::kMovesItsObject) m |= kMovesObject;
+  if constexpr (requires { T::kIsCollider; })
+    if (T::kIsCollider) m |= kColliderComponent;
   return m;
 }
 

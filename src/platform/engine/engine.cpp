@@ -101,6 +101,10 @@ Engine::Engine(EngineSettings settings)
   shell_ = std::make_shared<RecordingShell>(*this);
   openPrefs(settings_.prefsPath);
   for (auto& l : lists_) l.reserve(1024);
+  // The first destruction of a play session (a fade's overlay, a spent effect) happens in a
+  // steady frame: room for a few keeps it from allocating.
+  for (auto* q : {&destroyQueue_, &destroyingObjects_}) q->reserve(64);
+  for (auto* q : {&componentDestroyQueue_, &destroyingComponents_}) q->reserve(64);
 }
 
 Engine::~Engine() {
@@ -332,8 +336,8 @@ Object* Engine::instantiate(const Template& t, const Vec3& position, const Quat&
     objects_.resize(mark);
     return nullptr;
   }
-  root->transform_.localPosition = position;
-  root->transform_.localRotation = rotation;
+  root->transform_.setLocalPosition(position);
+  root->transform_.setLocalRotation(rotation);
   if (parent) {
     root->parent_ = parent;
     parent->children_.push_back(root);
@@ -405,20 +409,21 @@ void Engine::unlink(Object* o) {
 void Engine::endOfFrame() {
   bool removed = false;
   while (!componentDestroyQueue_.empty() || !destroyQueue_.empty()) {
-    auto comps = std::move(componentDestroyQueue_);
-    componentDestroyQueue_.clear();
-    for (Component* c : comps) {
+    // Swapped with scratch lists that keep their capacity: destroying allocates nothing.
+    destroyingComponents_.swap(componentDestroyQueue_);
+    for (Component* c : destroyingComponents_) {
       destroyComponentNow(c);
       auto& list = c->object_->components_;
       std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     }
-    auto objs = std::move(destroyQueue_);
-    destroyQueue_.clear();
-    for (Object* o : objs) {
+    destroyingComponents_.clear();
+    destroyingObjects_.swap(destroyQueue_);
+    for (Object* o : destroyingObjects_) {
       destroyNow(o);
       unlink(o);
       removed = true;
     }
+    destroyingObjects_.clear();
   }
   if (pendingScene_ >= 0) {
     int idx = std::exchange(pendingScene_, -1);

@@ -235,6 +235,8 @@ class Engine {
   std::vector<Component*> pendingStarts_;
   std::vector<Object*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
+  std::vector<Object*> destroyingObjects_;  // the queues' contents while they are worked off
+  std::vector<Component*> destroyingComponents_;
 
   std::vector<SceneEntry> scenes_;
   std::string activeScene_;

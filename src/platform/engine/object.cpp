@@ -13,19 +13,19 @@ namespace engine {
 
 Vec3 Transform::position() const {
   const Object* p = owner_->parent();
-  return p ? p->transform().transformPoint(localPosition) : localPosition;
+  return p ? p->transform().transformPoint(localPosition_) : localPosition_;
 }
 
 Quat Transform::rotation() const {
   const Object* p = owner_->parent();
-  return p ? p->transform().rotation() * localRotation : localRotation;
+  return p ? p->transform().rotation() * localRotation_ : localRotation_;
 }
 
 Vec3 Transform::lossyScale() const {
   const Object* p = owner_->parent();
-  if (!p) return localScale;
+  if (!p) return localScale_;
   Vec3 s = p->transform().lossyScale();
-  return {s.x * localScale.x, s.y * localScale.y, s.z * localScale.z};
+  return {s.x * localScale_.x, s.y * localScale_.y, s.z * localScale_.z};
 }
 
 Vec3 Transform::transformPoint(const Vec3& local) const {
@@ -42,12 +42,16 @@ Vec3 Transform::inverseTransformPoint(const Vec3& world) const {
 
 void Transform::setPosition(const Vec3& world) {
   const Object* p = owner_->parent();
-  localPosition = p ? p->transform().inverseTransformPoint(world) : world;
+  setLocalPosition(p ? p->transform().inverseTransformPoint(world) : world);
 }
 
 void Transform::setRotation(const Quat& world) {
   const Object* p = owner_->parent();
-  localRotation = p ? (p->transform().rotation().inverse() * world).normalized() : world;
+  setLocalRotation(p ? (p->transform().rotation().inverse() * world).normalized() : world);
+}
+
+void Transform::queueMoved() {
+  owner_->transformMoved();
 }
 
 // ---- object ----
@@ -56,7 +60,13 @@ Object::Object(Engine& engine, std::string name) : engine_(&engine), name_(std::
   transform_.owner_ = this;
 }
 
-Object::~Object() = default;
+void Object::transformMoved() {
+  if (inWorld_ && engine_->physics_) engine_->physics_->moved(*this);
+}
+
+Object::~Object() {
+  if (transform_.movedQueued_ && engine_->physics_) engine_->physics_->forget(*this);
+}
 
 void Object::setTag(std::string t) {
   tag_ = std::move(t);
@@ -125,8 +135,9 @@ void Object::setParent(Object* parent, bool keepWorld) {
     transform_.setRotation(rot);
   }
   if (inWorld_) refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
-  // Under a moving parent its colliders now follow it.
+  // Under a moving parent its colliders now follow it; and a new parent may move it.
   if (inWorld_ && engine_->physics_) engine_->physics_->refreshFollowing(*this);
+  transform_.moved();
 }
 
 void Object::setActive(bool active) {

@@ -15,17 +15,34 @@ namespace engine {
 class Object;
 
 struct Transform {
-  Vec3 localPosition;
-  Quat localRotation;
-  Vec3 localScale{1, 1, 1};
+  const Vec3& localPosition() const { return localPosition_; }
+  const Quat& localRotation() const { return localRotation_; }
+  const Vec3& localScale() const { return localScale_; }
+  // Every change of a pose comes through these (and the world setters below): the physics world
+  // learns from them which objects moved, so what stood still costs a ray or a step nothing.
+  void setLocalPosition(const Vec3& p) {
+    const bool changed = !(p == localPosition_);
+    localPosition_ = p;
+    if (changed) moved();
+  }
+  void setLocalRotation(const Quat& r) {
+    const bool changed = !(r == localRotation_);
+    localRotation_ = r;
+    if (changed) moved();
+  }
+  void setLocalScale(const Vec3& s) {
+    const bool changed = !(s == localScale_);
+    localScale_ = s;
+    if (changed) moved();
+  }
 
   Vec3 position() const;
   Quat rotation() const;
   Vec3 lossyScale() const;
   void setPosition(const Vec3& world);
   void setRotation(const Quat& world);
-  Vec3 localEulerAngles() const { return localRotation.eulerAngles(); }
-  void setLocalEulerAngles(const Vec3& deg) { localRotation = Quat::euler(deg); }
+  Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+  void setLocalEulerAngles(const Vec3& deg) { setLocalRotation(Quat::euler(deg)); }
   Vec3 eulerAngles() const { return rotation().eulerAngles(); }
   Vec3 forward() const { return rotation() * Vec3{0, 0, 1}; }
   Vec3 right() const { return rotation() * Vec3{1, 0, 0}; }
@@ -38,7 +55,16 @@ struct Transform {
 
  private:
   friend class Object;
+  friend class PhysicsBridge;
+  void moved() {
+    if (!movedQueued_) queueMoved();
+  }
+  void queueMoved();
   Object* owner_ = nullptr;
+  Vec3 localPosition_;
+  Quat localRotation_;
+  Vec3 localScale_{1, 1, 1};
+  bool movedQueued_ = false;  // on the physics bridge's list of objects moved since its last sync
 };
 
 class Object : public Referable {
@@ -108,6 +134,7 @@ class Object : public Referable {
   template <class T>
   void collectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
   void refreshActive(bool parentActive);
+  void transformMoved();
   template <class A>
   bool dispatch(std::string_view op, const A& arg, bool upwards, bool requireReceiver);
 

@@ -102,15 +102,42 @@ void PhysicsBridge::syncOne(Collider& c) {
   c.syncedRotation_ = rotation;
 }
 
-// Only colliders that follow moving objects: static level geometry stays where it was placed
-// (the world skips unchanged poses, but reading thousands of transforms would not be free).
-// Kinematic bodies follow their transforms; dynamic bodies lead them.
+void PhysicsBridge::moved(Object& o) {
+  o.transform().movedQueued_ = true;
+  moved_.push_back(&o);
+}
+
+void PhysicsBridge::forget(Object& o) {
+  std::erase(moved_, &o);
+  o.transform().movedQueued_ = false;
+}
+
+void PhysicsBridge::syncBelow(Object& o) {
+  for (const auto& comp : o.components())
+    if (comp->hooks() & kColliderComponent) {
+      auto* c = static_cast<Collider*>(comp.get());
+      if (c->attached_ && c->follows_) syncOne(*c);
+    }
+  for (Object* child : o.children()) syncBelow(*child);
+}
+
+// Only colliders that follow moving objects, and of those only the ones on or below an object
+// whose transform was written since the last sync: static level geometry stays where it was
+// placed, and what stood still costs nothing, so a ray among thousands of colliders pays only
+// for what moved since the one before. Kinematic bodies follow their transforms; dynamic bodies
+// lead them.
 void PhysicsBridge::sync() {
   if (!fresh_.empty()) {
     for (Collider* c : fresh_) syncOne(*c);
     fresh_.clear();
   }
-  for (Collider* c : following_) syncOne(*c);
+  // By index: a sync never moves a transform, but stays safe if one ever did.
+  for (std::size_t i = 0; i < moved_.size(); ++i) {
+    Object* o = moved_[i];
+    o->transform().movedQueued_ = false;
+    syncBelow(*o);
+  }
+  moved_.clear();
 }
 
 void PhysicsBridge::syncStatic(Object& o) {
@@ -125,6 +152,12 @@ void PhysicsBridge::syncAll() {
 void PhysicsBridge::fixedStep(float dt) {
   if (colliders_.empty()) return;
   sync();
+  // A trigger switch of a moving collider that has not moved reaches the world here.
+  for (Collider* c : following_)
+    if (c->syncedTrigger_ != c->isTrigger) {
+      world_->setTrigger(c->body_, c->isTrigger);
+      c->syncedTrigger_ = c->isTrigger;
+    }
   Removed removed;
   removed.swap(detached_);  // bodies removed by this step's hooks report on the next step
   world_->step(dt);

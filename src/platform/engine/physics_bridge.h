@@ -50,10 +50,18 @@ class PhysicsBridge {
   // An object's layer changed: its colliders' bodies take it.
   void layerChanged(Object& o);
   std::size_t followingCount() const { return following_.size(); }
+  // Objects moved since the last sync, waiting for it.
+  std::size_t movedCount() const { return moved_.size(); }
+  // An object's transform was written: the colliders that follow it, on it and below it, are
+  // pushed at the next sync. Called by Transform, once until that sync.
+  void moved(Object& o);
+  // An object on the moved list is going away.
+  void forget(Object& o);
 
  private:
   void sync();
   void syncOne(Collider& c);
+  void syncBelow(Object& o);
   static bool carried(const Collider& c);
   using Removed = std::vector<std::pair<BodyId, Ref<Collider>>>;
   void dispatch(const Removed& removed);
@@ -62,6 +70,7 @@ class PhysicsBridge {
   std::vector<Collider*> following_;  // synced before every step and ray: see Collider::follows
   std::vector<Collider*> dynamic_;    // lead their transforms
   std::vector<Collider*> fresh_;      // static ones attached since the last sync
+  std::vector<Object*> moved_;        // objects whose transforms were written since the last sync
   // Bodies removed since the last step: their exits come with the next one, by which time
   // their colliders may have been destroyed.
   Removed detached_;

@@ -113,6 +113,13 @@ WaitAwaiter waitRealSeconds(float seconds) {
 
 // ---- scheduler ----
 
+// The first routine to end or wait in a play session does so in a steady frame: the lists start
+// with room for a few, so that costs no allocation.
+Scheduler::Scheduler(Engine& engine) : engine_(engine) {
+  free_.reserve(64);
+  for (auto* l : {&polled_, &dueNow_, &polledNow_}) l->reserve(64);
+}
+
 Scheduler::~Scheduler() {
   for (auto& t : tasks_)
     if (t && t->id && t->root) t->root.destroy();

@@ -380,9 +380,14 @@ void SceneBuilder::applyTransform(Object& o, const Json& j, const Loc& at) {
     }
   };
   Transform& t = o.transform();
-  set("position", &t.localPosition, FieldTypeOf<Vec3>::get());
-  set("rotation", &t.localRotation, FieldTypeOf<Quat>::get());
-  set("scale", &t.localScale, FieldTypeOf<Vec3>::get());
+  Vec3 position = t.localPosition(), scale = t.localScale();
+  Quat rotation = t.localRotation();
+  set("position", &position, FieldTypeOf<Vec3>::get());
+  set("rotation", &rotation, FieldTypeOf<Quat>::get());
+  set("scale", &scale, FieldTypeOf<Vec3>::get());
+  t.setLocalPosition(position);
+  t.setLocalRotation(rotation);
+  t.setLocalScale(scale);
 }
 
 void SceneBuilder::buildChildren(Object& o, const Json& j, const Loc& at, Object* scope,

@@ -33,7 +33,7 @@ class Scheduler {
     RoutineId id;
   };
 
-  explicit Scheduler(Engine& engine) : engine_(engine) {}
+  explicit Scheduler(Engine& engine);
   ~Scheduler();
 
   RoutineId start(Component& owner, Routine r);

@@ -61,7 +61,7 @@ TEST_P(BotBarrels, AimsAtTheBarrelOnlyWhenItPays) {
   auto& bot = player.addComponent<kit::Bot>();
   engine::Object& camera = e.createObject("MainCamera", &player);
   camera.setTag("MainCamera");
-  camera.transform().localPosition = {0, 0.7f, 0};
+  camera.transform().setLocalPosition({0, 0.7f, 0});
   camera.addComponent<engine::Camera>();
   player.setActive(true);
 

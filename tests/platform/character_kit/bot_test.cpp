@@ -58,7 +58,7 @@ TEST(BotDriving, SeatedItDrivesTheCarToTheStepsDestination) {
   auto& bot = player.addComponent<kit::Bot>();
   engine::Object& camera = e.createObject("MainCamera", &player);
   camera.setTag("MainCamera");
-  camera.transform().localPosition = {0, 0.7f, 0};
+  camera.transform().setLocalPosition({0, 0.7f, 0});
   camera.addComponent<engine::Camera>();
   player.setActive(true);
 
@@ -109,7 +109,7 @@ TEST(BotPickups, APickupItCannotAimAtIsLetBe) {
   auto& bot = player.addComponent<kit::Bot>();
   engine::Object& camera = e.createObject("MainCamera", &player);
   camera.setTag("MainCamera");
-  camera.transform().localPosition = {0, 0.7f, 0};
+  camera.transform().setLocalPosition({0, 0.7f, 0});
   camera.addComponent<engine::Camera>();
   player.setActive(true);
 

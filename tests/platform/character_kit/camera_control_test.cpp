@@ -38,24 +38,24 @@ TEST(CameraControl, WorldToScreenPoint) {
 TEST(CameraControl, ThirdPersonDistanceAndKickRecovery) {
   engine::Engine e;
   engine::Object& o = e.createObject("Cam");
-  o.transform().localPosition = {0, 0.1f, 0};
+  o.transform().setLocalPosition({0, 0.1f, 0});
   auto& cc = o.addComponent<kit::CameraControl>();
   e.step(0.02f);
   EXPECT_EQ(cc.viewDistance(), 0);
   cc.thirdPersonActive = true;
   cc.currentDistance = 1;
   for (int i = 0; i < 200; ++i) e.step(0.02f);
-  EXPECT_NEAR(o.transform().localPosition.z, -3.5f, 1e-2f);
-  EXPECT_EQ(o.transform().localPosition.y, 0.1f) << "the scene's placement is kept";
+  EXPECT_NEAR(o.transform().localPosition().z, -3.5f, 1e-2f);
+  EXPECT_EQ(o.transform().localPosition().y, 0.1f) << "the scene's placement is kept";
 
-  o.transform().localRotation = engine::Quat::euler(-50, 50, 0);
-  const float kicked = kit::angleBetween(o.transform().localRotation, {});
+  o.transform().setLocalRotation(engine::Quat::euler(-50, 50, 0));
+  const float kicked = kit::angleBetween(o.transform().localRotation(), {});
   e.step(0.02f);
-  const float after = kit::angleBetween(o.transform().localRotation, {});
+  const float after = kit::angleBetween(o.transform().localRotation(), {});
   EXPECT_LT(after, kicked);
   EXPECT_GT(after, kicked * 0.9f);
   for (int i = 0; i < 200; ++i) e.step(0.02f);
-  EXPECT_LT(kit::angleBetween(o.transform().localRotation, {}), 0.1f);
+  EXPECT_LT(kit::angleBetween(o.transform().localRotation(), {}), 0.1f);
 }
 
 // The eye sinks, eased, as the character under the camera crouches or goes prone, and rises
@@ -65,7 +65,7 @@ TEST(CameraControl, TheEyeLowersForCrouchAndProne) {
   engine::Object& player = e.createObject("Player");
   auto& motor = player.addComponent<kit::CharacterMotor>();
   engine::Object& cam = e.createObject("Cam", &player);
-  cam.transform().localPosition = {0, 1.6f, 0};
+  cam.transform().setLocalPosition({0, 1.6f, 0});
   auto& cc = cam.addComponent<kit::CameraControl>();
   e.step(0.02f);
   struct Case {
@@ -77,14 +77,14 @@ TEST(CameraControl, TheEyeLowersForCrouchAndProne) {
         Case{true, true, 1.6f - cc.proneDrop}, Case{false, false, 1.6f}}) {
     motor.crouched = k.crouched;
     motor.prone = k.prone;
-    const float from = cam.transform().localPosition.y;
+    const float from = cam.transform().localPosition().y;
     e.step(0.02f);
-    const float first = cam.transform().localPosition.y;
+    const float first = cam.transform().localPosition().y;
     if (std::fabs(from - k.eye) > 0.01f) {
       EXPECT_GT(std::fabs(first - k.eye), 0.01f) << "eased, not a jump";
     }
     for (int i = 0; i < 100; ++i) e.step(0.02f);
-    EXPECT_NEAR(cam.transform().localPosition.y, k.eye, 1e-3f) << k.crouched << k.prone;
+    EXPECT_NEAR(cam.transform().localPosition().y, k.eye, 1e-3f) << k.crouched << k.prone;
   }
 }
 

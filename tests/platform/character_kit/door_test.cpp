@@ -22,7 +22,7 @@ struct DoorFixture : ::testing::Test {
     trigger.isTrigger = true;
     door.openHeight = 4;
     door.openTime = 1;
-    gate.transform().localPosition = {0, 2, 10};
+    gate.transform().setLocalPosition({0, 2, 10});
   }
   void seconds(float s) {
     for (int i = 0; i < static_cast<int>(s * 50 + 0.5f); ++i) e.step(0.02f);
@@ -33,7 +33,7 @@ TEST_F(DoorFixture, StaysShutUntilTheAnimationIsSwitchedOn) {
   seconds(1);
   EXPECT_FALSE(door.open);
   EXPECT_TRUE(solid.enabled());
-  EXPECT_FLOAT_EQ(gate.transform().localPosition.y, 2);
+  EXPECT_FLOAT_EQ(gate.transform().localPosition().y, 2);
 }
 
 TEST_F(DoorFixture, OpensAtOnceAndRisesOverItsTime) {
@@ -44,9 +44,9 @@ TEST_F(DoorFixture, OpensAtOnceAndRisesOverItsTime) {
   EXPECT_FALSE(solid.enabled());
   EXPECT_TRUE(trigger.enabled());
   seconds(0.48f);
-  EXPECT_NEAR(gate.transform().localPosition.y, 4, 0.1);
+  EXPECT_NEAR(gate.transform().localPosition().y, 4, 0.1);
   seconds(1);
-  EXPECT_FLOAT_EQ(gate.transform().localPosition.y, 6) << "up by openHeight, and no further";
+  EXPECT_FLOAT_EQ(gate.transform().localPosition().y, 6) << "up by openHeight, and no further";
 }
 
 TEST_F(DoorFixture, HoldsStillWhileTheGameIsFrozen) {
@@ -54,7 +54,7 @@ TEST_F(DoorFixture, HoldsStillWhileTheGameIsFrozen) {
   e.setTimeScale(0);
   seconds(1);
   EXPECT_TRUE(door.open);
-  EXPECT_FLOAT_EQ(gate.transform().localPosition.y, 2);
+  EXPECT_FLOAT_EQ(gate.transform().localPosition().y, 2);
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ TEST_F(ExplosiveTest, HitZonesAddNothingToABlast) {
   auto& npc = body.addComponent<kit::NPCAI>();
   for (float y : {-0.5f, 0.2f, 0.7f}) {
     auto& zone = e.createObject("Zone", &body);
-    zone.transform().localPosition = {0, y, 0};
+    zone.transform().setLocalPosition({0, y, 0});
     zone.addComponent<engine::SphereCollider>().radius = 0.2f;
     zone.addComponent<kit::LocationDamage>().damageMultiplier = 2;
   }

@@ -11,10 +11,10 @@ namespace {
 TEST(LeaveGroupOnDeath, ADeadMemberLeavesTheGroupWhereItFell) {
   engine::Engine e;
   engine::Object& group = e.createObject("Enemies");
-  group.transform().localPosition = {10, 0, 0};
+  group.transform().setLocalPosition({10, 0, 0});
   engine::Object& a = e.createObject("A", &group);
   engine::Object& b = e.createObject("B", &group);
-  a.transform().localPosition = {1, 0, 2};
+  a.transform().setLocalPosition({1, 0, 2});
   for (engine::Object* o : {&a, &b}) {
     o->addComponent<kit::NPCAI>().factionNum = 2;
     o->addComponent<kit::LeaveGroupOnDeath>();

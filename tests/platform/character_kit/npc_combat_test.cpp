@@ -239,7 +239,7 @@ TEST_F(CombatTest, HitZonesMultiplyTheShotsOfOtherCharacters) {
   target.factionNum = 2;
   engine::Object& head = e.createObject("Head", &t);
   head.setLayer(kNpcLayer);
-  head.transform().localPosition = {0, 0.3f, 0};
+  head.transform().setLocalPosition({0, 0.3f, 0});
   head.addComponent<engine::SphereCollider>().radius = 0.3f;
   head.addComponent<kit::LocationDamage>().damageMultiplier = 2.5f;
   playerObject->transform().setPosition({0, 0, 40});

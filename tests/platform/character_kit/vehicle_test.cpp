@@ -41,7 +41,7 @@ class VehicleTest : public ::testing::Test {
     link = &player->addComponent<kit_test::FakePlayer>();
     camera = &e.createObject("MainCamera", player);
     camera->setTag("MainCamera");
-    camera->transform().localPosition = {0, 0.7f, 0};
+    camera->transform().setLocalPosition({0, 0.7f, 0});
     camera->addComponent<engine::Camera>();
   }
   engine::Object& box(const char* name, engine::Vec3 at, engine::Vec3 size) {
@@ -131,7 +131,7 @@ TEST_F(VehicleTest, ReverseBrakesFirstThenBacksUp) {
 
 TEST_F(VehicleTest, UseGetsTheDriverOutBesideTheCarWithControlsBack) {
   board();
-  const engine::Vec3 cameraLocal = camera->transform().localPosition;
+  const engine::Vec3 cameraLocal = camera->transform().localPosition();
   seconds(0.2f);
   tapUse();
   EXPECT_TRUE(car->occupied) << "a press right after getting in does not get out";
@@ -139,7 +139,7 @@ TEST_F(VehicleTest, UseGetsTheDriverOutBesideTheCarWithControlsBack) {
   tapUse();
   EXPECT_FALSE(car->occupied);
   EXPECT_TRUE(motor->enabled());
-  EXPECT_EQ(camera->transform().localPosition, cameraLocal);
+  EXPECT_EQ(camera->transform().localPosition(), cameraLocal);
   const engine::Vec3 local = car->transform().inverseTransformPoint(player->transform().position());
   EXPECT_LT(local.x, -1.5f) << "stepped out on the driver's side";
   input->moveY = 1;

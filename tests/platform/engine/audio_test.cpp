@@ -82,16 +82,16 @@ TEST_F(AudioStateTest, EachFrameSendsTheSourcesWhereTheyAreThenTheMix) {
   engine::Object& cam = e.createObject("Main Camera");
   cam.setTag("MainCamera");
   cam.addComponent<engine::Camera>();
-  cam.transform().localPosition = {1, 2, 3};
+  cam.transform().setLocalPosition({1, 2, 3});
   auto& s = source("Car");
   s.volume = 0.5f;
-  s.transform().localPosition = {5, 0, 0};
+  s.transform().setLocalPosition({5, 0, 0});
   e.step(kFrame);
   ASSERT_EQ(log->updates.size(), 1u);
   EXPECT_EQ(log->updates[0].position.x, 5);
   EXPECT_EQ(log->updates[0].volume, 0.5f);
   EXPECT_EQ(log->lastMix.listener.position.z, 3);
-  s.transform().localPosition = {6, 0, 0};
+  s.transform().setLocalPosition({6, 0, 0});
   e.audio().volume = 7;  // held to [0, 1]
   e.audio().listenerPaused = true;
   e.step(kFrame);

@@ -380,17 +380,17 @@ TEST_F(EngineTest, DestroyIsDeferredToTheEndOfTheFrameAndClearsReferences) {
 
 TEST_F(EngineTest, TransformComposesWithParent) {
   Object& p = e.createObject("P");
-  p.transform().localPosition = {1, 0, 0};
-  p.transform().localRotation = Quat::euler(0, 90, 0);
+  p.transform().setLocalPosition({1, 0, 0});
+  p.transform().setLocalRotation(Quat::euler(0, 90, 0));
   Object& c = e.createObject("C", &p);
-  c.transform().localPosition = {0, 0, 1};
+  c.transform().setLocalPosition({0, 0, 1});
   Vec3 w = c.transform().position();
   EXPECT_NEAR(w.x, 2, 1e-5);
   EXPECT_NEAR(w.z, 0, 1e-5);
   Vec3 f = c.transform().forward();
   EXPECT_NEAR(f.x, 1, 1e-5);
   c.setParent(nullptr);
-  EXPECT_NEAR(c.transform().localPosition.x, 2, 1e-5) << "detaching keeps the world pose";
+  EXPECT_NEAR(c.transform().localPosition().x, 2, 1e-5) << "detaching keeps the world pose";
   Vec3 eul = Quat::euler(10, 20, 30).eulerAngles();
   EXPECT_NEAR(eul.x, 10, 1e-3);
   EXPECT_NEAR(eul.y, 20, 1e-3);

@@ -41,7 +41,7 @@ class PhysicsBridgeTest : public ::testing::Test {
     Object& p = e.createObject("Player");
     p.setActive(false);  // bodies take their shape when enabled, as scene data is applied first
     p.setTag("Player");
-    p.transform().localPosition = {-2, 0, 0};
+    p.transform().setLocalPosition({-2, 0, 0});
     auto& body = p.addComponent<CharacterBody>();
     body.radius = 0.2f;
     body.height = 0.8f;
@@ -82,7 +82,7 @@ TEST_F(PhysicsBridgeTest, DisablingTheVolumeEndsTheContactAndNoHookRunsWhileDisa
 
 TEST_F(PhysicsBridgeTest, RayCastNamesTheObjectItHitsAndHonoursTheMask) {
   Object& wall = e.createObject("Wall");
-  wall.transform().localPosition = {0, 0, 5};
+  wall.transform().setLocalPosition({0, 0, 5});
   wall.setLayer(3);
   wall.addComponent<BoxCollider>();
   auto hit = e.physicsBridge().raycast({0, 0, 0}, {0, 0, 1}, 100, 1u << 3);

@@ -58,6 +58,33 @@ TEST(PhysicsFollowing, BodiesCharactersAndWhatTheyCarryFollow) {
   (void)head;
 }
 
+TEST(PhysicsFollowing, OnlyWhatMovedWaitsForTheNextSync) {
+  Engine e;
+  Object& npc = e.createObject("Guard");
+  npc.addComponent<kit::NPCAI>();
+  Object& head = boxAt(e, "Head", {0, 0, 0}, &npc);
+  Object& other = e.createObject("Other");
+  other.addComponent<kit::NPCAI>();
+  boxAt(e, "Shield", {30, 0, 0}, &other);
+  hitsAt(e, 0);  // a sync: nothing waits
+  EXPECT_EQ(e.physicsBridge().movedCount(), 0u);
+  npc.transform().setLocalPosition(npc.transform().localPosition());
+  EXPECT_EQ(e.physicsBridge().movedCount(), 0u) << "an unchanged pose is no move";
+  npc.transform().setLocalPosition({10, 0, 0});
+  npc.transform().setLocalRotation(Quat::euler(0, 90, 0));
+  EXPECT_EQ(e.physicsBridge().movedCount(), 1u) << "once until the sync, however often moved";
+  EXPECT_TRUE(hitsAt(e, 10)) << "the carried head went with its parent";
+  EXPECT_FALSE(hitsAt(e, 0));
+  EXPECT_EQ(e.physicsBridge().movedCount(), 0u);
+  head.transform().setLocalScale({3, 1, 1});
+  EXPECT_EQ(e.physicsBridge().movedCount(), 1u);
+  e.destroy(&head);  // gone before any sync: it leaves the list with it
+  e.step(0.02f);
+  EXPECT_EQ(e.physicsBridge().movedCount(), 0u);
+  EXPECT_FALSE(hitsAt(e, 10));
+  EXPECT_TRUE(hitsAt(e, 30));
+}
+
 TEST(PhysicsFollowing, LayerChangesOfStaticCollidersReachTheWorld) {
   Engine e;
   Object& wall = boxAt(e, "Wall", {0, 0, 0});

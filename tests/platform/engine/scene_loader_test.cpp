@@ -146,9 +146,9 @@ TEST(SceneLoader, FillsEveryFieldKindAndForwardReferences) {
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(holder->tag(), "Player");
   EXPECT_EQ(holder->layer(), 9);
-  EXPECT_EQ(holder->transform().localPosition, (Vec3{1, 2, 3}));
+  EXPECT_EQ(holder->transform().localPosition(), (Vec3{1, 2, 3}));
   EXPECT_NEAR(holder->transform().localEulerAngles().y, 90, 1e-3);
-  EXPECT_EQ(holder->transform().localScale, (Vec3{2, 2, 2}));
+  EXPECT_EQ(holder->transform().localScale(), (Vec3{2, 2, 2}));
   EXPECT_TRUE(p->flag);
   EXPECT_EQ(p->count, -4);
   EXPECT_FLOAT_EQ(p->speed, 3);
@@ -221,7 +221,7 @@ TEST(SceneLoader, TemplateInstancesKeepTheirOwnRelativeReferences) {
   EXPECT_EQ(red->target.get(), e.findByPath("Red/Gun"));
   EXPECT_EQ(blue->target.get(), e.findByPath("Blue/Gun"));
   EXPECT_EQ(red->caption.get(), e.findByPath("Hud")->getComponent<Text>());
-  EXPECT_EQ(e.findByPath("Red")->transform().localPosition.x, 5);
+  EXPECT_EQ(e.findByPath("Red")->transform().localPosition().x, 5);
   EXPECT_EQ(red->count, 7);
   EXPECT_EQ(blue->count, 42);
   EXPECT_EQ(blue->targets[0].get(), e.findByPath("Blue/Gun"));

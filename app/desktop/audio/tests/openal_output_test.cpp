@@ -78,7 +78,7 @@ class Listening : public testing::Test {
 
   engine::AudioSource& source(const char* name, engine::Vec3 at, float blend = 1) {
     engine::Object& o = e.createObject(name);
-    o.transform().localPosition = at;
+    o.transform().setLocalPosition(at);
     auto& s = o.addComponent<engine::AudioSource>();
     s.spatialBlend = blend;
     return s;
@@ -144,7 +144,7 @@ TEST_F(Listening, AShotToTheLeftIsLouderInTheLeftChannel) {
 
 TEST_F(Listening, TheListenerTurnsWithTheMainCamera) {
   engine::Object& cam = camera();
-  cam.transform().localRotation = engine::Quat::euler({0, 180, 0});  // facing -z
+  cam.transform().setLocalRotation(engine::Quat::euler({0, 180, 0}));  // facing -z
   source("left of the world", {-3, 0, 0}).playOneShot(engine::AudioClip{"tone"});
   const Levels lv = listen(12);
   EXPECT_GT(lv.right, 2 * lv.left) << "turned round, the world's left is on the right";

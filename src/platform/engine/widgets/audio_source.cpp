@@ -15,9 +15,9 @@ void AudioSource::onDisable() {
   playing_ = false;
 }
 
-Voice AudioSource::voice(const AudioClip& c, float volumeScale) const {
-  Voice v;
-  v.clip = c.path;
+const Voice& AudioSource::voice(const AudioClip& c, float volumeScale) const {
+  Voice& v = voice_;
+  v.clip.assign(c.path);
   v.volume = volume * volumeScale;
   v.pitch = pitch;
   v.loop = loop;
@@ -45,9 +45,9 @@ void AudioSource::stop() {
 
 void AudioSource::playOneShot(const AudioClip& c, float volumeScale) {
   if (id_ == 0 || !c) return;
-  Voice v = voice(c, volumeScale);
-  v.loop = false;
-  engine().audio().output().playOneShot(id_, object().name(), v);
+  voice(c, volumeScale);
+  voice_.loop = false;
+  engine().audio().output().playOneShot(id_, object().name(), voice_);
 }
 
 void registerAudioSource(engine::TypeRegistry& registry) {

@@ -31,9 +31,12 @@ class AudioSource : public Component {
 
   // ---- used by AudioState ----
   SourceId sourceId() const { return id_; }
-  Voice voice(const AudioClip& c, float volumeScale) const;
+  // The source's voice now, built in place: its clip keeps its capacity, so a sound or update a
+  // frame allocates nothing. Valid until the next call.
+  const Voice& voice(const AudioClip& c, float volumeScale) const;
 
  private:
+  mutable Voice voice_;
   SourceId id_ = 0;  // 0 while disabled
   bool playing_ = false;
 };

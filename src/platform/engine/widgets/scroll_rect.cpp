@@ -18,7 +18,8 @@ void ScrollRect::beginDrag() {
 
 void ScrollRect::drag(float dx) {
   if (!dragging_) return;
-  if (Object* c = content.get(); c && horizontal) c->transform().localPosition.x += dx;
+  if (Object* c = content.get(); c && horizontal)
+    c->transform().setLocalPosition(c->transform().localPosition() + Vec3{dx, 0, 0});
   notify([](DragHandler& h) { h.onDrag(); });
 }
 

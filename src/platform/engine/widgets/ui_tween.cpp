@@ -32,9 +32,7 @@ void UITween::advance(float seconds) {
 }
 
 void UITween::apply() {
-  Vec3& s = transform().localScale;
-  s.x = openness_;
-  s.y = openness_;
+  transform().setLocalScale({openness_, openness_, transform().localScale().z});
 }
 
 void UITween::reflect(TypeBuilder<UITween>& t) {

@@ -20,7 +20,7 @@ class UITweenTest : public ::testing::Test {
   void frames(int n) {
     for (int i = 0; i < n; ++i) e.step(kFrame);
   }
-  float scale() const { return panel->transform().localScale.x; }
+  float scale() const { return panel->transform().localScale().x; }
 
   engine::Engine e;
   engine::Object* panel = nullptr;
@@ -37,8 +37,8 @@ TEST_F(UITweenTest, OpensFromNothingOnRealTimeWhileTheGameIsFrozen) {
   EXPECT_TRUE(tween->isPlaying());
   frames(3);
   EXPECT_EQ(scale(), 1.0f);
-  EXPECT_EQ(panel->transform().localScale.y, 1.0f);
-  EXPECT_EQ(panel->transform().localScale.z, 1.0f) << "depth is left alone";
+  EXPECT_EQ(panel->transform().localScale().y, 1.0f);
+  EXPECT_EQ(panel->transform().localScale().z, 1.0f) << "depth is left alone";
   EXPECT_FALSE(tween->isPlaying());
 }
 
