@@ -55,6 +55,15 @@ GLuint program(const char* name, const char* vertex, const char* fragment) {
   return p;
 }
 
+void floatAttributes(GLsizei stride, std::initializer_list<Attribute> attributes) {
+  GLuint index = 0;
+  for (const Attribute& a : attributes) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index++, a.floats, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(a.offset));
+  }
+}
+
 void ErrorLog::install(bool debugOutput) {
   if (!debugOutput || !epoxy_has_gl_extension("GL_KHR_debug")) return;
   glEnable(GL_DEBUG_OUTPUT);

@@ -3,6 +3,8 @@
 // errors that a debug run turns into a failure.
 #include <epoxy/gl.h>
 
+#include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,14 @@ namespace desktop::gl {
 
 // Compiles and links; throws std::runtime_error with the driver's log, naming `name`.
 GLuint program(const char* name, const char* vertex, const char* fragment);
+
+// One float attribute of an interleaved vertex: how many floats, where in the vertex.
+struct Attribute {
+  GLint floats;
+  std::size_t offset;
+};
+// Points attributes 0, 1, 2... of the bound vertex array at the bound buffer, in this order.
+void floatAttributes(GLsizei stride, std::initializer_list<Attribute> attributes);
 
 // Errors seen so far (glGetError and, where the driver offers it, the debug output).
 class ErrorLog {

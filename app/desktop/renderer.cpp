@@ -285,11 +285,7 @@ Renderer::Renderer(SDL_Window* window, const RendererOptions& options)
   glGenBuffers(1, &lineVbo_);
   glBindVertexArray(lineVao_);
   glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float),
-                        reinterpret_cast<void*>(3 * sizeof(float)));
+  gl::floatAttributes(7 * sizeof(float), {{3, 0}, {4, 3 * sizeof(float)}});  // position, colour
   glBindVertexArray(0);
   errors_.check("set-up");
 }
@@ -332,14 +328,9 @@ Renderer::GpuMesh Renderer::upload(const MeshData& m) {
   glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                static_cast<GLsizeiptr>(m.indices.size() * sizeof(std::uint32_t)), m.indices.data(),
                GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                        reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                        reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+  gl::floatAttributes(sizeof(MeshVertex), {{3, offsetof(MeshVertex, position)},
+                                           {3, offsetof(MeshVertex, normal)},
+                                           {2, offsetof(MeshVertex, uv)}});
   glBindVertexArray(0);
   g.count = static_cast<GLsizei>(m.indices.size());
   return g;
