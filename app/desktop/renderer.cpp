@@ -25,7 +25,13 @@ constexpr Color kButtonBase{0.17f, 0.20f, 0.27f, 1};
 const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
+#if INSTANCED
+layout(location = 3) in mat4 aModel;
+layout(location = 7) in vec4 aColor;
+flat out vec4 vColor;
+#else
 uniform mat4 uModel;
+#endif
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
 uniform vec3 uToSun;
@@ -59,8 +65,14 @@ out vec2 vUv;
 #endif
 LAMP_FUNCTION
 void main() {
+#if INSTANCED
+  vec4 w = aModel * vec4(aPos, 1.0);
+  vec3 n = normalize(transpose(inverse(mat3(aModel))) * aNormal);
+  vColor = aColor;
+#else
   vec4 w = uModel * vec4(aPos, 1.0);
   vec3 n = normalize(uNormalMat * aNormal);
+#endif
 #if LIT
   vLight = uAmbient * (0.75 + 0.25 * n.y) + uSun * max(dot(n, uToSun), 0.0);
 #if VERTEX_LAMPS > 0
@@ -95,6 +107,9 @@ void main() {
 const char* kMeshFragment = R"(
 uniform vec4 uColor;
 uniform vec3 uEmission;
+#if INSTANCED
+flat in vec4 vColor;
+#endif
 uniform sampler2D uTex;
 uniform vec3 uFogColor;
 uniform vec2 uFog;  // start, 1 / (end - start)
@@ -122,7 +137,11 @@ in vec2 vUv;
 out vec4 fragColor;
 LAMP_FUNCTION
 void main() {
+#if INSTANCED
+  vec4 base = vColor;
+#else
   vec4 base = uColor;
+#endif
 #if TEXTURED && CURVED
   vec3 a = abs(vLocalNormal);
   vec2 uv = a.x >= a.y && a.x >= a.z ? vTile.zy : (a.y >= a.z ? vTile.xz : vTile.xy);
@@ -163,8 +182,9 @@ vec3 lamp(int i, vec3 at, vec3 n) {
 #endif
 )";
 
-std::string variantSource(const char* body, int variant) {
-  std::string s = "#version 330 core\n";
+std::string variantSource(const char* body, int variant, bool instanced) {
+  std::string s =
+      std::string("#version 330 core\n#define INSTANCED ") + (instanced ? "1\n" : "0\n");
   for (const auto& [bit, name] :
        {std::pair{MeshVariant::Textured, "TEXTURED"}, std::pair{MeshVariant::Curved, "CURVED"},
         std::pair{MeshVariant::Lit, "LIT"}, std::pair{MeshVariant::Fog, "FOG"}})
@@ -234,6 +254,12 @@ Color withAlpha(Color c, float a) {
   return {c.r, c.g, c.b, a};
 }
 
+void meshAttributes() {
+  gl::floatAttributes(sizeof(MeshVertex), {{3, offsetof(MeshVertex, position)},
+                                           {3, offsetof(MeshVertex, normal)},
+                                           {2, offsetof(MeshVertex, uv)}});
+}
+
 GLint loc(GLuint program, const char* name) {
   return glGetUniformLocation(program, name);
 }
@@ -280,6 +306,22 @@ Renderer::Renderer(SDL_Window* window, const RendererOptions& options)
   }
   for (int s = 0; s < static_cast<int>(Shape::Count); ++s)
     meshes_[static_cast<std::size_t>(s)] = upload(makeShape(static_cast<Shape>(s)));
+  // The box once more, with a model matrix (attributes 3 to 6) and a colour (7) per instance.
+  glGenVertexArrays(1, &instanceVao_);
+  glGenBuffers(1, &instanceVbo_);
+  glBindVertexArray(instanceVao_);
+  const GpuMesh& box = meshes_[static_cast<std::size_t>(Shape::Box)];
+  glBindBuffer(GL_ARRAY_BUFFER, box.vbo);
+  meshAttributes();
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, box.ibo);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  for (GLuint c = 0; c < 5; ++c) {
+    glEnableVertexAttribArray(3 + c);
+    glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(c * sizeof(glm::vec4)));
+    glVertexAttribDivisor(3 + c, 1);
+  }
+  glBindVertexArray(0);
   glGenVertexArrays(1, &skyVao_);
   glGenVertexArrays(1, &lineVao_);
   glGenBuffers(1, &lineVbo_);
@@ -299,6 +341,8 @@ Renderer::~Renderer() {
     glDeleteBuffers(1, &m.ibo);
     glDeleteVertexArrays(1, &m.vao);
   }
+  glDeleteVertexArrays(1, &instanceVao_);
+  glDeleteBuffers(1, &instanceVbo_);
   glDeleteVertexArrays(1, &skyVao_);
   glDeleteVertexArrays(1, &lineVao_);
   glDeleteBuffers(1, &lineVbo_);
@@ -308,6 +352,8 @@ Renderer::~Renderer() {
     glDeleteRenderbuffers(1, &fboDepth_);
   }
   for (MeshProgram& p : meshPrograms_)
+    if (p.id) glDeleteProgram(p.id);
+  for (MeshProgram& p : instancedPrograms_)
     if (p.id) glDeleteProgram(p.id);
   glDeleteProgram(skyProgram_);
   glDeleteProgram(lineProgram_);
@@ -328,9 +374,7 @@ Renderer::GpuMesh Renderer::upload(const MeshData& m) {
   glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                static_cast<GLsizeiptr>(m.indices.size() * sizeof(std::uint32_t)), m.indices.data(),
                GL_STATIC_DRAW);
-  gl::floatAttributes(sizeof(MeshVertex), {{3, offsetof(MeshVertex, position)},
-                                           {3, offsetof(MeshVertex, normal)},
-                                           {2, offsetof(MeshVertex, uv)}});
+  meshAttributes();
   glBindVertexArray(0);
   g.count = static_cast<GLsizei>(m.indices.size());
   return g;
@@ -431,9 +475,13 @@ void Renderer::drawSky(const glm::mat4& viewProjection) {
 
 Renderer::MeshProgram& Renderer::meshProgram(int variant) {
   MeshProgram& p = meshPrograms_[static_cast<std::size_t>(variant)];
+  return buildProgram(p, variant, false);
+}
+
+Renderer::MeshProgram& Renderer::buildProgram(MeshProgram& p, int variant, bool instanced) {
   if (p.id) return p;
-  const std::string vertex = variantSource(kMeshVertex, variant);
-  const std::string fragment = variantSource(kMeshFragment, variant);
+  const std::string vertex = variantSource(kMeshVertex, variant, instanced);
+  const std::string fragment = variantSource(kMeshFragment, variant, instanced);
   p.id = gl::program(("mesh " + std::to_string(variant)).c_str(), vertex.c_str(), fragment.c_str());
   const GLuint id = p.id;
   p.model = loc(id, "uModel");
@@ -524,6 +572,12 @@ void Renderer::drawItems(const std::vector<DrawItem>& items, const glm::mat4& vi
           item.material.texture.empty() ? nullptr : &textures_->get(item.material.texture, true);
       const bool textured = tex && tex->id;
       const int variant = meshVariant(d, textured, fog);
+      if (pass == 0 && (variant & ~MeshVariant::Fog) == MeshVariant::Lit && item.model.empty() &&
+          item.shape == Shape::Box && item.material.emission == glm::vec3(0) &&
+          glm::determinant(glm::mat3(d.transform)) > 0) {
+        instances_.push_back({d.transform, item.material.color});
+        continue;
+      }
       MeshProgram& p = meshProgram(variant);
       if (variant != program) {
         usePass(p, u);
@@ -591,11 +645,30 @@ void Renderer::drawItems(const std::vector<DrawItem>& items, const glm::mat4& vi
       glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
     }
     glFrontFace(GL_CW);
+    if (pass == 0) drawInstances(u, fog);
   }
   glDisable(GL_CULL_FACE);
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+}
+
+void Renderer::drawInstances(const PassUniforms& u, bool fog) {
+  if (instances_.empty()) return;
+  MeshProgram& p = buildProgram(instancedPrograms_[fog ? 1 : 0],
+                                MeshVariant::Lit | (fog ? MeshVariant::Fog : 0), true);
+  usePass(p, u);
+  glUniform3f(p.emission, 0, 0, 0);
+  glEnable(GL_CULL_FACE);
+  glFrontFace(GL_CW);
+  glBindVertexArray(instanceVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)),
+               instances_.data(), GL_STREAM_DRAW);
+  glDrawElementsInstanced(GL_TRIANGLES, meshes_[static_cast<std::size_t>(Shape::Box)].count,
+                          GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(instances_.size()));
+  glBindVertexArray(0);
+  instances_.clear();
 }
 
 void Renderer::drawLines(const SceneView& v, const glm::mat4& viewProjection) {

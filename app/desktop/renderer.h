@@ -89,6 +89,13 @@ class Renderer {
     glm::vec2 fog{0};
   };
   MeshProgram& meshProgram(int variant);
+  MeshProgram& buildProgram(MeshProgram& p, int variant, bool instanced);
+  // Plain lit boxes (the parts of characters, mostly) gathered in a pass, drawn in one go.
+  struct Instance {
+    glm::mat4 model;
+    glm::vec4 color;
+  };
+  void drawInstances(const PassUniforms& u, bool fog);
   void usePass(MeshProgram& p, const PassUniforms& u);
   GpuMesh upload(const MeshData& m);
   void drawSky(const glm::mat4& viewProjection);
@@ -116,6 +123,9 @@ class Renderer {
   SceneView view_;
   std::array<GpuMesh, static_cast<std::size_t>(Shape::Count)> meshes_{};
   std::array<MeshProgram, MeshVariant::Count> meshPrograms_{};
+  std::array<MeshProgram, 2> instancedPrograms_{};  // without fog, with it
+  std::vector<Instance> instances_;
+  GLuint instanceVao_ = 0, instanceVbo_ = 0;
   unsigned passCount_ = 0;
   GLuint skyProgram_ = 0, lineProgram_ = 0;
   GLuint skyVao_ = 0, lineVao_ = 0, lineVbo_ = 0;
