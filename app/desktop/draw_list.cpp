@@ -123,17 +123,19 @@ std::vector<Drawn> drawList(const std::vector<DrawItem>& items, const glm::mat4&
                          glm::length(glm::vec3(item.transform[1])),
                          glm::length(glm::vec3(item.transform[2]))};
     const bool large = glm::max(size.x, glm::max(size.y, size.z)) > kPieceSize;
-    const bool box = item.model.empty() ? item.shape == Shape::Box : true;
-    if (!d.pixelLamps || !large || !box) {
+    const Shape shape = item.model.empty() ? item.shape : Shape::Box;
+    if (!d.pixelLamps || !large || (shape != Shape::Box && shape != Shape::Plane)) {
       out.push_back(d);
       continue;
     }
-    // A large box that lamps reach: in pieces, each in view shaded only by the lamps near it.
+    // A large box or plane that lamps reach: in pieces, each in view shaded only by the lamps near
+    // it.
     glm::ivec3 cuts;
     float piece = kPieceSize;
     do {
       for (int k = 0; k < 3; ++k)
         cuts[k] = std::max(1, static_cast<int>(std::ceil(size[k] / piece - 1e-3f)));
+      if (shape == Shape::Plane) cuts.y = 1;  // it has no depth to cut
       piece *= 1.25f;
     } while (cuts.x * cuts.y * cuts.z > kMostPieces);
     const glm::vec3 scale = 1.0f / glm::vec3(cuts);

@@ -35,8 +35,8 @@ class Frustum {
 // for a spot, not wholly behind it or outside its cone.
 bool reaches(const LightSource& light, const Bounds& b);
 
-// One draw: an item, or a piece of a large box that lamps reach (so each piece is shaded only
-// with the few lamps near it).
+// One draw: an item, or a piece of a large box or plane that lamps reach (so each piece is shaded
+// only with the few lamps near it).
 struct Drawn {
   const DrawItem* item = nullptr;
   glm::mat4 transform{1};  // of the piece drawn, a unit shape like the item's
@@ -49,7 +49,8 @@ struct Drawn {
 
 // Things smaller than this across are lit by lamps per vertex; it does not show on them.
 constexpr float kVertexLampSize = 3.0f;
-// Boxes that lamps reach are cut into pieces of at most this, at most kMostPieces of them.
+// Boxes and planes that lamps reach are cut into pieces of at most this, at most kMostPieces of
+// them.
 constexpr float kPieceSize = 10.0f;
 constexpr int kMostPieces = 64;
 

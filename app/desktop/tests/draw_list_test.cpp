@@ -119,6 +119,16 @@ TEST(DrawList, SmallThingsTakeLampsPerVertexLargeBoxesComeInPiecesLitPerPixel) {
   EXPECT_GT(pieces, 1);
   // All the floor is drawn (every piece is in view from here, a metre above it).
   EXPECT_NEAR(floorVolume, 20 * 60, 1e-2f);
+
+  // A plane is cut across only: its pieces stay in its own level, however thick it is scaled.
+  const std::vector<DrawItem> ground = {item(boxAt({0, -1, 30}, {20, 12, 60}), Shape::Plane)};
+  int planePieces = 0;
+  for (const Drawn& d : drawList(ground, lookingAhead(), {0, 0, 0}, lamps)) {
+    ++planePieces;
+    EXPECT_EQ(d.pieceOffset.y, 0);
+    EXPECT_NEAR(d.transform[3].y, -1, 1e-5f);
+  }
+  EXPECT_GT(planePieces, 1);
 }
 
 TEST(DrawList, AtMostEightLampsTheNearestKept) {
