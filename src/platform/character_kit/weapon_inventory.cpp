@@ -82,8 +82,9 @@ void WeaponInventory::refreshAmmoDisplay() {
   bool shows = player_ && player_->showsAmmo() && w->meleeSwingDelay <= 0 && !w->unarmed;
   d->setActive(shows);
   // Every readout of the display, its shadow too, or the shadow shows a stale count beneath.
-  for (HudReadout* r : d->getComponentsInChildren<HudReadout>(true))
-    r->value = static_cast<float>(w->bulletsLeft);
+  // Visited in place: a list built every frame would allocate.
+  const float bullets = static_cast<float>(w->bulletsLeft);
+  d->forEachComponentInChildren<HudReadout>([bullets](HudReadout& r) { r.value = bullets; }, true);
 }
 
 void registerWeaponInventory(engine::TypeRegistry& registry) {

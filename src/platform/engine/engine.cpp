@@ -683,8 +683,9 @@ void Engine::addLogLine(LogLevel level, std::string_view line) {
     ++droppedLogLines_;
   }
   logLines_.emplace_back(line);
-  trace_.emit(engine_trace::kLog, {{"level", std::string(kLevels[static_cast<int>(level)])},
-                                   {"text", std::string(line)}});
+  if (trace_.wanted())  // its fields would be built for nothing
+    trace_.emit(engine_trace::kLog, {{"level", std::string(kLevels[static_cast<int>(level)])},
+                                     {"text", std::string(line)}});
   if (logSink_) logSink_(level, line);
 }
 

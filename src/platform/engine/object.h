@@ -113,6 +113,10 @@ class Object : public Referable {
   std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
   template <class T>
   T* getComponentInParent() const;
+  // Calls `fn(T&)` for the components getComponentsInChildren would list, in the same order,
+  // without building the list: for steps that run every frame.
+  template <class T, class Fn>
+  void forEachComponentInChildren(Fn fn, bool includeInactive = false) const;
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
   // By-name messages: every component here with that operation runs it. Upwards adds the
@@ -192,6 +196,14 @@ void Object::collectInChildren(std::vector<T*>& out, bool includeInactive, bool 
     ch->collectInChildren(out, includeInactive, firstOnly);
     if (firstOnly && !out.empty()) return;
   }
+}
+
+template <class T, class Fn>
+void Object::forEachComponentInChildren(Fn fn, bool includeInactive) const {
+  if (!includeInactive && !activeInHierarchy_) return;
+  for (const auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) fn(*t);
+  for (Object* ch : children_) ch->forEachComponentInChildren<T>(fn, includeInactive);
 }
 
 template <class T>
