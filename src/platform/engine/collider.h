@@ -28,8 +28,9 @@ class Collider : public Component {
   Motion motion() const;
   BodyId body() const { return body_; }
   bool hasBody() const { return attached_; }
-  // Whether its pose is pushed to the physics world before steps and ray casts: it has a
-  // Rigidbody, or it or an object above it carries a component that moves its object. Every
+  // Whether its pose is pushed to the physics world, after it moved, before the next step or
+  // ray cast: it has a Rigidbody, or it or an object above it carries a component that moves
+  // its object. Every
   // other collider is static level geometry, placed once; code that moves one anyway calls
   // PhysicsBridge::syncAll.
   bool follows() const { return follows_; }

@@ -67,7 +67,7 @@ class PhysicsBridge {
   void dispatch(const Removed& removed);
   std::unique_ptr<PhysicsWorld> world_;
   std::vector<Collider*> colliders_;
-  std::vector<Collider*> following_;  // synced before every step and ray: see Collider::follows
+  std::vector<Collider*> following_;  // those that follow their transforms: Collider::follows
   std::vector<Collider*> dynamic_;    // lead their transforms
   std::vector<Collider*> fresh_;      // static ones attached since the last sync
   std::vector<Object*> moved_;        // objects whose transforms were written since the last sync
