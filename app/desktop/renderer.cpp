@@ -260,6 +260,14 @@ void meshAttributes() {
                                            {2, offsetof(MeshVertex, uv)}});
 }
 
+// Plain lit boxes (the parts of characters, mostly): one instanced draw at the end of the pass.
+bool instanceable(const Drawn& d, int variant) {
+  const DrawItem& item = *d.item;
+  return (variant & ~MeshVariant::Fog) == MeshVariant::Lit && item.model.empty() &&
+         item.shape == Shape::Box && item.material.emission == glm::vec3(0) &&
+         glm::determinant(glm::mat3(d.transform)) > 0;  // mirrored ones turn their faces
+}
+
 GLint loc(GLuint program, const char* name) {
   return glGetUniformLocation(program, name);
 }
@@ -572,9 +580,7 @@ void Renderer::drawItems(const std::vector<DrawItem>& items, const glm::mat4& vi
           item.material.texture.empty() ? nullptr : &textures_->get(item.material.texture, true);
       const bool textured = tex && tex->id;
       const int variant = meshVariant(d, textured, fog);
-      if (pass == 0 && (variant & ~MeshVariant::Fog) == MeshVariant::Lit && item.model.empty() &&
-          item.shape == Shape::Box && item.material.emission == glm::vec3(0) &&
-          glm::determinant(glm::mat3(d.transform)) > 0) {
+      if (pass == 0 && instanceable(d, variant)) {
         instances_.push_back({d.transform, item.material.color});
         continue;
       }
