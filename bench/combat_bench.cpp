@@ -98,8 +98,13 @@ using namespace engine;
 
 constexpr float kFrame = 1.0f / 60;
 constexpr int kStaticColliders = 5000;
-constexpr int kGrid = 71;      // 71 x 71 pillars, the rest walls along the edge
-constexpr float kSpacing = 4;  // metres between pillars; characters stand in the lanes
+constexpr int kGrid = 71;  // pillars to a row; the edge walls would fill a field that fell short
+constexpr float kSpacing = 12.5f;  // metres between pillars; characters stand in the lanes
+// Pairs stand 50 m apart, beyond a character's sight (40 m) and hearing (30 m) of another
+// pair, so each character's neighbourhood is the same however many fight, and the cost of a
+// frame shows how it grows with the characters alone.
+constexpr float kPairSpacing = 4 * kSpacing;
+constexpr int kPairsPerRow = 16;  // 16 x 16 pairs fit in the field
 constexpr int kCharacterLayer = 13;
 
 Object& box(Engine& e, const char* name, Vec3 at, Vec3 size) {
@@ -144,8 +149,8 @@ void buildArena(Engine& e, int characters) {
     box(e, "Edge", {x, 1, -8}, {1.5f, 2, 0.5f});
   // Pairs spread over the lanes, far enough apart that each pair fights on its own.
   for (int p = 0; p < characters / 2; ++p) {
-    const float x = (p % 25) * 2 * kSpacing * 1.4f + kSpacing / 2;
-    const float z = (p / 25) * 4 * kSpacing + kSpacing / 2;
+    const float x = static_cast<float>(p % kPairsPerRow) * kPairSpacing + kSpacing / 2;
+    const float z = static_cast<float>(p / kPairsPerRow) * kPairSpacing + kSpacing / 2;
     character(e, {x, 0.9f, z}, 1);
     character(e, {x, 0.9f, z + 8}, 2);
   }
