@@ -242,8 +242,9 @@ class Game {
     };
     if (const auto banner = session_.ads().banner()) {
       desktop::UiItem b;
-      const float bottom = m.centreY + m.scale * desktop::CanvasMapping::kHeight / 2;
-      b.rect = {m.centreX - width / 4, bottom - 40 * m.scale, width / 2, 40 * m.scale};
+      int w = 0, h = 0;
+      renderer_.outputSize(w, h);
+      b.rect = desktop::bannerRect(w, h);
       b.color = {0.1f, 0.1f, 0.12f, 0.85f};
       ui_.items.push_back(b);
       text(b.rect, (english ? "Advert " : "广告 ") + std::to_string(*banner), 16 * m.scale);

@@ -25,6 +25,12 @@ CanvasMapping CanvasMapping::fit(int windowWidth, int windowHeight) {
   return m;
 }
 
+ScreenRect bannerRect(int windowWidth, int windowHeight) {
+  const float scale = CanvasMapping::fit(windowWidth, windowHeight).scale;
+  const float w = 320 * scale, h = 50 * scale;
+  return {(static_cast<float>(windowWidth) - w) / 2, static_cast<float>(windowHeight) - h, w, h};
+}
+
 ScreenRect CanvasMapping::toScreen(const CanvasBox& b) const {
   return {centreX + (b.cx - b.w / 2) * scale, centreY - (b.cy + b.h / 2) * scale, b.w * scale,
           b.h * scale};

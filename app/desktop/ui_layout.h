@@ -37,6 +37,10 @@ struct CanvasMapping {
   ScreenRect toScreen(const CanvasBox& b) const;
 };
 
+// Where the desktop's ad service shows a banner: a phone banner's 320 x 50 of the canvas, at the
+// middle of the window's bottom edge, clear of the HUD's corners.
+ScreenRect bannerRect(int windowWidth, int windowHeight);
+
 enum class UiKind {
   Image,       // a flat rectangle, `fill` of its width drawn from the left
   ButtonFace,  // a button's face, tinted by its Image colour; `button` indexes UiFrame::buttons

@@ -61,6 +61,13 @@ TEST(HudLayout, ReadoutsHelpAndCanvasTextsStayApartAtCommonSizes) {
         EXPECT_LE(t->rect.x + t->rect.w, static_cast<float>(w)) << t->text;
         EXPECT_LE(t->rect.y + t->rect.h, static_cast<float>(h)) << t->text;
       }
+      // Nor does a banner advert, which stays up from the main menu into the levels.
+      const ScreenRect banner = bannerRect(w, h);
+      for (const UiItem& i : f.items)
+        if (i.kind == UiKind::Image && i.rect.w < static_cast<float>(w) / 2 && i.color.a > 0.1f) {
+          EXPECT_FALSE(overlap(i.rect, banner)) << "a HUD picture at x " << i.rect.x;
+        }
+      for (const UiItem* t : texts) EXPECT_FALSE(overlap(t->rect, banner)) << t->text;
       for (std::size_t a = 0; a < texts.size(); ++a)
         for (std::size_t b = a + 1; b < texts.size(); ++b)
           EXPECT_FALSE(overlap(texts[a]->rect, texts[b]->rect))
