@@ -13,12 +13,15 @@ void registerEndCredits(engine::TypeRegistry& registry) {
     t.field("rollDistance", &EndCredits::rollDistance, "pixels the roll climbs in all");
     t.field("holdSeconds", &EndCredits::holdSeconds, "seconds still at the end before going home");
     t.field("flow", &EndCredits::flow, "the scene's controller, whose home goes to the main menu");
+    t.field("bar", &EndCredits::bar,
+            "progress bar; filled to 1 on going home, for the scene's gamestart1 to load the menu");
     t.field("finished", &EndCredits::finished);
     t.op("Skip", &EndCredits::Skip);
   });
 }
 namespace {
 
+constexpr float kUnwatchedBarSeconds = 0.5f;
 constexpr engine::Key kSkipKeys[] = {engine::Key::Escape, engine::Key::Space, engine::Key::Return};
 }  // namespace
 
@@ -27,7 +30,12 @@ void EndCredits::start() {
 }
 
 void EndCredits::update() {
-  if (finished) return;
+  if (finished) {
+    // A full bar that nothing watches must not leave the player stuck in the credits.
+    finishedFor_ += engine().time().unscaledDeltaTime;
+    if (bar && !wentHome_ && finishedFor_ > kUnwatchedBarSeconds) goHome();
+    return;
+  }
   const engine::Input& in = engine().input();
   if (std::any_of(std::begin(kSkipKeys), std::end(kSkipKeys),
                   [&](engine::Key k) { return in.getKeyDown(k); })) {
@@ -35,6 +43,8 @@ void EndCredits::update() {
     return;
   }
   elapsed_ += engine().time().unscaledDeltaTime;
+  // Short of 1 until the very end: a full bar is what sends the scene home.
+  if (bar) bar->setFillAmount(std::min(elapsed_ / totalSeconds(), 0.999f));
   if (elapsed_ < introSeconds) return;
   if (intro && intro->activeSelf()) intro->setActive(false);
   const float rollSeconds = rollSpeed > 0 ? rollDistance / rollSpeed : 0;
@@ -44,12 +54,25 @@ void EndCredits::update() {
     p.y = rollStart_ + rolling * rollSpeed;
     roll->transform().setLocalPosition(p);
   }
-  if (elapsed_ >= introSeconds + rollSeconds + holdSeconds) Skip();
+  if (elapsed_ >= totalSeconds()) Skip();
+}
+
+float EndCredits::totalSeconds() const {
+  const float rollSeconds = rollSpeed > 0 ? rollDistance / rollSpeed : 0;
+  return std::max(introSeconds + rollSeconds + holdSeconds, 1e-3f);
 }
 
 void EndCredits::Skip() {
   if (finished) return;
   finished = true;
+  if (bar)
+    bar->setFillAmount(1);
+  else
+    goHome();
+}
+
+void EndCredits::goHome() {
+  wentHome_ = true;
   if (flow)
     flow->home();
   else
