@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format
   libsqlite3-dev libbullet-dev librecast-dev nlohmann-json3-dev libcli11-dev libgtest-dev libgmock-dev
   libbenchmark-dev libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libepoxy-dev libglm-dev libimgui-dev
-  libgl1-mesa-dri libopenal-dev libsndfile1-dev fonts-wqy-microhei xvfb xauth
+  libtinygltf-dev libgl1-mesa-dri libopenal-dev libsndfile1-dev fonts-wqy-microhei xvfb xauth
   openjdk-17-jdk-headless)
 missing=()
 for p in "${packages[@]}"; do

@@ -62,9 +62,9 @@ std::uint32_t lowest(std::uint32_t mask, int most) {
 }
 
 bool flatShape(const DrawItem& item) {
-  // Model files stand in as their box.
-  const Shape s = item.model.empty() ? item.shape : Shape::Box;
-  return s == Shape::Box || s == Shape::Plane || s == Shape::Ramp;
+  // A model's faces go every way.
+  return item.model.empty() &&
+         (item.shape == Shape::Box || item.shape == Shape::Plane || item.shape == Shape::Ramp);
 }
 
 void addLamps(Drawn& d, const Bounds& b, const std::vector<LightSource>& lights) {
@@ -123,8 +123,9 @@ std::vector<Drawn> drawList(const std::vector<DrawItem>& items, const glm::mat4&
                          glm::length(glm::vec3(item.transform[1])),
                          glm::length(glm::vec3(item.transform[2]))};
     const bool large = glm::max(size.x, glm::max(size.y, size.z)) > kPieceSize;
-    const Shape shape = item.model.empty() ? item.shape : Shape::Box;
-    if (!d.pixelLamps || !large || (shape != Shape::Box && shape != Shape::Plane)) {
+    const bool cuttable =
+        item.model.empty() && (item.shape == Shape::Box || item.shape == Shape::Plane);
+    if (!d.pixelLamps || !large || !cuttable) {
       out.push_back(d);
       continue;
     }
@@ -135,7 +136,7 @@ std::vector<Drawn> drawList(const std::vector<DrawItem>& items, const glm::mat4&
     do {
       for (int k = 0; k < 3; ++k)
         cuts[k] = std::max(1, static_cast<int>(std::ceil(size[k] / piece - 1e-3f)));
-      if (shape == Shape::Plane) cuts.y = 1;  // it has no depth to cut
+      if (item.shape == Shape::Plane) cuts.y = 1;  // it has no depth to cut
       piece *= 1.25f;
     } while (cuts.x * cuts.y * cuts.z > kMostPieces);
     const glm::vec3 scale = 1.0f / glm::vec3(cuts);

@@ -1,9 +1,12 @@
 #include "renderer.h"
 
+#include "model_file.h"
+
 #include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -349,6 +352,11 @@ Renderer::~Renderer() {
     glDeleteBuffers(1, &m.ibo);
     glDeleteVertexArrays(1, &m.vao);
   }
+  for (auto& [path, m] : models_) {
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+    glDeleteVertexArrays(1, &m.vao);
+  }
   glDeleteVertexArrays(1, &instanceVao_);
   glDeleteBuffers(1, &instanceVbo_);
   glDeleteVertexArrays(1, &skyVao_);
@@ -367,6 +375,20 @@ Renderer::~Renderer() {
   glDeleteProgram(lineProgram_);
   IMG_Quit();
   SDL_GL_DeleteContext(context_);
+}
+
+const Renderer::GpuMesh& Renderer::meshOf(const DrawItem& item) {
+  const GpuMesh& box = meshes_[static_cast<std::size_t>(Shape::Box)];
+  if (item.model.empty()) return meshes_[static_cast<std::size_t>(item.shape)];
+  auto it = models_.find(item.model);
+  if (it == models_.end()) {
+    std::string error;
+    const std::optional<MeshData> mesh = loadModel(textures_->fileFor(item.model), error);
+    if (!mesh)
+      std::fprintf(stderr, "model %s drawn as its box: %s\n", item.model.c_str(), error.c_str());
+    it = models_.emplace(item.model, mesh ? upload(*mesh) : GpuMesh{}).first;
+  }
+  return it->second.vao ? it->second : box;
 }
 
 Renderer::GpuMesh Renderer::upload(const MeshData& m) {
@@ -641,9 +663,7 @@ void Renderer::drawItems(const std::vector<DrawItem>& items, const glm::mat4& vi
           culling = cull;
         }
       }
-      // Model files are not loaded yet: they stand in as their bounding box.
-      const GpuMesh& g =
-          meshes_[static_cast<std::size_t>(item.model.empty() ? item.shape : Shape::Box)];
+      const GpuMesh& g = meshOf(item);
       if (g.vao != bound) {
         glBindVertexArray(g.vao);
         bound = g.vao;

@@ -6,6 +6,7 @@
 #include <epoxy/gl.h>
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -98,6 +99,9 @@ class Renderer {
   void drawInstances(const PassUniforms& u, bool fog);
   void usePass(MeshProgram& p, const PassUniforms& u);
   GpuMesh upload(const MeshData& m);
+  // The mesh an item is drawn with: its shape, or its model file loaded on first use (one that
+  // cannot be read is logged once and drawn as its box).
+  const GpuMesh& meshOf(const DrawItem& item);
   void drawSky(const glm::mat4& viewProjection);
   enum class Pass { Opaque, SeeThrough, Both };
   void drawItems(const std::vector<DrawItem>& items, const glm::mat4& view,
@@ -122,6 +126,7 @@ class Renderer {
   SceneViewBuilder builder_;
   SceneView view_;
   std::array<GpuMesh, static_cast<std::size_t>(Shape::Count)> meshes_{};
+  std::map<std::string, GpuMesh, std::less<>> models_;  // by path; vao 0: unreadable
   std::array<MeshProgram, MeshVariant::Count> meshPrograms_{};
   std::array<MeshProgram, 2> instancedPrograms_{};  // without fog, with it
   std::vector<Instance> instances_;

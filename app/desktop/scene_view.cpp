@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <unordered_set>
@@ -142,6 +143,20 @@ void addWireCircle(std::vector<DebugLine>& out, glm::vec3 centre, glm::vec3 u, g
     out.push_back({centre + u * std::cos(a0) + v * std::sin(a0),
                    centre + u * std::cos(a1) + v * std::sin(a1), color});
   }
+}
+
+// A character drawn from its model file, which is not posed: standing `tall` on its feet, or
+// lying on its back once dead.
+DrawItem modelFigure(const kit::CharacterLook& look, const glm::mat4& feet, bool dead) {
+  const glm::vec3 size{look.height * 0.45f, look.height, look.height * 0.3f};
+  DrawItem item;
+  item.model = look.model;
+  item.material.color = rgba(look.shirt);
+  const glm::mat4 placed = dead ? glm::rotate(glm::translate(feet, {0, size.z / 2, 0}),
+                                              -glm::half_pi<float>(), {1, 0, 0})
+                                : glm::translate(feet, {0, size.y / 2, 0});
+  item.transform = glm::scale(placed, size);
+  return item;
 }
 
 glm::vec4 debugColor(const engine::Collider& c) {
@@ -419,13 +434,17 @@ SceneView SceneViewBuilder::build(const engine::Engine& e, int width, int height
     const float yaw = std::atan2(fwd.x, fwd.z);
     const glm::mat4 base = glm::rotate(
         glm::translate(glm::mat4(1), pos + glm::vec3(0, feetOffset(*o), 0)), yaw, {0, 1, 0});
+    ++out.characters;
+    if (look && !look->model.empty()) {
+      out.items.push_back(modelFigure(*look, base, state == CharacterState::Die));
+      continue;
+    }
     for (const BodyPart& part : posedHumanoid(state, now - t.stateSince, tall, colours)) {
       DrawItem item;
       item.transform = base * part.transform;
       item.material.color = part.color;
       out.items.push_back(std::move(item));
     }
-    ++out.characters;
   }
   std::erase_if(tracked_, [](const Tracked& t) { return !t.object; });
 

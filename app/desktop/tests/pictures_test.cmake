@@ -1,11 +1,15 @@
-# Runs the picture script into OUT and requires every picture it writes to be byte for byte the
-# one under SHIPPED. Variables: PYTHON, SCRIPT, SHIPPED, OUT.
+# Runs the picture (or model) script into OUT and requires every file it writes that matches
+# FILES (default *.png) to be byte for byte the one under SHIPPED. Variables: PYTHON, SCRIPT,
+# SHIPPED, OUT, FILES.
 file(REMOVE_RECURSE ${OUT})
 execute_process(COMMAND ${PYTHON} ${SCRIPT} ${OUT} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${SCRIPT} failed with ${rc}")
 endif()
-file(GLOB_RECURSE made RELATIVE ${OUT} ${OUT}/*.png)
+if(NOT FILES)
+  set(FILES *.png)
+endif()
+file(GLOB_RECURSE made RELATIVE ${OUT} ${OUT}/${FILES})
 list(LENGTH made count)
 if(count EQUAL 0)
   message(FATAL_ERROR "${SCRIPT} wrote no pictures")

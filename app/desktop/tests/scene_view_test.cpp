@@ -4,6 +4,7 @@
 
 #include "platform/character_kit/camera_control.h"
 #include "platform/character_kit/character_look.h"
+#include "platform/character_kit/npc_ai.h"
 #include "platform/engine/collider.h"
 #include "platform/engine/visual/light.h"
 #include "platform/engine/visual/mesh_renderer.h"
@@ -147,6 +148,26 @@ TEST_F(SceneViewTest, ACharacterIsAHumanoidStandingOnItsFeetAndFallsWhenDead) {
   }
   EXPECT_NEAR(lowest, 0.06f, 0.1f);  // boots on the ground
   EXPECT_GT(highest, 1.5f);          // head up high
+}
+
+TEST_F(SceneViewTest, ACharacterWithAModelFileIsThatModelOnItsFeetAndLiesDownWhenDead) {
+  engine::Object& npc = e.createObject("Statue");
+  npc.transform().setLocalPosition({0, 0.9f, 6});
+  npc.addComponent<engine::CharacterBody>();
+  npc.addComponent<kit::CharacterLook>().model = "models/cactus.gltf";
+  auto& ai = npc.addComponent<kit::NPCAI>();
+  SceneView v = build();
+  EXPECT_EQ(v.characters, 1);
+  ASSERT_EQ(v.items.size(), 1u);
+  EXPECT_EQ(v.items[0].model, "models/cactus.gltf");
+  EXPECT_NEAR(v.items[0].transform[3].y, 0.9f, 0.1f);  // centred 1.8 m tall on its feet
+  EXPECT_NEAR(glm::length(glm::vec3(v.items[0].transform[1])), 1.8f, 1e-4f);
+  ai.ApplyDamage(1e6f);
+  e.step(0.1f);
+  v = build();
+  ASSERT_EQ(v.items.size(), 1u);
+  EXPECT_LT(v.items[0].transform[3].y, 0.5f);            // lying down
+  EXPECT_LT(std::abs(v.items[0].transform[1].y), 0.1f);  // its height along the ground
 }
 
 TEST_F(SceneViewTest, LiveParticlesAreDrawnAndSpentOnesAreNot) {

@@ -1,0 +1,268 @@
+#include "model_file.h"
+
+#include <tiny_gltf.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace desktop {
+namespace {
+
+constexpr int kMostNodeDepth = 64;              // deeper is a loop in the node tree
+constexpr std::size_t kMostVertices = 1 << 22;  // far beyond any model this game draws
+
+// The pictures a file names are never used (the object's material gives its picture), so they
+// are not even decoded.
+bool skipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int,
+               const unsigned char*, int, void*) {
+  return true;
+}
+
+// Where an accessor's elements lie in memory, checked against its buffer.
+struct Elements {
+  const unsigned char* data = nullptr;
+  std::size_t stride = 0;
+  std::size_t count = 0;
+  int componentType = 0;
+  int type = 0;
+};
+
+class Reader {
+ public:
+  Reader(const tinygltf::Model& m, std::string& error) : m_(m), error_(error) {}
+
+  bool read(MeshData& out) {
+    if (m_.scenes.empty()) {
+      for (const tinygltf::Mesh& mesh : m_.meshes)
+        if (!appendMesh(mesh, glm::mat4(1), out)) return false;
+      return true;
+    }
+    const std::size_t scene = m_.defaultScene >= 0 ? static_cast<std::size_t>(m_.defaultScene) : 0;
+    if (scene >= m_.scenes.size()) return fail("the default scene does not exist");
+    for (int node : m_.scenes[scene].nodes)
+      if (!appendNode(node, glm::mat4(1), 0, out)) return false;
+    return true;
+  }
+
+ private:
+  bool fail(const std::string& what) {
+    error_ = what;
+    return false;
+  }
+
+  static glm::mat4 local(const tinygltf::Node& n) {
+    if (n.matrix.size() == 16) {
+      glm::mat4 m;
+      for (int i = 0; i < 16; ++i) m[i / 4][i % 4] = static_cast<float>(n.matrix[i]);
+      return m;
+    }
+    const auto v3 = [](const std::vector<double>& v) {
+      return glm::vec3(static_cast<float>(v[0]), static_cast<float>(v[1]),
+                       static_cast<float>(v[2]));
+    };
+    glm::mat4 t(1);
+    if (n.translation.size() == 3) t = glm::translate(t, v3(n.translation));
+    if (n.rotation.size() == 4)
+      t *= glm::mat4_cast(
+          glm::quat(static_cast<float>(n.rotation[3]), static_cast<float>(n.rotation[0]),
+                    static_cast<float>(n.rotation[1]), static_cast<float>(n.rotation[2])));
+    if (n.scale.size() == 3) t = glm::scale(t, v3(n.scale));
+    return t;
+  }
+
+  bool appendNode(int index, const glm::mat4& parent, int depth, MeshData& out) {
+    if (index < 0 || static_cast<std::size_t>(index) >= m_.nodes.size())
+      return fail("node " + std::to_string(index) + " does not exist");
+    if (depth > kMostNodeDepth) return fail("the node tree loops or is deeper than 64");
+    const tinygltf::Node& n = m_.nodes[static_cast<std::size_t>(index)];
+    const glm::mat4 transform = parent * local(n);
+    if (n.mesh >= 0) {
+      if (static_cast<std::size_t>(n.mesh) >= m_.meshes.size())
+        return fail("node " + std::to_string(index) + " names a mesh that does not exist");
+      if (!appendMesh(m_.meshes[static_cast<std::size_t>(n.mesh)], transform, out)) return false;
+    }
+    for (int child : n.children)
+      if (!appendNode(child, transform, depth + 1, out)) return false;
+    return true;
+  }
+
+  bool appendMesh(const tinygltf::Mesh& mesh, const glm::mat4& transform, MeshData& out) {
+    for (const tinygltf::Primitive& p : mesh.primitives)
+      if (!appendPrimitive(p, transform, out)) return false;
+    return true;
+  }
+
+  bool elements(int index, Elements& e) {
+    const std::string name = "accessor " + std::to_string(index);
+    if (index < 0 || static_cast<std::size_t>(index) >= m_.accessors.size())
+      return fail(name + " does not exist");
+    const tinygltf::Accessor& a = m_.accessors[static_cast<std::size_t>(index)];
+    if (a.sparse.isSparse) return fail(name + " is sparse, which is not read");
+    if (a.bufferView < 0 || static_cast<std::size_t>(a.bufferView) >= m_.bufferViews.size())
+      return fail(name + " has no buffer view");
+    const tinygltf::BufferView& v = m_.bufferViews[static_cast<std::size_t>(a.bufferView)];
+    if (v.buffer < 0 || static_cast<std::size_t>(v.buffer) >= m_.buffers.size())
+      return fail(name + "'s buffer view has no buffer");
+    const std::vector<unsigned char>& data = m_.buffers[static_cast<std::size_t>(v.buffer)].data;
+    const int stride = a.ByteStride(v);
+    const int size =
+        tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(a.componentType)) *
+        tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(a.type));
+    if (stride <= 0 || size <= 0) return fail(name + " has an unknown element type or stride");
+    const std::size_t viewEnd = v.byteOffset + v.byteLength;
+    const std::size_t begin = v.byteOffset + a.byteOffset;
+    if (viewEnd > data.size() || a.count > data.size() ||
+        (a.count > 0 &&
+         begin + static_cast<std::size_t>(stride) * (a.count - 1) + static_cast<std::size_t>(size) >
+             viewEnd))
+      return fail(name + " reaches past the end of its buffer");
+    e = {data.data() + begin, static_cast<std::size_t>(stride), a.count, a.componentType, a.type};
+    return true;
+  }
+
+  bool floats(int index, int type, std::size_t count, Elements& e, const char* what) {
+    if (!elements(index, e)) return false;
+    if (e.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT || e.type != type)
+      return fail(std::string(what) + " is not of 32-bit floats");
+    if (count && e.count != count) return fail(std::string(what) + " has not one per position");
+    return true;
+  }
+
+  static glm::vec3 vec3At(const Elements& e, std::size_t i) {
+    float f[3];
+    std::memcpy(f, e.data + i * e.stride, sizeof f);
+    return {f[0], f[1], f[2]};
+  }
+
+  bool indices(const tinygltf::Primitive& p, std::size_t vertices,
+               std::vector<std::uint32_t>& out) {
+    if (p.indices < 0) {
+      for (std::size_t i = 0; i < vertices; ++i) out.push_back(static_cast<std::uint32_t>(i));
+      return true;
+    }
+    Elements e;
+    if (!elements(p.indices, e)) return false;
+    if (e.type != TINYGLTF_TYPE_SCALAR) return fail("the indices are not single numbers");
+    for (std::size_t i = 0; i < e.count; ++i) {
+      const unsigned char* at = e.data + i * e.stride;
+      std::uint32_t v = 0;
+      if (e.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE) {
+        v = *at;
+      } else if (e.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT) {
+        std::uint16_t s;
+        std::memcpy(&s, at, sizeof s);
+        v = s;
+      } else if (e.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT) {
+        std::memcpy(&v, at, sizeof v);
+      } else {
+        return fail("the indices are not unsigned integers");
+      }
+      if (v >= vertices) return fail("an index points past the primitive's positions");
+      out.push_back(v);
+    }
+    return true;
+  }
+
+  bool appendPrimitive(const tinygltf::Primitive& p, const glm::mat4& transform, MeshData& out) {
+    if (p.mode != -1 && p.mode != TINYGLTF_MODE_TRIANGLES) return true;  // points and lines
+    const auto attribute = [&p](const char* name) {
+      const auto it = p.attributes.find(name);
+      return it == p.attributes.end() ? -1 : it->second;
+    };
+    Elements pos, nor, uv;
+    if (attribute("POSITION") < 0) return fail("a primitive has no positions");
+    if (!floats(attribute("POSITION"), TINYGLTF_TYPE_VEC3, 0, pos, "POSITION")) return false;
+    if (out.vertices.size() + pos.count > kMostVertices) return fail("the model is too large");
+    const bool hasNormals = attribute("NORMAL") >= 0;
+    if (hasNormals && !floats(attribute("NORMAL"), TINYGLTF_TYPE_VEC3, pos.count, nor, "NORMAL"))
+      return false;
+    const bool hasUv = attribute("TEXCOORD_0") >= 0;
+    if (hasUv && !floats(attribute("TEXCOORD_0"), TINYGLTF_TYPE_VEC2, pos.count, uv, "TEXCOORD_0"))
+      return false;
+    std::vector<std::uint32_t> index;
+    if (!indices(p, pos.count, index)) return false;
+    if (index.size() % 3 != 0) return fail("a primitive's triangles are not whole");
+    const std::size_t base = out.vertices.size();
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(transform)));
+    for (std::size_t i = 0; i < pos.count; ++i) {
+      MeshVertex v;
+      v.position = glm::vec3(transform * glm::vec4(vec3At(pos, i), 1));
+      v.normal = hasNormals ? normalMatrix * vec3At(nor, i) : glm::vec3(0);
+      if (hasUv) std::memcpy(&v.uv, uv.data + i * uv.stride, sizeof v.uv);
+      out.vertices.push_back(v);
+    }
+    for (std::uint32_t i : index) out.indices.push_back(static_cast<std::uint32_t>(base) + i);
+    if (!hasNormals) faceNormals(out, out.indices.size() - index.size());
+    return true;
+  }
+
+  // A file without normals: each vertex gets the sum of its faces' (counter-clockwise seen from
+  // outside, as the format winds them), made unit length once the mesh is fitted.
+  static void faceNormals(MeshData& m, std::size_t firstIndex) {
+    for (std::size_t i = firstIndex; i + 2 < m.indices.size(); i += 3) {
+      MeshVertex& a = m.vertices[m.indices[i]];
+      MeshVertex& b = m.vertices[m.indices[i + 1]];
+      MeshVertex& c = m.vertices[m.indices[i + 2]];
+      const glm::vec3 n = glm::cross(b.position - a.position, c.position - a.position);
+      a.normal += n;
+      b.normal += n;
+      c.normal += n;
+    }
+  }
+
+  const tinygltf::Model& m_;
+  std::string& error_;
+};
+
+// Into the unit cube about the origin, mirrored in x into this game's frame, which turns each
+// triangle's winding round too.
+void fitAndMirror(MeshData& m) {
+  glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+  for (const MeshVertex& v : m.vertices) {
+    lo = glm::min(lo, v.position);
+    hi = glm::max(hi, v.position);
+  }
+  glm::vec3 extent = hi - lo;
+  for (int a = 0; a < 3; ++a)
+    if (!(extent[a] > 1e-6f)) extent[a] = 1;  // flat along this axis: it stays flat
+  const glm::vec3 centre = (lo + hi) * 0.5f;
+  const glm::vec3 mirror(-1, 1, 1);
+  for (MeshVertex& v : m.vertices) {
+    v.position = (v.position - centre) / extent * mirror;
+    // Positions shrink by 1 / extent, so normals grow by extent (the inverse transpose).
+    const glm::vec3 n = v.normal * extent * mirror;
+    const float length = glm::length(n);
+    v.normal = length > 1e-12f ? n / length : glm::vec3(0, 1, 0);
+  }
+  for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3)
+    std::swap(m.indices[i + 1], m.indices[i + 2]);
+}
+
+}  // namespace
+
+std::optional<MeshData> loadModel(const std::filesystem::path& file, std::string& error) {
+  tinygltf::TinyGLTF loader;
+  loader.SetImageLoader(skipImage, nullptr);
+  tinygltf::Model model;
+  std::string err, warn;
+  const bool binary = file.extension() == ".glb";
+  const bool loaded = binary ? loader.LoadBinaryFromFile(&model, &err, &warn, file.string())
+                             : loader.LoadASCIIFromFile(&model, &err, &warn, file.string());
+  const auto failed = [&](const std::string& what) {
+    error = file.string() + ": " + what;
+    return std::nullopt;
+  };
+  if (!loaded) return failed(err.empty() ? "not a glTF file" : err);
+  MeshData mesh;
+  std::string what;
+  if (!Reader(model, what).read(mesh)) return failed(what);
+  if (mesh.indices.empty()) return failed("holds no triangles");
+  fitAndMirror(mesh);
+  return mesh;
+}
+
+}  // namespace desktop

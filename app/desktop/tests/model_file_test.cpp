@@ -1,0 +1,138 @@
+// Model files: the shipped ones load fitted and wound as the built-in shapes are, the format's
+// frame is mirrored into ours, and a broken file is refused saying what is wrong.
+#include "model_file.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace desktop {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every triangle turns (counter-clockwise about its normal) the way its vertices' normals point,
+// as the built-in shapes' do; degenerate ones do not count.
+int trianglesFacingAway(const MeshData& m) {
+  int away = 0;
+  for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+    const MeshVertex& a = m.vertices[m.indices[i]];
+    const MeshVertex& b = m.vertices[m.indices[i + 1]];
+    const MeshVertex& c = m.vertices[m.indices[i + 2]];
+    const glm::vec3 turn = glm::cross(b.position - a.position, c.position - a.position);
+    if (glm::length(turn) > 1e-6f && glm::dot(turn, a.normal + b.normal + c.normal) <= 0) ++away;
+  }
+  return away;
+}
+
+TEST(ModelFile, ShippedModelsFillTheUnitCubeAndWindAsTheShapesDo) {
+  ASSERT_EQ(trianglesFacingAway(makeBox()), 0);  // the convention itself
+  for (const char* name : {"rock", "cactus"}) {
+    SCOPED_TRACE(name);
+    std::string error;
+    const auto mesh = loadModel(
+        fs::path(CAMPAIGN_CONTENT_DIR) / "resources/models" / (std::string(name) + ".gltf"), error);
+    ASSERT_TRUE(mesh) << error;
+    EXPECT_GT(mesh->indices.size(), 100u);
+    glm::vec3 lo(1e9f), hi(-1e9f);
+    for (const MeshVertex& v : mesh->vertices) {
+      lo = glm::min(lo, v.position);
+      hi = glm::max(hi, v.position);
+      EXPECT_NEAR(glm::length(v.normal), 1, 1e-4f);
+    }
+    for (int a = 0; a < 3; ++a) {
+      EXPECT_NEAR(lo[a], -0.5f, 1e-4f);
+      EXPECT_NEAR(hi[a], 0.5f, 1e-4f);
+    }
+    EXPECT_EQ(trianglesFacingAway(*mesh), 0);
+  }
+}
+
+std::string base64(const std::string& in) {
+  static const char* kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (std::size_t i = 0; i < in.size(); i += 3) {
+    const std::size_t left = std::min<std::size_t>(3, in.size() - i);
+    unsigned v = 0;
+    for (std::size_t k = 0; k < 3; ++k)
+      v = v << 8 | (k < left ? static_cast<unsigned char>(in[i + k]) : 0u);
+    for (std::size_t d = 0; d < 4; ++d) out += d <= left ? kDigits[(v >> (18 - 6 * d)) & 63] : '=';
+  }
+  return out;
+}
+
+// A glTF file of one primitive with its buffer inline; `indexAccessor` replaces the indices'.
+std::string gltfOf(const std::vector<float>& positions, const std::vector<std::uint32_t>& indices,
+                   const std::string& indexAccessor = "") {
+  std::string blob(reinterpret_cast<const char*>(positions.data()), positions.size() * 4);
+  blob.append(reinterpret_cast<const char*>(indices.data()), indices.size() * 4);
+  const std::string b64 = base64(blob);
+  const std::size_t p = positions.size() * 4, n = indices.size() * 4;
+  std::ostringstream s;
+  s << R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],"nodes":[{"mesh":0}],)"
+    << R"("meshes":[{"primitives":[{"attributes":{"POSITION":0},"indices":1}]}],"accessors":[)"
+    << R"({"bufferView":0,"componentType":5126,"count":)" << positions.size() / 3
+    << R"(,"type":"VEC3","min":[-10,-10,-10],"max":[10,10,10]},)"
+    << (indexAccessor.empty() ? R"({"bufferView":1,"componentType":5125,"count":)" +
+                                    std::to_string(indices.size()) + R"(,"type":"SCALAR"})"
+                              : indexAccessor)
+    << R"(],"bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":)" << p
+    << R"(},{"buffer":0,"byteOffset":)" << p << R"(,"byteLength":)" << n << R"(}],)"
+    << R"("buffers":[{"byteLength":)" << p + n << R"(,"uri":"data:application/octet-stream;base64,)"
+    << b64 << R"("}]})";
+  return s.str();
+}
+
+fs::path write(const std::string& name, const std::string& text) {
+  const fs::path file = fs::path(testing::TempDir()) / name;
+  std::ofstream(file, std::ios::binary) << text;
+  return file;
+}
+
+TEST(ModelFile, TheFormatsFrameIsMirroredInXAndNormalsComeFromTheFaces) {
+  // One triangle, counter-clockwise seen from +z (the format's front), at x 0..2, z 1..3.
+  const fs::path file = write("front.gltf", gltfOf({0, 0, 1, 2, 0, 1, 0, 1, 3}, {0, 1, 2}));
+  std::string error;
+  const auto mesh = loadModel(file, error);
+  ASSERT_TRUE(mesh) << error;
+  ASSERT_EQ(mesh->vertices.size(), 3u);
+  // The corner at the format's +x lands at our -x; y and z keep their sense.
+  EXPECT_NEAR(mesh->vertices[1].position.x, -0.5f, 1e-5f);
+  EXPECT_NEAR(mesh->vertices[0].position.x, 0.5f, 1e-5f);
+  EXPECT_NEAR(mesh->vertices[2].position.z, 0.5f, 1e-5f);
+  EXPECT_NEAR(mesh->vertices[2].position.y, 0.5f, 1e-5f);
+  EXPECT_EQ(trianglesFacingAway(*mesh), 0);
+  // Its face looks down and to the front, +z, in the file and here alike.
+  EXPECT_GT(mesh->vertices[0].normal.z, 0);
+  EXPECT_LT(mesh->vertices[0].normal.y, 0);
+}
+
+TEST(ModelFile, ABrokenFileIsRefusedSayingWhat) {
+  const std::vector<float> tri = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* says;
+  } cases[] = {
+      {"notjson.gltf", "{ this is not", "notjson.gltf"},
+      {"badindex.gltf", gltfOf(tri, {0, 1, 7}), "an index points past"},
+      {"short.gltf",
+       gltfOf(tri, {0, 1, 2},
+              R"({"bufferView":1,"componentType":5125,"count":300,"type":"SCALAR"})"),
+       "past the end of its buffer"},
+      {"lines.gltf", gltfOf(tri, {0, 1}), "not whole"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    EXPECT_FALSE(loadModel(write(c.name, c.text), error));
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+  }
+  std::string error;
+  EXPECT_FALSE(loadModel(fs::path(testing::TempDir()) / "absent.gltf", error));
+  EXPECT_NE(error.find("absent.gltf"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace desktop
