@@ -331,6 +331,17 @@ engine::Vec3 Bot::eye() const {
   return camera_->transform().position();
 }
 
+engine::Vec3 Bot::standPoint(engine::Object& o, const engine::Vec3& from) const {
+  const auto* box = o.getComponent<engine::BoxCollider>();
+  if (!box || box->isTrigger) return o.transform().position();
+  const engine::Vec3 local = o.transform().inverseTransformPoint(from) - box->center;
+  const engine::Vec3 half = box->size * 0.5f;
+  const engine::Vec3 nearest{std::clamp(local.x, -half.x, half.x),
+                             std::clamp(local.y, -half.y, half.y),
+                             std::clamp(local.z, -half.z, half.z)};
+  return o.transform().transformPoint(nearest + box->center);
+}
+
 engine::Vec3 Bot::centreOf(engine::Object& o) const {
   if (auto* c = o.getComponent<engine::Collider>(); c && !dynamic_cast<engine::CharacterBody*>(c))
     return o.transform().transformPoint(c->center);
@@ -545,7 +556,10 @@ void Bot::work() {
   engine::Object& t = *task_.target;
   const engine::Vec3 here = object().transform().position();
   const float now = engine().now();
-  const float d = flatDistance(t.transform().position(), here);
+  // Distances are to what it walks up to: a solid box's nearest side, so a car is used from
+  // beside it rather than from its middle.
+  const engine::Vec3 goal = standPoint(t, here);
+  const float d = flatDistance(goal, here);
   auto enter = [&](Phase p) {
     phase_ = p;
     phaseStart_ = now;
@@ -591,7 +605,7 @@ void Bot::work() {
       state = "walk";
       input_->useHold = false;
       if (d > near) {
-        walkToward(t.transform().position());
+        walkToward(goal);
         return;
       }
       enter(Phase::Aim);
@@ -604,7 +618,7 @@ void Bot::work() {
       }
       // Right over it, it steps back to where it can look down at it.
       if (d < kUseStandOff && !hold) {
-        stepAwayFrom(t.transform().position());
+        stepAwayFrom(goal);
       } else if (aimAt(centreOf(t)) && std::fabs(input_->lookX) < kUseAim &&
                  std::fabs(input_->lookY) < kUseAim) {
         enter(Phase::Press);

@@ -86,6 +86,8 @@ class Bot : public engine::Component {
   void reloadIfNeeded(bool fighting);
   void work();  // the current task's phases
   engine::Vec3 centreOf(engine::Object& o) const;
+  // The point of `o` it walks up to from `from`: its solid box's nearest point, or its origin.
+  engine::Vec3 standPoint(engine::Object& o, const engine::Vec3& from) const;
   engine::Vec3 eye() const;
 
   PlayerHandle player_;
