@@ -617,8 +617,8 @@ void Bot::work() {
         return;
       }
       // Right over it, it steps back to where it can look down at it.
-      if (d < kUseStandOff && !hold) {
-        stepAwayFrom(goal);
+      if (flatDistance(t.transform().position(), here) < kUseStandOff && !hold) {
+        stepAwayFrom(t.transform().position());
       } else if (aimAt(centreOf(t)) && std::fabs(input_->lookX) < kUseAim &&
                  std::fabs(input_->lookY) < kUseAim) {
         enter(Phase::Press);
