@@ -14,6 +14,7 @@
 #include "platform/character_kit/npc_attack.h"
 #include "platform/character_kit/npc_behavior.h"
 #include "platform/character_kit/npc_registry.h"
+#include "platform/character_kit/vehicle.h"
 #include "platform/character_kit/weapon_behavior.h"
 #include "platform/engine/collider.h"
 #include "platform/engine/visual/light.h"
@@ -157,6 +158,14 @@ DrawItem modelFigure(const kit::CharacterLook& look, const glm::mat4& feet, bool
                                 : glm::translate(feet, {0, size.y / 2, 0});
   item.transform = glm::scale(placed, size);
   return item;
+}
+
+// Someone of `people` (the viewer and the objects above its camera) is at a car's wheel.
+bool drivingAmong(const engine::Engine& e, const std::unordered_set<const Object*>& people) {
+  for (Object* root : e.roots())
+    for (const kit::Vehicle* v : root->getComponentsInChildren<kit::Vehicle>())
+      if (v->occupied && people.count(v->driver())) return true;
+  return false;
 }
 
 glm::vec4 debugColor(const engine::Collider& c) {
@@ -448,8 +457,10 @@ SceneView SceneViewBuilder::build(const engine::Engine& e, int width, int height
   }
   std::erase_if(tracked_, [](const Tracked& t) { return !t.object; });
 
-  // The weapon in hand: the active weapon below the camera.
-  if (auto* weapon = camera->object().getComponentInChildren<kit::WeaponBehavior>()) {
+  // The weapon in hand: the active weapon below the camera, put away while its holder drives.
+  auto* weapon = camera->object().getComponentInChildren<kit::WeaponBehavior>();
+  if (weapon && drivingAmong(e, viewer)) weapon = nullptr;
+  if (weapon) {
     ViewModelInputs in;
     in.kind = weapon->meleeSwingDelay > 0 || weapon->unarmed ? WeaponKind::Knife
               : weapon->bulletsPerClip > 20                  ? WeaponKind::Rifle

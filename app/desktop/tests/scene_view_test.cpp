@@ -1,10 +1,13 @@
 #include "scene_view.h"
 
+#include "session.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/character_kit/camera_control.h"
 #include "platform/character_kit/character_look.h"
 #include "platform/character_kit/npc_ai.h"
+#include "platform/character_kit/vehicle.h"
 #include "platform/engine/collider.h"
 #include "platform/engine/visual/light.h"
 #include "platform/engine/visual/mesh_renderer.h"
@@ -168,6 +171,27 @@ TEST_F(SceneViewTest, ACharacterWithAModelFileIsThatModelOnItsFeetAndLiesDownWhe
   ASSERT_EQ(v.items.size(), 1u);
   EXPECT_LT(v.items[0].transform[3].y, 0.5f);            // lying down
   EXPECT_LT(std::abs(v.items[0].transform[1].y), 0.1f);  // its height along the ground
+}
+
+// On the shipped highway: the pistol is in view on foot and put away at the car's wheel.
+TEST(SceneViewDriving, TheWeaponInHandIsPutAwayWhileThePlayerDrives) {
+  SessionOptions o;
+  o.content = CAMPAIGN_CONTENT_DIR;
+  o.scene = "level6";
+  o.prefsFile = (std::filesystem::path(testing::TempDir()) / "driving-prefs.db").string();
+  std::filesystem::remove(o.prefsFile);
+  Session s(o);
+  for (int i = 0; i < 30; ++i) s.engine().step(1.0f / 60);
+  MaterialLibrary materials(std::filesystem::path(CAMPAIGN_CONTENT_DIR));
+  SceneViewBuilder builder;
+  EXPECT_FALSE(builder.build(s.engine(), 1280, 720, materials).viewModel.empty());
+  engine::Object* car = s.engine().findByPath("World/Car");
+  engine::Object* player = s.engine().findWithTag("Player");
+  ASSERT_TRUE(car && player);
+  car->getComponent<kit::Vehicle>()->PickUpItem(player);
+  ASSERT_TRUE(car->getComponent<kit::Vehicle>()->occupied);
+  s.engine().step(1.0f / 60);
+  EXPECT_TRUE(builder.build(s.engine(), 1280, 720, materials).viewModel.empty());
 }
 
 TEST_F(SceneViewTest, LiveParticlesAreDrawnAndSpentOnesAreNot) {
