@@ -119,10 +119,12 @@ bool fillsParent(Role role, Role parent) {
   return role == Role::Panel || (role == Role::Group && parent == Role::Screen);
 }
 
-// A position of its own places an element; a RectTransform alone only sizes it.
+// A position of its own places an element, and so does a RectTransform: sized, it stands where
+// its position says, its parent's middle when that is zero, as the engine has it. Only elements
+// the scene data gives neither take the next place in their container's columns.
 bool isPlaced(const Object& o) {
   const engine::Vec3& p = o.transform().localPosition();
-  return p.x != 0 || p.y != 0;
+  return p.x != 0 || p.y != 0 || o.getComponent<engine::RectTransform>();
 }
 
 const engine::HorizontalLayoutGroup* rowOf(const Object* o) {
