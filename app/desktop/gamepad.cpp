@@ -80,7 +80,8 @@ PadState Gamepads::read(float deadZone) const {
   auto strongest = [](float& into, float v) {
     if (std::fabs(v) > std::fabs(into)) into = v;
   };
-  for (const auto& [id, pad] : pads_) {
+  for (const auto& entry : pads_) {
+    SDL_GameController* const pad = entry.second;  // a lambda cannot capture a structured binding
     s.any = true;
     // Each stick's dead zone is round, so a diagonal is not cut more than a straight push.
     auto stick = [&](SDL_GameControllerAxis ax, SDL_GameControllerAxis ay, float& ox, float& oy,

@@ -558,8 +558,8 @@ void Bot::work() {
   const float now = engine().now();
   // Distances are to what it walks up to: a solid box's nearest side, so a car is used from
   // beside it rather than from its middle.
-  const engine::Vec3 goal = standPoint(t, here);
-  const float d = flatDistance(goal, here);
+  const engine::Vec3 standAt = standPoint(t, here);
+  const float d = flatDistance(standAt, here);
   auto enter = [&](Phase p) {
     phase_ = p;
     phaseStart_ = now;
@@ -605,7 +605,7 @@ void Bot::work() {
       state = "walk";
       input_->useHold = false;
       if (d > near) {
-        walkToward(goal);
+        walkToward(standAt);
         return;
       }
       enter(Phase::Aim);
