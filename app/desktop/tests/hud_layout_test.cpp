@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "session.h"
+#include "test_session.h"
 #include "ui_layout.h"
 
 namespace desktop {
@@ -39,13 +39,8 @@ TEST(HudLayout, ReadoutsHelpAndCanvasTextsStayApartAtCommonSizes) {
                           {"/tests/scenarios/player/scenes", "playerlevel"},
                           {"/content", "level1"}};
   for (const Level& level : levels) {
-    SessionOptions o;
-    o.content = root + level.content;
-    o.scene = level.scene;
-    o.prefsFile = (std::filesystem::path(testing::TempDir()) / "hud-prefs.db").string();
-    std::filesystem::remove(o.prefsFile);
-    Session s(o);
-    for (int i = 0; i < 150; ++i) s.engine().step(1.0f / 60);
+    const auto session = testSession(level.scene, 150, root + level.content);
+    Session& s = *session;
     ASSERT_EQ(s.engine().activeSceneName(), level.scene);
     for (auto [w, h] : {std::pair{1280, 720}, std::pair{800, 600}, std::pair{1920, 1080}}) {
       SCOPED_TRACE(std::string(level.scene) + " at " + std::to_string(w) + "x" + std::to_string(h));

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "platform/engine/widgets/button.h"
-#include "session.h"
+#include "test_session.h"
 #include "ui_layout.h"
 
 namespace desktop {
@@ -17,13 +17,8 @@ engine::Vec2 measure(const std::string& text, float px) {
 }
 
 TEST(MenuLayout, TheSettingsPanelOpensWholeInTheMiddleOfTheWindow) {
-  SessionOptions o;
-  o.content = CAMPAIGN_CONTENT_DIR;
-  o.scene = "start";
-  o.prefsFile = (std::filesystem::path(testing::TempDir()) / "menu-prefs.db").string();
-  std::filesystem::remove(o.prefsFile);
-  Session s(o);
-  for (int i = 0; i < 60; ++i) s.engine().step(1.0f / 60);
+  const auto session = testSession("start", 60);
+  Session& s = *session;
   engine::Object* settings = s.engine().findByPath("Canvas/Menu/StartPanel/Settings");
   ASSERT_TRUE(settings);
   settings->getComponent<engine::Button>()->click();

@@ -1,6 +1,6 @@
 #include "scene_view.h"
 
-#include "session.h"
+#include "test_session.h"
 
 #include <gtest/gtest.h>
 
@@ -175,13 +175,8 @@ TEST_F(SceneViewTest, ACharacterWithAModelFileIsThatModelOnItsFeetAndLiesDownWhe
 
 // On the shipped highway: the pistol is in view on foot and put away at the car's wheel.
 TEST(SceneViewDriving, TheWeaponInHandIsPutAwayWhileThePlayerDrives) {
-  SessionOptions o;
-  o.content = CAMPAIGN_CONTENT_DIR;
-  o.scene = "level6";
-  o.prefsFile = (std::filesystem::path(testing::TempDir()) / "driving-prefs.db").string();
-  std::filesystem::remove(o.prefsFile);
-  Session s(o);
-  for (int i = 0; i < 30; ++i) s.engine().step(1.0f / 60);
+  const auto session = testSession("level6", 30);
+  Session& s = *session;
   MaterialLibrary materials(std::filesystem::path(CAMPAIGN_CONTENT_DIR));
   SceneViewBuilder builder;
   EXPECT_FALSE(builder.build(s.engine(), 1280, 720, materials).viewModel.empty());
