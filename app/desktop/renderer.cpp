@@ -347,16 +347,13 @@ Renderer::~Renderer() {
   text_.reset();
   painter_.reset();
   textures_.reset();
-  for (GpuMesh& m : meshes_) {
+  const auto release = [](GpuMesh& m) {
     glDeleteBuffers(1, &m.vbo);
     glDeleteBuffers(1, &m.ibo);
     glDeleteVertexArrays(1, &m.vao);
-  }
-  for (auto& [path, m] : models_) {
-    glDeleteBuffers(1, &m.vbo);
-    glDeleteBuffers(1, &m.ibo);
-    glDeleteVertexArrays(1, &m.vao);
-  }
+  };
+  for (GpuMesh& m : meshes_) release(m);
+  for (auto& [path, m] : models_) release(m);
   glDeleteVertexArrays(1, &instanceVao_);
   glDeleteBuffers(1, &instanceVbo_);
   glDeleteVertexArrays(1, &skyVao_);

@@ -162,10 +162,12 @@ DrawItem modelFigure(const kit::CharacterLook& look, const glm::mat4& feet, bool
 
 // Someone of `people` (the viewer and the objects above its camera) is at a car's wheel.
 bool drivingAmong(const engine::Engine& e, const std::unordered_set<const Object*>& people) {
+  bool driving = false;
   for (Object* root : e.roots())
-    for (const kit::Vehicle* v : root->getComponentsInChildren<kit::Vehicle>())
-      if (v->occupied && people.count(v->driver())) return true;
-  return false;
+    root->forEachComponentInChildren<kit::Vehicle>([&](const kit::Vehicle& v) {
+      driving = driving || (v.occupied && people.count(v.driver()));
+    });
+  return driving;
 }
 
 glm::vec4 debugColor(const engine::Collider& c) {

@@ -47,8 +47,7 @@ void EndCredits::update() {
   if (bar) bar->setFillAmount(std::min(elapsed_ / totalSeconds(), 0.999f));
   if (elapsed_ < introSeconds) return;
   if (intro && intro->activeSelf()) intro->setActive(false);
-  const float rollSeconds = rollSpeed > 0 ? rollDistance / rollSpeed : 0;
-  const float rolling = std::min(elapsed_ - introSeconds, rollSeconds);
+  const float rolling = std::min(elapsed_ - introSeconds, rollSeconds());
   if (roll) {
     engine::Vec3 p = roll->transform().localPosition();
     p.y = rollStart_ + rolling * rollSpeed;
@@ -57,9 +56,12 @@ void EndCredits::update() {
   if (elapsed_ >= totalSeconds()) Skip();
 }
 
+float EndCredits::rollSeconds() const {
+  return rollSpeed > 0 ? rollDistance / rollSpeed : 0;
+}
+
 float EndCredits::totalSeconds() const {
-  const float rollSeconds = rollSpeed > 0 ? rollDistance / rollSpeed : 0;
-  return std::max(introSeconds + rollSeconds + holdSeconds, 1e-3f);
+  return std::max(introSeconds + rollSeconds() + holdSeconds, 1e-3f);
 }
 
 void EndCredits::Skip() {

@@ -29,6 +29,7 @@ class EndCredits : public engine::Component {
   void Skip();
 
  private:
+  float rollSeconds() const;
   float totalSeconds() const;
   void goHome();
 
