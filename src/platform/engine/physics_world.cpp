@@ -618,6 +618,13 @@ struct PhysicsWorld::Impl {
   void setPairIgnored(Body& a, Body& b, bool ignored) {
     a.rigid->setIgnoreCollisionCheck(b.rigid.get(), ignored);
     b.rigid->setIgnoreCollisionCheck(a.rigid.get(), ignored);
+    // The check only stops new contacts: a pair already touching keeps its contact, which the
+    // solver would go on resolving, so the pair (and its contact) goes now; the broadphase finds
+    // it again while they overlap, with nothing to resolve.
+    btBroadphaseProxy* pa = a.rigid->getBroadphaseHandle();
+    btBroadphaseProxy* pb = b.rigid->getBroadphaseHandle();
+    if (ignored && pa && pb)
+      world.getPairCache()->removeOverlappingPair(pa, pb, world.getDispatcher());
     for (auto [self, other] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
       std::erase(self->ignoring, other->id);
       if (ignored) self->ignoring.push_back(other->id);

@@ -684,6 +684,21 @@ TEST_F(CharacterTest, MovesFreelyOffAWallItTouches) {
   EXPECT_LE(p.x, 2.0f);
 }
 
+// Getting into a car: the character leans on the chassis, the pair is switched off, and the
+// character is put inside it. The contact they had must go with the switch, or the solver
+// throws the chassis away from a body that seemed to move metres in one step.
+TEST_F(CharacterTest, APairSwitchedOffWhileTouchingKeepsNoContact) {
+  BodyDesc car = boxDesc({1, 0.5f, 2}, Motion::Dynamic);
+  car.mass = 1200;
+  const BodyId chassis = world.add(car, {-1.51f, 1.5f, 0}, {});
+  world.setPose(character, {0, 1.5f, 0}, {});  // its side on the chassis' side
+  for (int i = 0; i < 3; ++i) world.step(1.0f / 60);
+  world.setPairIgnored(character, chassis, true);
+  world.setPose(character, {-1.5f, 1.5f, 0}, {});
+  for (int i = 0; i < 3; ++i) world.step(1.0f / 60);
+  EXPECT_LT(world.velocity(chassis).length(), 0.5f);
+}
+
 TEST_F(CharacterTest, WhatBlocksIt) {
   struct Case {
     const char* name;
