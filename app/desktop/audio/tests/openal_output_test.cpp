@@ -287,7 +287,7 @@ class GameScenes : public Listening {
 };
 
 TEST_F(GameScenes, TheMenuMusicIsNotSilentAndEndsOnlyWithLevelsOneToNine) {
-  const std::string menu = "My/Audio/menu";
+  const std::string menu = "music/menu";
   auto menuPlays = [&] {
     const auto clips = out->soundingClips();
     return std::find(clips.begin(), clips.end(), menu) != clips.end();
