@@ -73,6 +73,7 @@ OpenAlOutput::OpenAlOutput(OpenAlOptions options)
   alcGetIntegerv(d.device, ALC_FREQUENCY, 1, &d.rate);
   bind();
   alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+  spread_ = hrtfEnabled() ? 1.0f : kStereoSpread;
   slots_.resize(static_cast<std::size_t>(std::max(1, options_.voices)));
   for (Slot& s : slots_) {
     ALuint id = 0;
@@ -192,7 +193,7 @@ void OpenAlOutput::start(Slot& s, engine::SourceId owner, bool own, const engine
 }
 
 void OpenAlOutput::apply(Slot& s) {
-  const Placement p = place(s.voice, mix_, volumes_);
+  const Placement p = place(s.voice, mix_, volumes_, spread_);
   const float reference = std::max(0.01f, s.voice.minDistance);
   alSource3f(s.source, AL_POSITION, p.position.x, p.position.y, p.position.z);
   alSourcef(s.source, AL_GAIN, p.gain);

@@ -84,6 +84,7 @@ class OpenAlOutput : public engine::AudioOutput {
   AudioVolumes volumes_;
   engine::AudioMix mix_;
   std::uint64_t order_ = 0;
+  float spread_ = 1;  // narrower to the sides without HRTF (placement.h)
 };
 
 }  // namespace desktop

@@ -42,6 +42,7 @@ void registerCharacterLook(engine::TypeRegistry& registry);
 void registerNpcSounds(engine::TypeRegistry& registry);
 void registerEngineSound(engine::TypeRegistry& registry);
 void registerProgressSound(engine::TypeRegistry& registry);
+void registerSurface(engine::TypeRegistry& registry);
 }  // namespace kit
 
 namespace third_person {
@@ -91,6 +92,7 @@ void registerKitComponents(engine::TypeRegistry& registry) {
   registerNpcSounds(registry);
   registerEngineSound(registry);
   registerProgressSound(registry);
+  registerSurface(registry);
 }
 
 }  // namespace kit

@@ -9,6 +9,7 @@
 #include "platform/character_kit/npc_ai.h"
 #include "platform/character_kit/npc_perception.h"
 #include "platform/character_kit/npc_registry.h"
+#include "platform/character_kit/npc_sounds.h"
 #include "platform/engine/physics_bridge.h"
 #include "platform/engine/type_registry.h"
 #include "platform/engine/widgets/audio_source.h"
@@ -92,7 +93,10 @@ engine::Vec3 NPCAttack::scatter(const engine::Vec3& direction, float degrees) {
 void NPCAttack::shoot(NPCAI& self, NPCPerception& sense, engine::Object& target) {
   lastAttackTime = engine().now();
   ++shotsFired;
-  if (fireSound)
+  // The character's voice and gun, when it has them, so the player hears fire from where it is.
+  if (NPCSounds* sounds = getComponent<NPCSounds>())
+    sounds->Shot();
+  else if (fireSound)
     if (auto* source = getComponent<engine::AudioSource>()) source->playOneShot(fireSound);
   const engine::Vec3 eye = sense.eyePosition();
   const engine::Vec3 to = sense.aimPointOf(target) - eye;

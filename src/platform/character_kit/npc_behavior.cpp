@@ -7,6 +7,7 @@
 #include "platform/character_kit/npc_ai.h"
 #include "platform/character_kit/npc_attack.h"
 #include "platform/character_kit/npc_perception.h"
+#include "platform/character_kit/npc_sounds.h"
 #include "platform/engine/type_registry.h"
 
 namespace kit {
@@ -74,6 +75,8 @@ void NPCBehavior::enter(NPCState s) {
   progressFrom_ = transform().position();
   if (s != NPCState::Attack)
     if (NPCAttack* a = attack_.get()) a->disengage();
+  if (s == NPCState::Alert)
+    if (NPCSounds* sounds = getComponent<NPCSounds>()) sounds->Alert();
 }
 
 void NPCBehavior::fell() {

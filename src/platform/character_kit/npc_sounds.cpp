@@ -36,6 +36,10 @@ void NPCSounds::Alert() {
   playSound(*this, alertSound);
 }
 
+void NPCSounds::Say(const std::string& clip) {
+  playSound(*this, engine::AudioClip{clip});
+}
+
 void registerNpcSounds(engine::TypeRegistry& registry) {
   registry.add<NPCSounds>("NPCSounds", [](auto& t) {
     t.field("shotSound", &NPCSounds::shotSound);
@@ -45,6 +49,7 @@ void registerNpcSounds(engine::TypeRegistry& registry) {
     t.field("painInterval", &NPCSounds::painInterval, "seconds between pain sounds");
     t.op("Shot", &NPCSounds::Shot);
     t.op("Alert", &NPCSounds::Alert);
+    t.op("Say", &NPCSounds::Say);
   });
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The voice and gun of a non-player character: its shots, the call when it notices the player,
 // its pain and its death, heard from where it stands. Pain and death play by themselves: it
-// watches the hit points of the NPCAI on its object. Shots and alerts are the combat code's to
-// call (Shot(), Alert()).
+// watches the hit points of the NPCAI on its object. NPCAttack calls Shot() for each shot and
+// NPCBehavior calls Alert() as the character turns alert; the squad's callouts play through
+// Say(). On the object's AudioSource when it has one (its range), else at where it stands.
 #include "platform/engine/asset.h"
 #include "platform/engine/engine.h"
 
@@ -23,6 +24,9 @@ class NPCSounds : public engine::Component {
 
   void Shot();
   void Alert();
+  // Any other line of its voice: "npc/callout_reload", "npc/callout_flank",
+  // "npc/callout_mandown", "npc/search".
+  void Say(const std::string& clip);
 
  private:
   engine::Ref<NPCAI> npc_;

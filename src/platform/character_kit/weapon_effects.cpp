@@ -1,5 +1,6 @@
 #include "platform/character_kit/weapon_effects.h"
 
+#include "platform/character_kit/surface.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/type_registry.h"
 
@@ -7,20 +8,44 @@ namespace kit {
 
 void WeaponEffects::shotFired(const engine::RaycastHit* hit) {
   if (muzzleFlash) muzzleFlash->emit(1);
-  if (!hit || !impactMark || maxImpactMarks <= 0) return;
+  if (!hit || maxImpactMarks <= 0) return;
+  const engine::TemplateRef* mark = &impactMark;
+  switch (surfaceOf(hit->object())) {
+    case SurfaceKind::Flesh:
+      mark = &fleshMark;
+      break;
+    case SurfaceKind::Metal:
+      mark = &metalMark;
+      break;
+    case SurfaceKind::Wood:
+      mark = &woodMark;
+      break;
+    case SurfaceKind::Sand:
+    case SurfaceKind::Grass:
+      mark = &sandMark;
+      break;
+    case SurfaceKind::Stone:
+      break;
+  }
+  if (!*mark) mark = &impactMark;
+  if (!*mark) return;
   std::erase_if(marks_, [](const engine::Ref<engine::Object>& m) { return !m; });
   while (static_cast<int>(marks_.size()) >= maxImpactMarks) {
     engine().destroy(marks_.front().get());
     marks_.pop_front();
   }
-  if (engine::Object* mark = engine().instantiate(*impactMark, hit->point, {}))
-    marks_.emplace_back(mark);
+  if (engine::Object* placed = engine().instantiate(**mark, hit->point, {}))
+    marks_.emplace_back(placed);
 }
 
 void registerWeaponEffects(engine::TypeRegistry& registry) {
   registry.add<WeaponEffects>("WeaponEffects", [](auto& t) {
     t.field("muzzleFlash", &WeaponEffects::muzzleFlash, "burst on every shot");
     t.field("impactMark", &WeaponEffects::impactMark, "template placed where a shot lands");
+    t.field("fleshMark", &WeaponEffects::fleshMark, "in place of impactMark on a person");
+    t.field("metalMark", &WeaponEffects::metalMark, "in place of impactMark on metal");
+    t.field("woodMark", &WeaponEffects::woodMark, "in place of impactMark on wood");
+    t.field("sandMark", &WeaponEffects::sandMark, "in place of impactMark on sand or grass");
     t.field("maxImpactMarks", &WeaponEffects::maxImpactMarks, "oldest marks go beyond this");
   });
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Shot effects of the weapons below this object: a muzzle-flash burst and an impact mark where a
-// shot lands. Marks are kept up to a limit; the oldest goes when a new one would pass it.
+// shot lands, by what it strikes (kit::surfaceOf; a kind without a mark of its own takes
+// `impactMark`). Marks are kept up to a limit; the oldest goes when a new one would pass it.
 #include <deque>
 
 #include "platform/engine/component.h"
@@ -12,7 +13,11 @@ namespace kit {
 class WeaponEffects : public engine::Component {
  public:
   engine::Ref<engine::ParticleSystem> muzzleFlash;
-  engine::TemplateRef impactMark;
+  engine::TemplateRef impactMark;  // stone, and any kind below left empty
+  engine::TemplateRef fleshMark;
+  engine::TemplateRef metalMark;
+  engine::TemplateRef woodMark;
+  engine::TemplateRef sandMark;  // sand and grass
   int maxImpactMarks = 16;
 
   // `hit` is where the shot landed, or null for a miss.
