@@ -764,7 +764,7 @@ def catalogue():
     s["weapons/sniper_reload"] = reload(42, [(0.05, 1300), (0.55, 800), (0.95, 2000)])
     for i, w in enumerate(["pistol", "rifle", "shotgun", "sniper"]):
         s[f"weapons/{w}_empty"] = level(clack(13 + 10 * i, (2600 - 300 * i, 4100, 6100)), momentary=-24)
-    s["weapons/knife_swing"] = knife_swing(51)
+    s["weapons/knife_swing"] = knife_swing(51, -16.0)
     s["weapons/knife_block"] = metal_hit(52, 1850, 0.6, -14)
     s["weapons/knife_hit"] = flesh_hit(53, 0.2, -15)
     # impacts by what a shot strikes
