@@ -21,6 +21,7 @@
 #include "platform/engine/scene_loader.h"
 #include "platform/engine/widgets/audio_source.h"
 #include "platform/engine/widgets/camera.h"
+#include "platform/engine/widgets/reverb_zone.h"
 
 namespace desktop {
 namespace {
@@ -104,6 +105,16 @@ class Listening : public testing::Test {
     }
     const double n = static_cast<double>(frames) * kFramesPerStep;
     return {std::sqrt(l / n), std::sqrt(r / n)};
+  }
+
+  // Music: a loop of the steady "long" tone.
+  engine::AudioSource& musicLoop() {
+    auto& m = source("music", {}, 0);
+    m.clip = engine::AudioClip{"long"};
+    m.loop = true;
+    m.group = engine::AudioGroup::Music;
+    m.play();
+    return m;
   }
 
   // Seconds from the start until the mix falls silent for good.
@@ -275,6 +286,73 @@ TEST_F(Listening, MoreOneShotsThanVoicesReplaceTheOldest) {
   for (int i = 0; i < 200; ++i) s.playOneShot(engine::AudioClip{"long"});
   EXPECT_LE(out->activeVoices(), 96u);
   EXPECT_GT(listen(2).loudest(), kAudible);
+}
+
+TEST_F(Listening, LoudSoundsDuckTheMusicForAWhile) {
+  camera();
+  musicLoop();
+  const double before = listen(30).loudest();
+  auto& fx = source("fx", {}, 0);
+  fx.playOneShot(engine::AudioClip{"tone"}, 0.05f);  // -35 dBFS: a step, a door far off
+  listen(20);
+  EXPECT_NEAR(out->musicDuck(), 1, 1e-6) << "a quiet sound leaves it";
+  fx.playOneShot(engine::AudioClip{"tone"});  // -9 dBFS: a shot
+  listen(20);                                 // the shot is over
+  const double ducked = listen(6).loudest();
+  EXPECT_LT(20 * std::log10(ducked / before), -3);
+  listen(150);
+  EXPECT_NEAR(listen(6).loudest(), before, before * 0.06) << "back after the burst";
+}
+
+TEST_F(Listening, MusicIsMuffledWhileTheGameIsFrozen) {
+  camera();
+  musicLoop();
+  const double playing = listen(20).loudest();
+  e.setTimeScale(0);
+  listen(2);
+  const double frozen = listen(20).loudest();
+  EXPECT_LT(20 * std::log10(frozen / playing), -4);
+  EXPECT_GT(frozen, kAudible) << "muffled, not stopped";
+  e.setTimeScale(1);
+  listen(2);
+  EXPECT_NEAR(listen(20).loudest(), playing, playing * 0.05);
+}
+
+// A shot's tail after its clip has ended: nothing where no zone is, the most in a hall, and the
+// zone the listener stands in decides.
+TEST_F(Listening, ThePlaceRingsAfterASound) {
+  camera();
+  auto tailAfterShot = [&] {
+    auto& s = source("shot", {0, 0, 3});
+    s.playOneShot(engine::AudioClip{"tone"});
+    listen(16);  // the 0.25 s clip and a little more
+    const double tail = listen(20).loudest();
+    listen(150);  // the ring dies away
+    e.destroy(&s.object());
+    return tail;
+  };
+  const double dry = tailAfterShot();
+  engine::Object& place = e.createObject("Place");
+  place.setActive(false);
+  auto& zone = place.addComponent<engine::ReverbZone>();
+  zone.preset = "hall";
+  place.setActive(true);
+  const double hall = tailAfterShot();
+  zone.preset = "room";
+  const double room = tailAfterShot();
+  EXPECT_LT(dry, kSilent);
+  EXPECT_GT(hall, kAudible / 10);
+  EXPECT_GT(hall, 2 * room);
+  EXPECT_EQ(out->reverb(), engine::Reverb::Room);
+  auto& small = e.createObject("Booth").addComponent<engine::ReverbZone>();
+  small.preset = "hall";
+  small.radius = 2;
+  small.transform().setLocalPosition({0, 0, 50});
+  listen(1);
+  EXPECT_EQ(out->reverb(), engine::Reverb::Room) << "the booth is 50 m off";
+  small.transform().setLocalPosition({0, 0, 1});
+  listen(1);
+  EXPECT_EQ(out->reverb(), engine::Reverb::Hall) << "the smallest zone holding the listener";
 }
 
 // The game's own scenes with the committed sounds: the menu music plays on the start screen,
