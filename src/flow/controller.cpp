@@ -1,5 +1,6 @@
 #include "flow/controller.h"
 
+#include "flow/exit.h"
 #include "host/constant.h"
 #include "host/reward_controller.h"
 #include "platform/analytics/analytics.h"
@@ -129,6 +130,14 @@ void controller::exit() {
     engine().logError("controller: no Constant bridge is registered");
 }
 
+void controller::askQuit() {
+  engine::Object* dialog = exit::instanc(engine()).get();
+  if (class exit* e = dialog ? dialog->getComponent<class exit>() : nullptr)
+    e->Exit();
+  else
+    engine().logError("controller: no exit dialog lives in this run");
+}
+
 void controller::ChangeState(int state) {
   RewardController::Report(engine(), state);
 }
@@ -232,6 +241,7 @@ void registerController(engine::TypeRegistry& registry) {
     t.op("ok", &C::ok);
     t.op("set", &C::set);
     t.op("exit", &C::exit);
+    t.op("askQuit", &C::askQuit);
     t.op("ChangeState", &C::ChangeState);
     t.op("rateus", &C::rateus);
     t.op("moregames", &C::moregames);
