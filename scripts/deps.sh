@@ -5,7 +5,7 @@ packages=(build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev 
   libsqlite3-dev libbullet-dev librecast-dev nlohmann-json3-dev libcli11-dev libgtest-dev libgmock-dev
   libbenchmark-dev libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libepoxy-dev libglm-dev libimgui-dev
   libtinygltf-dev libgl1-mesa-dri libopenal-dev libsndfile1-dev fonts-wqy-microhei xvfb xauth
-  openjdk-17-jdk-headless)
+  openjdk-17-jdk-headless python3 python3-jsonschema)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
