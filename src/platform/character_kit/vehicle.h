@@ -48,7 +48,7 @@ class Vehicle : public engine::Component, public Damageable {
   engine::Vec3 exitOffset{-2.4f, 0.4f, 0};  // where the driver steps out
   float cameraDistance = 7;
   float cameraHeight = 3;
-  float steerRate = 3;       // full lock per second: keys ease the wheels round
+  float steerRate = 5;       // full locks a second the wheels turn: keys ease them round
   float coastBrake = 10;     // rolling resistance and engine braking with the throttle lifted
   float hardHitSpeed = 6;    // change of speed (m/s) in a crash beyond which the driver is hurt
   float damagePerSpeed = 8;  // hit points per m/s beyond it
