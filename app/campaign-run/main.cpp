@@ -59,51 +59,50 @@ int main(int argc, char** argv) {
   bool summary = false;
   bool demo = false;
   CLI::App app{
-      "campaign-run plays the campaign without a display: it loads the game's scenes, steps\n"
-      "frames, plays a scenario of scripted input and writes what the game did as a trace.\n"
-      "With no scenario it runs a number of frames from the start scene."};
+      "campaign-run plays the campaign without a display: it loads the game's\n"
+      "scenes, steps frames, plays a scenario of scripted input and writes what\n"
+      "the game did as a trace. With no scenario it runs frames from the start."};
   app.set_version_flag("--version", std::string("campaign-run ") + app::version());
   app.add_option("--content", o.content,
-                 "the game's data folder, holding scenes.json (default: the data installed\n"
-                 "beside the program, or the checkout's content folder above a build tree)")
+                 "the game's data folder, holding scenes.json\n(default: installed beside the "
+                 "program, or the\n"
+                 "checkout's content folder)")
       ->option_text("DIR");
   app.add_flag("--demo", demo,
-               "play the headless demo: the menus into the first level, won by the bot,\n"
-               "with a summary (the content's demo/demo.scn)");
-  app.add_option("--scene", o.scene, "start in this scene, by name (default: the first listed)")
+               "play the headless demo: the menus into the\n"
+               "first level, won by the bot, with a summary");
+  app.add_option("--scene", o.scene, "start in this scene (default: the first listed)")
       ->option_text("NAME");
-  app.add_option("--scenario", o.scenario, "play this scenario file (docs/scenario-format.md)")
+  app.add_option("--scenario", o.scenario, "play this scenario (docs/scenario-format.md)")
       ->option_text("FILE")
       ->check(CLI::ExistingFile);
-  app.add_option("--trace", o.trace, "write the trace to this file, one JSON record a line")
+  app.add_option("--trace", o.trace, "write the trace here, one JSON record a line")
       ->option_text("FILE");
   app.add_flag("--summary", summary,
-               "at the end, say what happened, the clocks and the trace's records by kind");
-  app.add_option("--frame-time", o.frameTime,
-                 "seconds of game time each frame, above 0 (default: 1/60)")
+               "at the end, say what happened, the clocks\nand the trace's records by kind");
+  app.add_option("--frame-time", o.frameTime, "game time a frame, above 0 (default: 1/60)")
       ->option_text("SECONDS")
       ->check(numberAbove(0, false, "a number of seconds above 0"));
-  app.add_option("--seed", o.seed, "the random seed, a whole number 0 or more (default: 1)")
-      ->option_text("N");
+  app.add_option("--seed", o.seed, "the random seed, 0 or more (default: 1)")->option_text("N");
   app.add_option("--prefs", o.prefs,
-                 "start from a copy of this preferences file, which is never written\n"
-                 "(default: an empty store)")
+                 "start from a copy of this progress file, which\n"
+                 "is never written (default: an empty store)")
       ->option_text("FILE")
       ->check(CLI::ExistingFile);
   app.add_option("--frames", o.frames,
-                 "without a scenario, run this many frames, 0 or more (default: 600)")
+                 "without a scenario, run this many frames, 0 or\nmore (default: 600)")
       ->option_text("N")
       ->check(numberAbove(0, true, "a frame count of 0 or more"));
   std::string hostKind = "scripted";
   std::string classPath;
   app.add_option("--host", hostKind,
-                 "the host activity: scripted (the default), or jvm, the Java host over JNI,\n"
-                 "which needs a Java runtime")
+                 "the host activity: scripted (the default), or\n"
+                 "jvm, the Java host over JNI (needs Java)")
       ->option_text("KIND")
       ->check(CLI::IsMember({"scripted", "jvm"}));
   app.add_option("--classpath", classPath,
-                 "with --host jvm, the Java host's class path (default: campaign-host.jar\n"
-                 "from the build's java folder)")
+                 "with --host jvm, the Java host's class path\n"
+                 "(default: the build's java/campaign-host.jar)")
       ->option_text("PATH");
   try {
     app.parse(argc, argv);

@@ -80,8 +80,8 @@ std::unique_ptr<RunLog> RunLog::open(const fs::path& folder, std::string_view pr
                                      std::string& error) {
   std::error_code ec;
   fs::create_directories(folder, ec);
-  const fs::path file = folder / (std::string(program) + "-" + stamp() + "-" +
-                                  std::to_string(::getpid()) + ".log");
+  const fs::path file =
+      folder / (std::string(program) + "-" + stamp() + "-" + std::to_string(::getpid()) + ".log");
   std::ofstream out(file, std::ios::binary);
   if (!out) {
     error = "cannot write the log " + file.string() + (ec ? ": " + ec.message() : "");
@@ -149,6 +149,8 @@ void installCrashHandler(const fs::path& file) {
   for (int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) sigaction(signal, &action, nullptr);
 }
 
-const char* version() { return CAMPAIGN_VERSION; }
+const char* version() {
+  return CAMPAIGN_VERSION;
+}
 
 }  // namespace app

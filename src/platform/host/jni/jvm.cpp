@@ -91,8 +91,9 @@ JvmLibrary openJvmLibrary() {
     for (const std::string& place : places)
       if ((handle = dlopen(place.c_str(), RTLD_NOW | RTLD_GLOBAL))) break;
     if (!handle) {
-      lib.error = "no Java runtime found (looked for libjvm.so under $JAVA_HOME, "
-                  "/usr/lib/jvm/default-java and " CAMPAIGN_JVM_LIBRARY ")";
+      lib.error =
+          "no Java runtime found (looked for libjvm.so under $JAVA_HOME, "
+          "/usr/lib/jvm/default-java and " CAMPAIGN_JVM_LIBRARY ")";
       return lib;
     }
   }
