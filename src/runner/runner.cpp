@@ -12,6 +12,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/prefs.h"
 #include "platform/engine/scene_loader.h"
+#include "runner/story.h"
 
 namespace runner {
 namespace {
@@ -251,6 +252,7 @@ std::string Runner::summary(const Result& result) const {
   else
     out << what << ": FAILED\n  " << result.message << "\n";
   if (!engine_) return out.str();
+  out << story(engine_->trace().records());
   const engine::Time& t = engine_->time();
   out << std::fixed << std::setprecision(2) << "frames " << t.frameCount << ", real time "
       << t.realTime << " s, game time " << t.time << " s, time scale " << engine_->timeScale()
