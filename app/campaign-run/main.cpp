@@ -135,6 +135,6 @@ int main(int argc, char** argv) {
   runner::Runner r(o);
   runner::Result result = r.run();
   if (result.exitCode != 0) std::cerr << result.message << "\n";
-  if (summary) std::cout << r.summary(result);
+  if (summary) std::cout << r.summary(result, !demo);
   return result.exitCode;
 }
