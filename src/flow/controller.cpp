@@ -1,5 +1,6 @@
 #include "flow/controller.h"
 
+#include "game/shared_names.h"
 #include "host/constant.h"
 #include "host/reward_controller.h"
 #include "platform/analytics/analytics.h"
@@ -16,11 +17,6 @@ constexpr const char* kStartScene = "start";
 constexpr const char* kLevelSelectScene = "levelselect";
 
 // Panel state numbers this component reports.
-constexpr int kStateMainMenu = 1;
-constexpr int kStateSettings = 2;
-constexpr int kStateLevelSelect = 3;
-constexpr int kStateResumed = 5;
-constexpr int kStatePaused = 6;
 
 // A held-back load stops at 0.9: that is "ready" for the continue button.
 constexpr float kReadyProgress = 0.9f;
@@ -56,9 +52,9 @@ void controller::start() {
   engine().setTimeScale(1);
   const std::string& scene = engine().activeSceneName();
   if (scene == kStartScene)
-    RewardController::Report(engine(), kStateMainMenu);
+    RewardController::Report(engine(), names::kPanelMainMenu);
   else if (scene == kLevelSelectScene)
-    RewardController::Report(engine(), kStateLevelSelect);
+    RewardController::Report(engine(), names::kPanelLevelSelect);
 }
 
 // The bar follows the pending load every frame once bartrue is set; nothing ever clears it.
@@ -101,14 +97,14 @@ void controller::pause() {
   show(onscreen, "onscreen", false);
   show(pausedpanal, "pausedpanal", true);
   engine().setTimeScale(0);
-  RewardController::Report(engine(), kStatePaused);
+  RewardController::Report(engine(), names::kPanelPaused);
 }
 
 void controller::resume() {
   show(onscreen, "onscreen", true);
   show(pausedpanal, "pausedpanal", false);
   engine().setTimeScale(1);
-  RewardController::Report(engine(), kStateResumed);
+  RewardController::Report(engine(), names::kPanelPlaying);
 }
 
 void controller::ok() {
@@ -119,7 +115,7 @@ void controller::ok() {
 
 void controller::set() {
   show(setting, "setting", true);
-  RewardController::Report(engine(), kStateSettings);
+  RewardController::Report(engine(), names::kPanelSettings);
 }
 
 void controller::exit() {
