@@ -1,6 +1,7 @@
 #pragma once
 // Shot effects of the weapons below this object: a muzzle-flash burst and an impact mark where a
-// shot lands, by what it strikes (kit::surfaceOf; a kind without a mark of its own takes
+// shot lands on fixed, undamageable ground or walls (nothing that moves, falls or blows up), lifted
+// off the surface, by what it is made of (kit::surfaceOf; a kind without a mark of its own takes
 // `impactMark`). Marks are kept up to a limit; the oldest goes when a new one would pass it.
 #include <deque>
 
@@ -14,7 +15,6 @@ class WeaponEffects : public engine::Component {
  public:
   engine::Ref<engine::ParticleSystem> muzzleFlash;
   engine::TemplateRef impactMark;  // stone, and any kind below left empty
-  engine::TemplateRef fleshMark;
   engine::TemplateRef metalMark;
   engine::TemplateRef woodMark;
   engine::TemplateRef sandMark;  // sand and grass

@@ -84,6 +84,43 @@ TEST_F(WeaponTest, WallsAndMissesAreNoHits) {
   EXPECT_EQ(weapon->bulletsLeft, 11);
 }
 
+// Marks stay where they are put, so only fixed ground and walls take them, just off the surface.
+TEST_F(WeaponTest, ImpactMarksGoOnlyOnFixedSurfaces) {
+  auto& fx = e.find("Camera")->addComponent<kit::WeaponEffects>();
+  fx.impactMark = std::make_shared<engine::Template>(engine::Template{
+      "Mark", [](engine::Engine& en) -> engine::Object* { return &en.createObject("Mark"); }});
+  engine::Object& gate = e.createObject("Gate");
+  gate.transform().setPosition({0, 0, 3});
+  gate.addComponent<engine::Rigidbody>();
+  gate.addComponent<engine::BoxCollider>();
+  struct Case {
+    const char* what;
+    bool gateThere, wallThere;
+    int marks;
+  } cases[] = {
+      {"a character (the target)", false, false, 0},
+      {"a moving gate", true, false, 0},
+      {"a fixed wall", false, true, 1},
+  };
+  engine::Object& wall = e.createObject("Wall");
+  wall.transform().setPosition({0, 0, 2});
+  wall.addComponent<engine::BoxCollider>();
+  for (const Case& c : cases) {
+    gate.setActive(c.gateThere);
+    wall.setActive(c.wallThere);
+    step(10);
+    const int before = fx.impactMarkCount();
+    input->fire = true;
+    step();
+    input->fire = false;
+    EXPECT_EQ(fx.impactMarkCount() - before, c.marks) << c.what;
+  }
+  engine::Object* mark = e.find("Mark");
+  ASSERT_NE(mark, nullptr);
+  EXPECT_LT(mark->transform().position().z, 1.5f) << "on the wall's near face, not inside it";
+  EXPECT_GT(mark->transform().position().z, 1.45f);
+}
+
 TEST_F(WeaponTest, DamageIsTheIntegerValue) {
   weapon->damage = 50;  // a reward doubles this
   input->fire = true;
@@ -214,10 +251,10 @@ TEST(WeaponImpacts, TheSoundAndMarkAreThoseOfWhatTheShotStrikes) {
     const char* surface;  // a Surface's material, "" for none
     bool explosive, person;
     const char* sound;
-    const char* mark;
+    const char* mark;  // "" for none: a barrel or a person does not hold one
   } cases[] = {
-      {"barrel", "barrel", "", true, false, "impacts/metal", "metal mark"},
-      {"person", "", "", false, true, "impacts/flesh", "flesh mark"},
+      {"barrel", "barrel", "", true, false, "impacts/metal", ""},
+      {"person", "", "", false, true, "impacts/flesh", ""},
       {"crate", "crate", "", false, false, "impacts/wood", "wood mark"},
       {"dirt", "dirt", "", false, false, "impacts/sand", "sand mark"},
       {"grass", "grass", "", false, false, "impacts/sand", "sand mark"},
@@ -241,7 +278,6 @@ TEST(WeaponImpacts, TheSoundAndMarkAreThoseOfWhatTheShotStrikes) {
     cam.addComponent<engine::Camera>();
     auto& fx = cam.addComponent<kit::WeaponEffects>();
     fx.impactMark = mark("stone mark");
-    fx.fleshMark = mark("flesh mark");
     fx.metalMark = mark("metal mark");
     fx.woodMark = mark("wood mark");
     fx.sandMark = mark("sand mark");
@@ -264,8 +300,10 @@ TEST(WeaponImpacts, TheSoundAndMarkAreThoseOfWhatTheShotStrikes) {
             clip && clip->starts_with("impacts/"))
           sounds.push_back(*clip);
     EXPECT_EQ(sounds, std::vector<std::string>{c.sound});
-    EXPECT_NE(e.find(c.mark), nullptr);
-    EXPECT_EQ(fx.impactMarkCount(), 1);
+    if (*c.mark) {
+      EXPECT_NE(e.find(c.mark), nullptr);
+    }
+    EXPECT_EQ(fx.impactMarkCount(), *c.mark ? 1 : 0);
   }
 }
 
