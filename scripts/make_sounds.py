@@ -181,7 +181,7 @@ def integrated(x, rate=RATE):
     return float(-0.691 + 10 * np.log10(power[keep].mean()))
 
 
-def level(x, momentary=None, whole=None, rate=RATE, peak=0.98):
+def level(x, momentary=None, whole=None, rate=RATE, peak=0.98, hardest=8):
     """Scales a clip to a momentary-loudness maximum (short sounds) or an integrated loudness
     (beds and music), in LUFS as the clip plays at volume 1, never past `peak`. A sound whose
     peaks stop it short is driven into a soft clip, as a recording's limiter would, until it is
@@ -189,11 +189,11 @@ def level(x, momentary=None, whole=None, rate=RATE, peak=0.98):
     measure = (lambda y: momentary_max(y, rate)) if momentary is not None else (lambda y: integrated(y, rate))
     want = momentary if momentary is not None else whole
     x = x / max(np.max(np.abs(x)), 1e-12)
-    for drive in (1, 1.5, 2, 3, 4, 6, 8):
+    for drive in [d for d in (1, 1.5, 2, 3, 4, 6, 8, 12, 16, 24, 32) if d <= hardest]:
         y = np.tanh(drive * x) / math.tanh(drive) if drive > 1 else x
         g = min(10 ** ((want - measure(y)) / 20), peak)
-        if g < peak or drive == 8:
-            return y * g
+        if g < peak:
+            break
     return y * g
 
 
@@ -214,11 +214,14 @@ def gunshot(seed, crack_hi, body_hz, body_decay, blast_hi, blast_decay, room, me
     tb = times(0.5)
     blast = filtered(noise(0.5, seed + 1) * envelope(tb, 0.001, blast_decay), 60, blast_hi)
     thump = np.sin(sweep(tb, body_hz * 2.2, body_hz, 0.05)) * envelope(tb, 0.0008, body_decay)
-    s = mix(1.3 * crack, blast, 0.9 * thump)
+    head = mix(1.3 * crack, blast, 0.9 * thump)
+    # Only the report itself is driven hard; the place's answer stays clean and dies away.
+    head = level(head, momentary=loud + 1, hardest=32)
     if mech is not None:
-        s = mix(s, at(0.25 * mech, 0.05))
-    s = tail(s, room, room / 4, seed + 3, 200, 2500, 0.35)
-    return level(fade(s, 0, 0.05), momentary=loud)
+        head = mix(head, at(0.08 * mech / np.max(np.abs(mech)), 0.05))
+    s = tail(head, room, room / 5, seed + 3, 200, 2500, 0.3)
+    s = fade(np.tanh(s), 0, 0.05)  # where the first reflections meet the report, round it off
+    return s * min(10 ** ((loud - momentary_max(s)) / 20), 0.98 / np.max(np.abs(s)))
 
 
 def clack(seed, freqs, dur=0.06, amp=1.0):
@@ -932,8 +935,9 @@ def main():
     for name, (x, rate, ogg) in sorted(clips.items()):
         path = args.out / f"{name}.{'ogg' if ogg else 'wav'}"
         if args.report:
-            loud = integrated(x, rate) if ogg else momentary_max(x, rate)
-            print(f"{name:28s} {'integrated' if ogg else 'momentary'} {loud:6.1f} LUFS  "
+            whole = name.startswith(("music/", "ambience/"))
+            loud = integrated(x, rate) if whole else momentary_max(x, rate)
+            print(f"{name:28s} {'integrated' if whole else 'momentary'} {loud:6.1f} LUFS  "
                   f"centroid {centroid(x, rate):6.0f} Hz  {len(x) / rate:6.2f} s")
         elif args.check:
             if not path.exists():
