@@ -75,8 +75,8 @@ void CoverMap::addBox(engine::Engine& e, const engine::Object&, const engine::Ve
     const int n = std::max(1, static_cast<int>(std::lround(2 * side.length / kSpacing)));
     const engine::Vec3 base = centre + side.normal * (side.across + kStandOff);
     for (int i = 0; i < n; ++i) {
-      const float along = -side.length + (2 * side.length) * (static_cast<float>(i) + 0.5f) /
-                                             static_cast<float>(n);
+      const float along =
+          -side.length + (2 * side.length) * (static_cast<float>(i) + 0.5f) / static_cast<float>(n);
       engine::Vec3 at = base + side.along * along;
       at.y = centre.y - half.y;
       // Past the nearer end of the side, to fire round it when it stands too tall to see over.
@@ -129,9 +129,9 @@ void CoverMap::build(engine::Engine& e, int layerMask) {
   cells_.reserve(spots_.size());
   for (std::size_t i = 0; i < spots_.size(); ++i) {
     const engine::Vec3& at = spots_[i].at;
-    cells_.emplace_back(key(static_cast<int>(std::floor(at.x / kCell)),
-                            static_cast<int>(std::floor(at.z / kCell))),
-                        static_cast<int>(i));
+    cells_.emplace_back(
+        key(static_cast<int>(std::floor(at.x / kCell)), static_cast<int>(std::floor(at.z / kCell))),
+        static_cast<int>(i));
   }
   std::sort(cells_.begin(), cells_.end());
   held_.reserve(std::min<std::size_t>(spots_.size(), 4096));
@@ -210,8 +210,7 @@ int CoverMap::find(engine::Engine& e, const engine::Vec3& from, const engine::Ve
     const float threatDistance = toThreat.length();
     if (threatDistance < minThreatDistance || !facesThreat(s, toThreat)) return;
     // Nearer is better; a spot that brings it closer to the threat is worse.
-    const float score =
-        flat(s.at - from).length() + std::max(0.0f, threatFrom - threatDistance);
+    const float score = flat(s.at - from).length() + std::max(0.0f, threatFrom - threatDistance);
     keepBest(best, count, score, index);
   });
   return firstShielded(e, best.data(), count, threatEye, blockMask);

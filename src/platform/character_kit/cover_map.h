@@ -22,12 +22,12 @@ class NPCAI;
 
 class CoverMap {
  public:
-  static constexpr float kCell = 8.0f;         // metres, the filing grid's cell
-  static constexpr float kMinHeight = 0.8f;    // lower than this hides nobody
-  static constexpr float kLowHeight = 1.5f;    // below this a character crouches behind it
-  static constexpr float kStandOff = 0.55f;    // metres from the side a spot stands
-  static constexpr float kSpacing = 1.5f;      // metres between the spots along a side
-  static constexpr int kMaxSpots = 60000;      // a level's cap; the first sides found win
+  static constexpr float kCell = 8.0f;       // metres, the filing grid's cell
+  static constexpr float kMinHeight = 0.8f;  // lower than this hides nobody
+  static constexpr float kLowHeight = 1.5f;  // below this a character crouches behind it
+  static constexpr float kStandOff = 0.55f;  // metres from the side a spot stands
+  static constexpr float kSpacing = 1.5f;    // metres between the spots along a side
+  static constexpr int kMaxSpots = 60000;    // a level's cap; the first sides found win
 
   struct Spot {
     engine::Vec3 at;      // on the ground
@@ -48,8 +48,8 @@ class CoverMap {
   // The best free spot within `radius` of `from` that something on `blockMask` hides from a
   // threat whose eyes are at `threatEye`, at least `minThreatDistance` from it; -1 for none.
   // `self`'s own spot counts as free. At most a few rays.
-  int find(engine::Engine& e, const engine::Vec3& from, const engine::Vec3& threatEye,
-           float radius, float minThreatDistance, int blockMask, const NPCAI* self);
+  int find(engine::Engine& e, const engine::Vec3& from, const engine::Vec3& threatEye, float radius,
+           float minThreatDistance, int blockMask, const NPCAI* self);
   // A hidden free spot within `radius` of `from` that brings it at least `gain` metres nearer to
   // `goal`, the nearest to the goal first: a hop of a way round the threat's side that keeps out
   // of its line of fire. -1 for none.

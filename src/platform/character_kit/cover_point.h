@@ -8,8 +8,8 @@ namespace kit {
 
 class CoverPoint : public engine::Component {
  public:
-  float height = 1;    // of the shield above the ground; below 1.5 m a character crouches
-  engine::Vec3 peek;   // local offset it steps to, to fire; zero: it stands up where it is
+  float height = 1;   // of the shield above the ground; below 1.5 m a character crouches
+  engine::Vec3 peek;  // local offset it steps to, to fire; zero: it stands up where it is
 };
 
 }  // namespace kit

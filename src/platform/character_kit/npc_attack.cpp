@@ -144,8 +144,7 @@ void NPCAttack::shoot(NPCAI& self, NPCPerception& sense, engine::Object& target)
   }
   const engine::Vec3 to = aim - eye;
   const float distance = std::max(1e-3f, to.length());
-  const float degrees =
-      spreadFor(distance, sense.targetVelocity.length(), skill, now - engagedAt_);
+  const float degrees = spreadFor(distance, sense.targetVelocity.length(), skill, now - engagedAt_);
   const engine::Vec3 direction = scatter(to / distance, degrees);
 
   engine::Vec3 from = eye;

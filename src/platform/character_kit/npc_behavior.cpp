@@ -23,7 +23,7 @@ constexpr float kSearchMoveEvery = 2;  // seconds between search moves
 constexpr float kEyeAbove = 0.7f;      // a threat's eyes above its origin
 constexpr float kTooClose = 3;         // an enemy this near is fought where it stands
 constexpr float kShieldCheckEvery = 0.5f;
-constexpr float kCalloutGap = 1.5f;    // seconds between a squad's callouts
+constexpr float kCalloutGap = 1.5f;  // seconds between a squad's callouts
 
 engine::Vec3 flat(engine::Vec3 v) {
   v.y = 0;
@@ -381,8 +381,8 @@ engine::Vec3 NPCBehavior::orderedGoal(const NPCAI& self) const {
 bool NPCBehavior::wantsCover(const NPCAI& self) const {
   const NPCAttack* a = attack_.get();
   if (!useCover || !a || a->melee) return false;
-  // A follower fights from cover whenever it fights.
-  if (self.followPlayer || self.hasOrder || role == SquadRole::Hold) return true;
+  // The player's squadmates fight from cover whenever they fight.
+  if (self.followPlayer || role == SquadRole::Hold) return true;
   const bool hurt = self.startHitPoints > 0 && self.hitPoints < hurtShare * self.startHitPoints;
   return hurt || a->reloading() || engine().now() - sense_->underFireTime < underFireTime;
 }
@@ -523,9 +523,8 @@ bool NPCBehavior::flankStep(NPCAI& self, engine::Object* target) {
   const float now = engine().now();
   const engine::Vec3 here = transform().position();
   const bool there = flat(flankPoint_ - here).length() < 1.5f;
-  const bool close =
-      target && sense.canSeeTarget &&
-      flat(target->transform().position() - here).length() < 2 * kTooClose;
+  const bool close = target && sense.canSeeTarget &&
+                     flat(target->transform().position() - here).length() < 2 * kTooClose;
   if (!target || there || close || since() > flankTime) {
     role = SquadRole::Suppress;  // round the side: it fights from there
     chasePoint_ = sense.lastSeenPosition;

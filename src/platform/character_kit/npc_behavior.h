@@ -30,7 +30,19 @@ class NPCAI;
 class NPCPerception;
 class NPCAttack;
 
-enum class NPCState { Idle, Patrol, Alert, Chase, Attack, Search, Return, Dead, Cover, Flank, Retreat };
+enum class NPCState {
+  Idle,
+  Patrol,
+  Alert,
+  Chase,
+  Attack,
+  Search,
+  Return,
+  Dead,
+  Cover,
+  Flank,
+  Retreat
+};
 std::string_view stateName(NPCState s);
 
 class NPCBehavior : public engine::Component {
@@ -58,7 +70,7 @@ class NPCBehavior : public engine::Component {
   int flankSide = 1;                 // the side a flanker goes round: 1 right, -1 left
   int mark = 0;                      // 0 none, 1 alert, 2 search (visibleMark fades alert)
   float markSince = -1000;
-  int coverSpot = -1;                // the spot of the level's cover it holds; -1 none
+  int coverSpot = -1;  // the spot of the level's cover it holds; -1 none
 
   NPCState state = NPCState::Idle;  // read by renderers and scenarios
   float stateSince = 0;             // game time the state began
@@ -121,7 +133,7 @@ class NPCBehavior : public engine::Component {
   engine::Vec3 flankPoint_;
   engine::Vec3 hop_;
   float nextHop_ = 0;
-  bool flanked_ = false;     // it has made its flank this engagement
+  bool flanked_ = false;  // it has made its flank this engagement
   bool retreated_ = false;
   engine::Vec3 retreatPoint_;
 };

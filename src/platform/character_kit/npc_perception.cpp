@@ -160,10 +160,10 @@ void NPCPerception::listen(NPCAI& self, const engine::Vec3& eye, float now) {
   playerLastAt_ = now;
   if (speed < 0.5f) return;
   const CharacterMotor* motor = po->getComponent<CharacterMotor>();
-  const float reach = !motor                             ? stepHearing
-                      : motor->sprintActive              ? sprintHearing
+  const float reach = !motor                            ? stepHearing
+                      : motor->sprintActive             ? sprintHearing
                       : motor->crouched || motor->prone ? crouchHearing
-                                                         : stepHearing;
+                                                        : stepHearing;
   const float d = flat(at - transform().position()).length();
   if (d > reach) return;
   if (d > reach * wallMuffle && !clearBetween(at, eye)) return;

@@ -210,7 +210,7 @@ void NPCRegistry::engage(NPCAI& who, const engine::Vec3& enemyAt) {
     NPCAI* ai = m.get();
     if (!fights(ai)) continue;
     NPCBehavior* b = ai->getComponent<NPCBehavior>();
-    b->role = n < 2 ? SquadRole::None
+    b->role = n < 2           ? SquadRole::None
               : ai == flanker ? SquadRole::Flank
               : ai == nearest ? SquadRole::Suppress
                               : SquadRole::Hold;

@@ -31,12 +31,12 @@ class NPCRegistry : public engine::Component {
   // The level's one difficulty knob: the characters' damage is multiplied by it and the spread
   // of their shots divided by it.
   float difficulty = 1;
-  float squadRadius = 10;   // characters of a side this close at the start form a squad
-  int squadSize = 4;        // at most this many to a squad
+  float squadRadius = 10;     // characters of a side this close at the start form a squad
+  int squadSize = 4;          // at most this many to a squad
   float retreatShare = 0.5f;  // a squad falls back once fewer than this share of it live
   int coverMask = -10273;     // layers whose static colliders give cover: all but 5, 11, 13
-  Crowd crowd;  // the walking characters, kept apart from each other
-  CoverMap cover;  // made when the registry starts
+  Crowd crowd;                // the walking characters, kept apart from each other
+  CoverMap cover;             // made when the registry starts
 
   void start() override;
 
@@ -70,8 +70,7 @@ class NPCRegistry : public engine::Component {
   // Its squad meets an enemy at `enemyAt`: the first time, each member gets its role.
   void engage(NPCAI& who, const engine::Vec3& enemyAt);
   // What `who` sees is passed to its squadmates that know of no enemy (a few times a second).
-  void shareSighting(NPCAI& who, engine::Object* target, NPCAI* targetNpc,
-                     const engine::Vec3& at);
+  void shareSighting(NPCAI& who, engine::Object* target, NPCAI* targetNpc, const engine::Vec3& at);
   // A squadmate calls out through its sounds, unless the squad called out `gap` seconds ago.
   bool mayCallOut(Squad& squad, float gap);
   // `who` has fallen: a squadmate calls it, and a squad that lost most of its members falls back.

@@ -20,13 +20,13 @@ enum class SquadRole { None, Suppress, Flank, Hold };
 
 struct Squad {
   std::vector<engine::Ref<NPCAI>> members;
-  int founded = 0;           // members it started with
-  bool engaged = false;      // roles are handed out
-  engine::Vec3 front;        // from the squad toward the enemy when it engaged (ground plane)
-  engine::Vec3 centre;       // where it stood then
-  bool retreating = false;   // it has lost most of its members
-  float lastCallout = -1000; // one callout at a time for the whole squad
-  float lastShared = -1000;  // game time a sighting was last passed round
+  int founded = 0;            // members it started with
+  bool engaged = false;       // roles are handed out
+  engine::Vec3 front;         // from the squad toward the enemy when it engaged (ground plane)
+  engine::Vec3 centre;        // where it stood then
+  bool retreating = false;    // it has lost most of its members
+  float lastCallout = -1000;  // one callout at a time for the whole squad
+  float lastShared = -1000;   // game time a sighting was last passed round
 
   int living() const;
 };

@@ -99,6 +99,7 @@ TEST_F(CombatTest, EnemyInTheOpenWaitsItsReactionThenFiresBursts) {
   e.step(kFrame);
   kit::NPCAttack& gun = attack(enemy);
   gun.spread = gun.spreadPerMetre = gun.spreadPerSpeed = 0;
+  gun.firstShotMisses = 0;
   const float firstShot = until([&] { return !player->damage.empty(); }, 5);
   const float notice = behavior(enemy).alertTime + gun.reactionTime;
   EXPECT_GE(firstShot, notice - kFrame);
