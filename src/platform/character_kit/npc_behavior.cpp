@@ -238,7 +238,8 @@ void NPCBehavior::fightOrChase(NPCAI& self, engine::Object& target) {
   const bool escorted = self.followPlayer || self.hasOrder;
   if (attack && distance <= reach) {
     if (!attack->melee) {
-      if (!escorted && role == SquadRole::Flank && !flanked_ && distance > 2 * kTooClose &&
+      // Going round only pays from farther off than the flank it would end at.
+      if (!escorted && role == SquadRole::Flank && !flanked_ && distance > flankDistance &&
           startFlank(self, target))
         return;
       if (wantsCover(self) && takeCover(self, target)) return;
