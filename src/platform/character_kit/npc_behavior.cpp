@@ -238,9 +238,10 @@ void NPCBehavior::fightOrChase(NPCAI& self, engine::Object& target) {
   const bool escorted = self.followPlayer || self.hasOrder;
   if (attack && distance <= reach) {
     if (!attack->melee) {
-      // Going round only pays from farther off than the flank it would end at.
+      // A squad goes round the player, whose fire it has to get out of, and only from farther
+      // off than the flank it would end at; in a melee of characters nobody's side is open.
       if (!escorted && role == SquadRole::Flank && !flanked_ && distance > flankDistance &&
-          startFlank(self, target))
+          !sense_->targetCharacter() && startFlank(self, target))
         return;
       if (wantsCover(self) && takeCover(self, target)) return;
     }
