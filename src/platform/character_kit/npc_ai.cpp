@@ -86,7 +86,9 @@ void NPCAI::fixedUpdate() {
   goalReached = false;
   // A fight decides where it goes before its orders and following do.
   const NPCBehavior* fight = behavior_.get();
-  if ((fight && fight->wantsToMove(target, stopAt)) || goal(target, stopAt))
+  if (fight && fight->wantsToMove(target, stopAt))
+    stepToward(target, stopAt, dt);
+  else if (!(fight && fight->holdsPlace()) && goal(target, stopAt))
     stepToward(target, stopAt, dt);
   else
     holdPlace(dt);

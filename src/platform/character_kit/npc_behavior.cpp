@@ -254,6 +254,11 @@ void NPCBehavior::fightOrChase(NPCAI& self, engine::Object& target) {
     if (state != NPCState::Idle) enter(NPCState::Idle);
     return;
   }
+  if (retreated_) {
+    // Fallen back, it waits for the enemy to come within reach rather than going to meet it.
+    face(at);
+    return;
+  }
   enter(NPCState::Chase);
   chasePoint_ = at;
   moveTo(at, std::max(0.5f, reach * 0.8f));

@@ -83,6 +83,9 @@ class NPCBehavior : public engine::Component {
   // Where it wants to walk this step and how close it stops; false when it stands. NPCAI's
   // fixed step asks this first, before its own orders and following.
   bool wantsToMove(engine::Vec3& target, float& stopAt) const;
+  // Whether it keeps the character where it stands when it does not move it: in cover, its
+  // orders and following wait.
+  bool holdsPlace() const { return isActiveAndEnabled() && state == NPCState::Cover; }
   // The character has died: Dead, for good.
   void fell();
   // The mark to show over it at `now`: 0 none, 1 alert (for `markTime`), 2 search.
