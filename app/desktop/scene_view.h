@@ -1,8 +1,9 @@
 #pragma once
 // What the 3D view draws this frame, gathered from the engine: the camera's matrices, the
 // environment and lights, every visual (MeshRenderer) as a shape with its material, characters
-// as posed humanoids, the weapon in hand, particles, and (in the debug view) every collider as
-// wire lines. No GL here, so what lands where can be tested without a display.
+// as posed humanoids with the alert and search marks over their heads, the weapon in hand,
+// particles, and (in the debug view) every collider as wire lines. No GL here, so what lands where
+// can be tested without a display.
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "character_pose.h"
 #include "materials.h"
 #include "meshes.h"
+#include "platform/character_kit/npc_registry.h"
 #include "platform/engine/engine.h"
 
 namespace desktop {
@@ -100,6 +102,7 @@ class SceneViewBuilder {
   };
   Tracked& track(engine::Object& o);
   std::vector<Tracked> tracked_;
+  std::vector<kit::NPCMark> marks_;  // the characters' marks, kept between frames
   struct Burst {
     engine::Ref<engine::Object> object;
   };
