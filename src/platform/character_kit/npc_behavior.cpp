@@ -243,7 +243,8 @@ void NPCBehavior::fightOrChase(NPCAI& self, engine::Object& target) {
       if (!escorted && role == SquadRole::Flank && !flanked_ && distance > flankDistance &&
           !sense_->targetCharacter() && startFlank(self, target))
         return;
-      if (wantsCover(self) && takeCover(self, target)) return;
+      // An enemy right on it is fought where it stands: cover would not keep it off.
+      if (distance > kTooClose + 1 && wantsCover(self) && takeCover(self, target)) return;
     }
     enter(NPCState::Attack);
     face(at);
