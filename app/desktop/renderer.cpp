@@ -11,6 +11,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <stdexcept>
+#include <tuple>
 #include <vector>
 
 namespace desktop {
@@ -28,7 +29,15 @@ constexpr Color kButtonBase{0.17f, 0.20f, 0.27f, 1};
 const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
-#if INSTANCED
+#if SKINNED
+layout(location = 3) in float aPart;
+layout(location = 4) in vec4 aJoints;
+layout(location = 5) in vec4 aWeights;
+uniform mat4 uModel;
+uniform mat4 uJoints[JOINTS];
+uniform vec4 uParts[PARTS];
+out vec4 vPart;
+#elif INSTANCED
 layout(location = 3) in mat4 aModel;
 layout(location = 7) in vec4 aColor;
 flat out vec4 vColor;
@@ -68,7 +77,14 @@ out vec2 vUv;
 #endif
 LAMP_FUNCTION
 void main() {
-#if INSTANCED
+#if SKINNED
+  // Each vertex follows up to four joints, by its weights.
+  mat4 skin = uJoints[int(aJoints.x)] * aWeights.x + uJoints[int(aJoints.y)] * aWeights.y +
+              uJoints[int(aJoints.z)] * aWeights.z + uJoints[int(aJoints.w)] * aWeights.w;
+  vec4 w = uModel * (skin * vec4(aPos, 1.0));
+  vec3 n = normalize(uNormalMat * (mat3(skin) * aNormal));
+  vPart = uParts[int(aPart + 0.5)];
+#elif INSTANCED
   vec4 w = aModel * vec4(aPos, 1.0);
   vec3 n = normalize(transpose(inverse(mat3(aModel))) * aNormal);
   vColor = aColor;
@@ -101,6 +117,10 @@ void main() {
 #endif
 #endif
   gl_Position = uViewProj * w;
+#if SKINNED
+  // A part the look leaves out (a helmet, the rifle) is put beyond the far plane.
+  if (vPart.a < 0.5) gl_Position = vec4(0.0, 0.0, 2.0, 1.0);
+#endif
 }
 )";
 
@@ -110,7 +130,9 @@ void main() {
 const char* kMeshFragment = R"(
 uniform vec4 uColor;
 uniform vec3 uEmission;
-#if INSTANCED
+#if SKINNED
+in vec4 vPart;
+#elif INSTANCED
 flat in vec4 vColor;
 #endif
 uniform sampler2D uTex;
@@ -140,7 +162,9 @@ in vec2 vUv;
 out vec4 fragColor;
 LAMP_FUNCTION
 void main() {
-#if INSTANCED
+#if SKINNED
+  vec4 base = vec4(vPart.rgb, 1.0);
+#elif INSTANCED
   vec4 base = vColor;
 #else
   vec4 base = uColor;
@@ -185,9 +209,11 @@ vec3 lamp(int i, vec3 at, vec3 n) {
 #endif
 )";
 
-std::string variantSource(const char* body, int variant, bool instanced) {
-  std::string s =
-      std::string("#version 330 core\n#define INSTANCED ") + (instanced ? "1\n" : "0\n");
+std::string variantSource(const char* body, int variant, bool instanced, bool skinned) {
+  std::string s = std::string("#version 330 core\n#define INSTANCED ") +
+                  (instanced ? "1\n" : "0\n") + "#define SKINNED " + (skinned ? "1\n" : "0\n") +
+                  "#define JOINTS " + std::to_string(kMostJoints) + "\n#define PARTS " +
+                  std::to_string(kFigureParts) + "\n";
   for (const auto& [bit, name] :
        {std::pair{MeshVariant::Textured, "TEXTURED"}, std::pair{MeshVariant::Curved, "CURVED"},
         std::pair{MeshVariant::Lit, "LIT"}, std::pair{MeshVariant::Fog, "FOG"}})
@@ -263,7 +289,7 @@ void meshAttributes() {
                                            {2, offsetof(MeshVertex, uv)}});
 }
 
-// Plain lit boxes (the parts of characters, mostly): one instanced draw at the end of the pass.
+// Plain lit boxes (crates, walls, the weapon in hand): one instanced draw at the end of the pass.
 bool instanceable(const Drawn& d, int variant) {
   const DrawItem& item = *d.item;
   return (variant & ~MeshVariant::Fog) == MeshVariant::Lit && item.model.empty() &&
@@ -287,7 +313,7 @@ void Renderer::requestContext(bool debug) {
 }
 
 Renderer::Renderer(SDL_Window* window, const RendererOptions& options)
-    : window_(window), materials_(options.content) {
+    : window_(window), materials_(options.content), builder_(options.content) {
   context_ = SDL_GL_CreateContext(window);
   if (!context_) throw std::runtime_error(std::string("no OpenGL 3.3 context: ") + SDL_GetError());
   SDL_GL_MakeCurrent(window, context_);
@@ -354,6 +380,7 @@ Renderer::~Renderer() {
   };
   for (GpuMesh& m : meshes_) release(m);
   for (auto& [path, m] : models_) release(m);
+  for (auto& [path, m] : skinnedMeshes_) release(m);
   glDeleteVertexArrays(1, &instanceVao_);
   glDeleteBuffers(1, &instanceVbo_);
   glDeleteVertexArrays(1, &skyVao_);
@@ -367,6 +394,8 @@ Renderer::~Renderer() {
   for (MeshProgram& p : meshPrograms_)
     if (p.id) glDeleteProgram(p.id);
   for (MeshProgram& p : instancedPrograms_)
+    if (p.id) glDeleteProgram(p.id);
+  for (MeshProgram& p : skinnedPrograms_)
     if (p.id) glDeleteProgram(p.id);
   glDeleteProgram(skyProgram_);
   glDeleteProgram(lineProgram_);
@@ -460,6 +489,7 @@ void Renderer::draw(const engine::Engine& engine, const UiFrame& ui, const Point
     // The opaque world first, nearest first, then the sky behind it: software rasterizers skip
     // the shading of every hidden pixel.
     drawItems(view_.items, view_.view, view_.projection, true, Pass::Opaque);
+    drawFigures(view_);
     drawSky(vp);
     drawItems(view_.items, view_.view, view_.projection, true, Pass::SeeThrough);
     drawLines(view_, vp);
@@ -505,10 +535,11 @@ Renderer::MeshProgram& Renderer::meshProgram(int variant) {
   return buildProgram(p, variant, false);
 }
 
-Renderer::MeshProgram& Renderer::buildProgram(MeshProgram& p, int variant, bool instanced) {
+Renderer::MeshProgram& Renderer::buildProgram(MeshProgram& p, int variant, bool instanced,
+                                              bool skinned) {
   if (p.id) return p;
-  const std::string vertex = variantSource(kMeshVertex, variant, instanced);
-  const std::string fragment = variantSource(kMeshFragment, variant, instanced);
+  const std::string vertex = variantSource(kMeshVertex, variant, instanced, skinned);
+  const std::string fragment = variantSource(kMeshFragment, variant, instanced, skinned);
   p.id = gl::program(("mesh " + std::to_string(variant)).c_str(), vertex.c_str(), fragment.c_str());
   const GLuint id = p.id;
   p.model = loc(id, "uModel");
@@ -530,6 +561,8 @@ Renderer::MeshProgram& Renderer::buildProgram(MeshProgram& p, int variant, bool 
   p.lightDir = loc(id, "uLightDir[0]");
   p.lightColor = loc(id, "uLightColor[0]");
   p.tex = loc(id, "uTex");
+  p.joints = loc(id, "uJoints[0]");
+  p.parts = loc(id, "uParts[0]");
   glUseProgram(id);
   glUniform1i(p.tex, 0);
   return p;
@@ -692,6 +725,105 @@ void Renderer::drawInstances(const PassUniforms& u, bool fog) {
                           GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(instances_.size()));
   glBindVertexArray(0);
   instances_.clear();
+}
+
+const Renderer::GpuMesh* Renderer::skinnedMesh(const std::string& path) {
+  auto it = skinnedMeshes_.find(path);
+  if (it == skinnedMeshes_.end()) {
+    GpuMesh g;
+    if (const SkinnedModel* m = builder_.models().get(path)) {
+      glGenVertexArrays(1, &g.vao);
+      glGenBuffers(1, &g.vbo);
+      glGenBuffers(1, &g.ibo);
+      glBindVertexArray(g.vao);
+      glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+      glBufferData(GL_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(m->vertices.size() * sizeof(SkinVertex)),
+                   m->vertices.data(), GL_STATIC_DRAW);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(m->indices.size() * sizeof(std::uint32_t)),
+                   m->indices.data(), GL_STATIC_DRAW);
+      gl::floatAttributes(sizeof(SkinVertex),
+                          {{3, offsetof(SkinVertex, position)}, {3, offsetof(SkinVertex, normal)}});
+      for (const auto& [location, size, offset] :
+           {std::tuple{3u, 1, offsetof(SkinVertex, part)},
+            std::tuple{4u, 4, offsetof(SkinVertex, joints)},
+            std::tuple{5u, 4, offsetof(SkinVertex, weights)}}) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, sizeof(SkinVertex),
+                              reinterpret_cast<void*>(offset));
+      }
+      glBindVertexArray(0);
+      g.count = static_cast<GLsizei>(m->indices.size());
+    } else {
+      for (const std::string& problem : builder_.models().problems())
+        if (problem.find(path) != std::string::npos)
+          std::fprintf(stderr, "people not drawn: %s\n", problem.c_str());
+    }
+    it = skinnedMeshes_.emplace(path, g).first;
+  }
+  return it->second.vao ? &it->second : nullptr;
+}
+
+void Renderer::drawFigures(const SceneView& v) {
+  if (v.figures.empty()) return;
+  ++passCount_;
+  PassUniforms u;
+  u.viewProj = v.projection * v.view;
+  u.toSun = v.lights.toSun;
+  u.sun = v.lights.sun;
+  u.ambient = v.lights.ambient;
+  u.eye = v.eye;
+  u.fogColor = v.environment.fog;
+  const bool fog = v.environment.fogEnd > v.environment.fogStart;
+  if (fog) u.fog = {v.environment.fogStart, 1.0f / (v.environment.fogEnd - v.environment.fogStart)};
+  const Frustum frustum(u.viewProj);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_BLEND);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
+  for (const FigureItem& f : v.figures) {
+    const Bounds b{glm::vec3(f.transform * glm::vec4(0, 0, 0, 1)) + glm::vec3(0, 0.9f, 0),
+                   f.radius};
+    if (!frustum.sees(b)) continue;
+    const GpuMesh* g = skinnedMesh(f.model);
+    if (!g || f.joints.empty()) continue;
+    // People are small: every lamp that reaches one lights it per vertex.
+    std::array<glm::vec4, SceneLights::kMaxLights> pos{}, dir{};
+    std::array<glm::vec3, SceneLights::kMaxLights> colour{};
+    std::size_t n = 0;
+    for (const LightSource& l : v.lights.lights)
+      if (n < pos.size() && reaches(l, b)) {
+        pos[n] = {l.position, l.range};
+        dir[n] = {l.direction, l.cosHalfAngle};
+        colour[n++] = l.color;
+      }
+    const int variant = MeshVariant::Lit | (fog ? MeshVariant::Fog : 0) |
+                        static_cast<int>(n) * MeshVariant::LampUnit;
+    MeshProgram& p = buildProgram(
+        skinnedPrograms_[(fog ? 1 : 0) * (SceneLights::kMaxLights + 1) + n], variant, false, true);
+    usePass(p, u);
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(f.transform));
+    const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(f.transform)));
+    glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, glm::value_ptr(nm));
+    glUniformMatrix4fv(p.joints, static_cast<GLsizei>(std::min(f.joints.size(), kMostJoints)),
+                       GL_FALSE, glm::value_ptr(f.joints[0]));
+    glUniform4fv(p.parts, static_cast<GLsizei>(kFigureParts), glm::value_ptr(f.parts[0]));
+    glUniform3f(p.emission, 0, 0, 0);
+    if (n > 0) {
+      const auto count = static_cast<GLsizei>(n);
+      glUniform4fv(p.lightPos, count, glm::value_ptr(pos[0]));
+      glUniform4fv(p.lightDir, count, glm::value_ptr(dir[0]));
+      glUniform3fv(p.lightColor, count, glm::value_ptr(colour[0]));
+    }
+    glBindVertexArray(g->vao);
+    glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+  }
+  glBindVertexArray(0);
+  glDisable(GL_CULL_FACE);
 }
 
 void Renderer::drawLines(const SceneView& v, const glm::mat4& viewProjection) {
