@@ -70,7 +70,10 @@ class InputMapper {
   void releaseEverything(engine::Engine& engine);
   void setCaptured(bool on, SDL_Window* window);
   void pauseForFocusLoss(engine::Engine& engine);
-  void toggleLevelPause(engine::Engine& engine);
+  bool backKey(engine::Engine& engine);
+  bool pauseKey(engine::Engine& engine);
+  bool closeTopPanel();
+  bool openLevelPause(engine::Engine& engine);
   void rumbleOnEvents(engine::Engine& engine);
   void applyFieldOfView(engine::Engine& engine);
 
@@ -84,6 +87,13 @@ class InputMapper {
   bool running_ = false;  // a level runs: the pads play rather than navigate
   bool focused_ = true;
   bool pausePending_ = false;
+  // The mouse was freed and put in the middle of the window: it lights and presses nothing
+  // until it moves, so whatever lies under the middle of a new panel is safe.
+  bool parked_ = false;
+  float parkX_ = 0, parkY_ = 0;
+  // Seconds left in which a click on the UI is ignored: a panel that just showed is not
+  // pressed by a click meant for the game (firing as the player dies).
+  float clickGuard_ = 0;
   bool left_ = false, right_ = false;
   float mouseX_ = -1, mouseY_ = -1;
   float lookX_ = 0, lookY_ = 0;  // degrees gathered since the last step

@@ -54,8 +54,9 @@ bool OptionsModel::takeChanged() {
 }
 
 void OptionsModel::setLanguage(Language l) {
-  if (settings_.language == l) return;
+  if (settings_.language == l && settings_.languageChosen) return;
   settings_.language = l;
+  settings_.languageChosen = true;
   changed();
 }
 
@@ -122,10 +123,9 @@ void OptionsModel::build() {
       entries_.push_back({ItemKind::Choice, "语言", "Language",
                           [this] { return std::string(text("中文", "English")); },
                           [this](int) {
-                            settings_.language = settings_.language == Language::Chinese
-                                                     ? Language::English
-                                                     : Language::Chinese;
-                            changed();
+                            setLanguage(settings_.language == Language::Chinese
+                                            ? Language::English
+                                            : Language::Chinese);
                           },
                           nullptr});
       backItem();

@@ -127,6 +127,13 @@ const char* channelFor(Language l) {
   return l == Language::English ? "overseas" : "none";
 }
 
+Language languageFromLocale() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    if (const char* value = std::getenv(name); value && *value)
+      return std::string_view(value).starts_with("zh") ? Language::Chinese : Language::English;
+  return Language::English;
+}
+
 DesktopSettings settingsFromJson(const json& j, std::vector<std::string>& problems) {
   DesktopSettings s;
   {
@@ -163,13 +170,13 @@ DesktopSettings settingsFromJson(const json& j, std::vector<std::string>& proble
     r.number("deadZone", s.gamepad.deadZone, 0, 0.9f);
     r.boolean("vibration", s.gamepad.vibration);
   }
+  s.language = languageFromLocale();
   if (j.contains("language")) {
-    if (j["language"] == "zh")
-      s.language = Language::Chinese;
-    else if (j["language"] == "en")
-      s.language = Language::English;
+    s.languageChosen = j["language"] == "zh" || j["language"] == "en";
+    if (s.languageChosen)
+      s.language = j["language"] == "zh" ? Language::Chinese : Language::English;
     else
-      problems.push_back("language: not \"zh\" or \"en\"; default used");
+      problems.push_back("language: not \"zh\" or \"en\"; the system's used");
   }
   return s;
 }
@@ -214,7 +221,10 @@ void settingsToJson(const DesktopSettings& s, json& j) {
   g["invert"] = s.gamepad.invert;
   g["deadZone"] = tidy(s.gamepad.deadZone);
   g["vibration"] = s.gamepad.vibration;
-  j["language"] = languageCode(s.language);
+  if (s.languageChosen)
+    j["language"] = languageCode(s.language);
+  else
+    j.erase("language");
 }
 
 fs::path SettingsFile::brokenFile() const {
@@ -228,6 +238,7 @@ std::vector<std::string> SettingsFile::load() {
   bool exists = false;
   const std::string text = readText(file_, exists);
   settings_ = DesktopSettings{};
+  settings_.language = languageFromLocale();
   document_ = json::object();
   if (exists) {
     json j = json::parse(text, nullptr, false);

@@ -51,6 +51,9 @@ struct DesktopSettings {
   ControlSettings controls;
   GamepadSettings gamepad;
   Language language = Language::Chinese;
+  // Until the player picks a language it follows the system's locale and is not stored, so a
+  // later change of locale is followed too.
+  bool languageChosen = false;
   friend bool operator==(const DesktopSettings&, const DesktopSettings&);
 };
 
@@ -58,6 +61,9 @@ struct DesktopSettings {
 // that the launch's health notice writes that same code again.
 const char* languageCode(Language l);
 const char* channelFor(Language l);
+// The language of the locale's messages (LC_ALL, LC_MESSAGES, LANG, the first one set): Chinese
+// for "zh…", English for anything else or nothing.
+Language languageFromLocale();
 
 // Values the file holds that cannot be used are reported in `problems` and read as defaults.
 DesktopSettings settingsFromJson(const nlohmann::json& j, std::vector<std::string>& problems);

@@ -16,7 +16,7 @@ function(run_game frames shot)
     list(APPEND run_args --scene ${SCENE})
   endif()
   execute_process(COMMAND ${CMAKE_COMMAND} -E env XDG_DATA_HOME=${OUT}/data
-                          XDG_CONFIG_HOME=${OUT}/config
+                          XDG_CONFIG_HOME=${OUT}/config XDG_STATE_HOME=${OUT}/state
                           "ASAN_OPTIONS=$ENV{ASAN_OPTIONS}:detect_leaks=0"
                           ${XVFB_RUN} -a -s "-screen 0 1280x720x24" ${GAME} ${run_args}
                   RESULT_VARIABLE rc)
