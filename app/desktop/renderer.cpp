@@ -258,6 +258,29 @@ void main() {
 }
 )";
 
+// Particles: pictures facing the camera, their corners placed on the CPU.
+const char* kSpriteVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kSpriteFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() { fragColor = texture(uTex, vUv) * vColor; }
+)";
+
 const char* kLineVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
@@ -334,6 +357,7 @@ Renderer::Renderer(SDL_Window* window, const RendererOptions& options)
     meshProgram(MeshVariant::Lit | MeshVariant::Fog | MeshVariant::Textured);
     skyProgram_ = gl::program("sky", kSkyVertex, kSkyFragment);
     lineProgram_ = gl::program("line", kLineVertex, kLineFragment);
+    spriteProgram_ = gl::program("sprite", kSpriteVertex, kSpriteFragment);
   } catch (...) {
     text_.reset();
     painter_.reset();
@@ -359,6 +383,14 @@ Renderer::Renderer(SDL_Window* window, const RendererOptions& options)
     glVertexAttribDivisor(3 + c, 1);
   }
   glBindVertexArray(0);
+  glGenVertexArrays(1, &spriteVao_);
+  glGenBuffers(1, &spriteVbo_);
+  glBindVertexArray(spriteVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+  gl::floatAttributes(sizeof(SpriteVertex), {{3, offsetof(SpriteVertex, position)},
+                                             {2, offsetof(SpriteVertex, uv)},
+                                             {4, offsetof(SpriteVertex, color)}});
+  glBindVertexArray(0);
   glGenVertexArrays(1, &skyVao_);
   glGenVertexArrays(1, &lineVao_);
   glGenBuffers(1, &lineVbo_);
@@ -383,6 +415,10 @@ Renderer::~Renderer() {
   for (auto& [path, m] : skinnedMeshes_) release(m);
   glDeleteVertexArrays(1, &instanceVao_);
   glDeleteBuffers(1, &instanceVbo_);
+  glDeleteVertexArrays(1, &spriteVao_);
+  glDeleteBuffers(1, &spriteVbo_);
+  glDeleteProgram(spriteProgram_);
+  if (white_) glDeleteTextures(1, &white_);
   glDeleteVertexArrays(1, &skyVao_);
   glDeleteVertexArrays(1, &lineVao_);
   glDeleteBuffers(1, &lineVbo_);
@@ -492,6 +528,7 @@ void Renderer::draw(const engine::Engine& engine, const UiFrame& ui, const Point
     drawFigures(view_);
     drawSky(vp);
     drawItems(view_.items, view_.view, view_.projection, true, Pass::SeeThrough);
+    drawSprites(view_);
     drawLines(view_, vp);
     // The weapon: its own depth range, lit by the same sun turned into the camera's frame.
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -824,6 +861,77 @@ void Renderer::drawFigures(const SceneView& v) {
   }
   glBindVertexArray(0);
   glDisable(GL_CULL_FACE);
+}
+
+void Renderer::drawSprites(const SceneView& v) {
+  if (v.sprites.empty()) return;
+  // Far to near, so each covers what is behind it.
+  spriteOrder_.clear();
+  for (std::size_t i = 0; i < v.sprites.size(); ++i) spriteOrder_.push_back(i);
+  std::sort(spriteOrder_.begin(), spriteOrder_.end(), [&](std::size_t a, std::size_t b) {
+    return glm::length(v.sprites[a].position - v.eye) > glm::length(v.sprites[b].position - v.eye);
+  });
+  // The camera's right and up in the world: the corners of every picture lie along them.
+  const glm::mat4 inverseView = glm::inverse(v.view);
+  const glm::vec3 right = glm::vec3(inverseView[0]), up = glm::vec3(inverseView[1]);
+  spriteVertices_.clear();
+  for (std::size_t i : spriteOrder_) {
+    const Sprite& s = v.sprites[i];
+    const float c = std::cos(s.spin) * s.size * 0.5f, n = std::sin(s.spin) * s.size * 0.5f;
+    const glm::vec3 a = right * c + up * n, b = up * c - right * n;
+    const glm::vec3 corner[4] = {s.position - a - b, s.position + a - b, s.position + a + b,
+                                 s.position - a + b};
+    const glm::vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    for (int k : {0, 1, 2, 0, 2, 3}) spriteVertices_.push_back({corner[k], uv[k], s.color});
+  }
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glUseProgram(spriteProgram_);
+  glUniformMatrix4fv(loc(spriteProgram_, "uViewProj"), 1, GL_FALSE,
+                     glm::value_ptr(v.projection * v.view));
+  glUniform1i(loc(spriteProgram_, "uTex"), 0);
+  glBindVertexArray(spriteVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+  glBufferData(GL_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(spriteVertices_.size() * sizeof(SpriteVertex)),
+               spriteVertices_.data(), GL_STREAM_DRAW);
+  glActiveTexture(GL_TEXTURE0);
+  // One draw for each run of sprites with the same picture and blending.
+  std::size_t first = 0;
+  while (first < spriteOrder_.size()) {
+    const Sprite& s = v.sprites[spriteOrder_[first]];
+    std::size_t last = first + 1;
+    while (last < spriteOrder_.size() && v.sprites[spriteOrder_[last]].picture == s.picture &&
+           v.sprites[spriteOrder_[last]].additive == s.additive)
+      ++last;
+    const GlTexture& tex = textures_->get(std::string(s.picture), false);
+    glBindTexture(GL_TEXTURE_2D, tex.id ? tex.id : whiteTexture());
+    if (s.additive)
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    else
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first * 6),
+                 static_cast<GLsizei>((last - first) * 6));
+    first = last;
+  }
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+GLuint Renderer::whiteTexture() {
+  if (!white_) {
+    const unsigned char pixel[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  }
+  return white_;
 }
 
 void Renderer::drawLines(const SceneView& v, const glm::mat4& viewProjection) {

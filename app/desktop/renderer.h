@@ -110,6 +110,9 @@ class Renderer {
   // People: skinned on the GPU, lit by the sun, ambient light and the lamps that reach them.
   void drawFigures(const SceneView& v);
   const GpuMesh* skinnedMesh(const std::string& path);
+  // Particles: blended pictures facing the camera, after the see-through world.
+  void drawSprites(const SceneView& v);
+  GLuint whiteTexture();  // for a sprite whose picture is missing
   void prepareTarget(int w, int h, int sw, int sh);
   void drawUi(const UiFrame& ui, const Pointer& pointer, int w, int h);
   void drawItem(const UiFrame& ui, const UiItem& item, const Pointer& pointer);
@@ -138,6 +141,14 @@ class Renderer {
   std::vector<Instance> instances_;
   GLuint instanceVao_ = 0, instanceVbo_ = 0;
   unsigned passCount_ = 0;
+  struct SpriteVertex {
+    glm::vec3 position;
+    glm::vec2 uv;
+    glm::vec4 color;
+  };
+  std::vector<SpriteVertex> spriteVertices_;
+  std::vector<std::size_t> spriteOrder_;
+  GLuint spriteProgram_ = 0, spriteVao_ = 0, spriteVbo_ = 0, white_ = 0;
   GLuint skyProgram_ = 0, lineProgram_ = 0;
   GLuint skyVao_ = 0, lineVao_ = 0, lineVbo_ = 0;
   // The off-screen target of a scaled 3D view.

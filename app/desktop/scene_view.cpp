@@ -135,7 +135,21 @@ glm::vec4 debugColor(const engine::Collider& c) {
   return {0.3f, 1.0f, 0.9f, 1};
 }
 
+constexpr std::string_view kFire = "sprites/fire", kSpark = "sprites/spark",
+                           kSmoke = "sprites/smoke", kDust = "sprites/dust",
+                           kBlood = "sprites/blood";
+
 }  // namespace
+
+std::string_view spriteFor(glm::vec4 c, float startSize, float lifeShare) {
+  if (c.r > 0.8f && c.g > 0.4f && c.b < 0.75f) {
+    if (startSize < 0.2f) return kSpark;
+    return lifeShare < 0.55f ? kFire : kSmoke;  // a burst of flame goes up in smoke
+  }
+  if (c.r > 2 * c.g && c.r > 2 * c.b) return kBlood;
+  const float hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
+  return hi - lo < 0.12f ? kSmoke : kDust;
+}
 
 glm::mat4 viewMatrix(const engine::Vec3& position, const engine::Quat& rotation) {
   const glm::mat4 flip = glm::scale(glm::mat4(1), {1, 1, -1});
@@ -398,13 +412,15 @@ SceneView SceneViewBuilder::build(const engine::Engine& e, int width, int height
         const float size = p->startSize + (p->endSize - p->startSize) * k;
         const glm::vec4 colour = glm::mix(rgba(p->startColor), rgba(p->endColor), k);
         if (colour.a <= 0.02f || size <= 0) continue;
-        DrawItem item;
-        item.shape = Shape::Box;
-        item.transform = glm::scale(glm::translate(glm::mat4(1), pos), glm::vec3(size));
-        item.material.color = colour;
-        item.material.emission = glm::vec3(colour) * colour.a;
-        item.material.unlit = true;
-        out.items.push_back(std::move(item));
+        Sprite sprite;
+        sprite.position = pos;
+        sprite.size = size * 1.6f;  // the pictures fade out toward their edges
+        sprite.color = colour;
+        sprite.picture = p->sprite.empty() ? spriteFor(rgba(p->startColor), p->startSize, k)
+                                           : std::string_view(p->sprite);
+        sprite.additive = sprite.picture == kFire || sprite.picture == kSpark;
+        sprite.spin = hashUnit(h + 3) * 2 * kPi + (hashUnit(h + 4) - 0.5f) * 2 * a;
+        out.sprites.push_back(sprite);
       }
     }
   }

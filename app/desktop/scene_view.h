@@ -40,6 +40,20 @@ struct FigureItem {
   float radius = 1.2f;  // about transform's origin lifted 0.9 m: everything it covers
 };
 
+// A particle: a picture facing the camera, tinted, turned `spin` radians in the view's plane.
+// Fire and sparks add their light to what is behind them; the rest cover it by their alpha.
+struct Sprite {
+  glm::vec3 position{0};
+  float size = 0.1f;  // metres across
+  glm::vec4 color{1};
+  std::string_view picture;  // resource path, as a material's texture
+  bool additive = false;
+  float spin = 0;
+};
+
+// The pictures particles are drawn as when their system names none, chosen by its look.
+std::string_view spriteFor(glm::vec4 startColor, float startSize, float lifeShare);
+
 // The default look of people: a character without a model of its own is this one.
 inline constexpr const char* kPersonModel = "models/person.gltf";
 
@@ -81,6 +95,7 @@ struct SceneView {
   SceneLights lights;
   std::vector<DrawItem> items;      // world space
   std::vector<FigureItem> figures;  // world space, people
+  std::vector<Sprite> sprites;      // world space, particles
   std::vector<DrawItem> viewModel;  // camera space (x right, y up, z ahead), drawn on top
   glm::mat4 viewModelProjection{1};
   std::vector<DebugLine> lines;  // world space

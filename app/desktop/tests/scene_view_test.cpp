@@ -215,7 +215,7 @@ TEST(SceneViewDriving, TheWeaponInHandIsPutAwayWhileThePlayerDrives) {
   EXPECT_TRUE(builder.build(s.engine(), 1280, 720, materials).viewModel.empty());
 }
 
-TEST_F(SceneViewTest, LiveParticlesAreDrawnAndSpentOnesAreNot) {
+TEST_F(SceneViewTest, LiveParticlesAreSpritesAndSpentOnesAreNot) {
   engine::Object& fx = e.createObject("Sparks");
   fx.transform().setLocalPosition({0, 1, 5});
   auto& p = fx.addComponent<engine::ParticleSystem>();
@@ -224,9 +224,35 @@ TEST_F(SceneViewTest, LiveParticlesAreDrawnAndSpentOnesAreNot) {
   p.lifetime = 0.5f;
   p.play();
   e.step(0.1f);
-  EXPECT_FALSE(build().items.empty());
+  const SceneView v = build();
+  EXPECT_TRUE(v.items.empty());  // no cubes
+  ASSERT_FALSE(v.sprites.empty());
+  for (const Sprite& s : v.sprites) {
+    EXPECT_EQ(s.picture, "sprites/spark");  // small, warm and bright
+    EXPECT_TRUE(s.additive);
+    EXPECT_LT(glm::length(s.position - glm::vec3(0, 1, 5)), 1.5f);
+  }
+  p.sprite = "sprites/blood";
+  EXPECT_EQ(build().sprites.front().picture, "sprites/blood");
   for (int i = 0; i < 30; ++i) e.step(0.1f);
-  EXPECT_TRUE(build().items.empty());
+  EXPECT_TRUE(build().sprites.empty());
+}
+
+TEST(Sprites, AreChosenByTheSystemsLook) {
+  struct Case {
+    glm::vec4 color;
+    float size, life;
+    std::string_view picture;
+  };
+  const Case cases[] = {
+      {{1, 0.75f, 0.3f, 1}, 0.35f, 0.2f, "sprites/fire"},   // an explosion's flame...
+      {{1, 0.75f, 0.3f, 1}, 0.35f, 0.8f, "sprites/smoke"},  // ...going up in smoke
+      {{1, 0.9f, 0.6f, 1}, 0.04f, 0.2f, "sprites/spark"},   // an impact
+      {{0.6f, 0.05f, 0.05f, 1}, 0.1f, 0.2f, "sprites/blood"},
+      {{0.5f, 0.5f, 0.5f, 0.8f}, 0.3f, 0.2f, "sprites/smoke"},
+      {{0.6f, 0.5f, 0.35f, 1}, 0.3f, 0.2f, "sprites/dust"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(spriteFor(c.color, c.size, c.life), c.picture);
 }
 
 }  // namespace
