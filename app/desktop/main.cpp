@@ -208,6 +208,7 @@ class Game {
     input_.afterLayout(e, ui_);
     addDesktopUi();
     addHostUi();
+    renderer_.settings().brightness = live_.video.brightness;
     renderer_.draw(e, ui_, {input_.hoveredButton(ui_), input_.leftHeld()});
     if (display_.overlayWanted()) overlay_.draw(e, recent_);
   }
@@ -284,8 +285,8 @@ class Game {
     if (noticeLeft_ > 0) {
       desktop::UiItem t;
       t.kind = desktop::UiKind::Text;
-      t.rect = {0, 8, ui_.mapping.scale * desktop::CanvasMapping::kWidth, 32};
-      t.rect.x = ui_.mapping.centreX - t.rect.w / 2;
+      // Low in the middle, where no HUD readout or level title lies.
+      t.rect = desktop::noticeRect(ui_.mapping);
       t.text = notice_;
       t.fontPx = 20 * ui_.mapping.scale;
       t.color = {1, 0.85f, 0.4f, 1};
@@ -294,7 +295,7 @@ class Game {
     if (const auto ring = input_.focus().rect(); ring && input_.focus().button() >= 0)
       desktop::drawFocusRing(ui_.items, *ring);
     if (input_.entryShown())
-      desktop::drawOptionsEntry(ui_.items, ui_.mapping, live_.language,
+      desktop::drawOptionsEntry(ui_.items, *input_.entry(), ui_.mapping.scale, live_.language,
                                 input_.focus().onEntry() && input_.focus().visible(),
                                 input_.entryLit());
     optionsFrame_ =
@@ -303,11 +304,10 @@ class Game {
     if (live_.video.showFps) {
       desktop::UiItem t;
       t.kind = desktop::UiKind::Text;
-      t.rect = {8, 4, 120, 24};
+      t.rect = desktop::fpsRect(ui_.mapping);
       t.text = fps_.text();
       t.fontPx = 18;
       t.color = {1, 0.85f, 0.4f, 1};
-      t.align = desktop::TextAlign::Left;
       ui_.items.push_back(t);
     }
   }
