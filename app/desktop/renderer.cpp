@@ -21,6 +21,10 @@ using engine::Color;
 
 constexpr Color kMenuBackground{0.07f, 0.08f, 0.11f, 1};
 constexpr Color kButtonBase{0.17f, 0.20f, 0.27f, 1};
+// The button skin's pictures (scripts/make_textures.py): square, with corners of this many
+// pixels kept at their own size.
+constexpr int kSkinSize = 48;
+constexpr float kSkinBorder = 16;
 
 // The mesh shader comes in variants (see MeshVariant), since a software rasterizer runs both
 // sides of every branch: untextured surfaces sample nothing, lamps cost only where they reach.
@@ -509,6 +513,7 @@ void Renderer::draw(const engine::Engine& engine, const UiFrame& ui, const Point
   const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * scale)));
   const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * scale)));
   view_ = builder_.build(engine, sw, sh, materials_, {settings_.debugColliders});
+  painter_->outlines = 0;
 
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, w, h);
@@ -962,6 +967,10 @@ void Renderer::drawUi(const UiFrame& ui, const Pointer& pointer, int w, int h) {
   text_->endFrame();
 }
 
+int Renderer::outlinesDrawn() const {
+  return painter_->outlines;
+}
+
 void Renderer::present() {
   SDL_GL_SwapWindow(window_);
 }
@@ -1000,7 +1009,9 @@ void Renderer::drawItem(const UiFrame& ui, const UiItem& item, const Pointer& po
       const float fill = std::clamp(item.fill, 0.0f, 1.0f);
       part.w *= fill;
       const GlTexture* tex = item.sprite.empty() ? nullptr : &textures_->get(item.sprite, false);
-      if (tex && tex->id) {
+      if (tex && tex->id && item.sprite.starts_with("ui/button_")) {
+        painter_->nineSlice(part, tex->id, tex->width, tex->height, kSkinBorder, item.color);
+      } else if (tex && tex->id) {
         painter_->image(part, tex->id, item.color, {0, 0, fill, 1});
       } else if (item.sprite.empty()) {
         painter_->fill(part, item.color);
@@ -1034,34 +1045,40 @@ void Renderer::drawItem(const UiFrame& ui, const UiItem& item, const Pointer& po
   }
 }
 
-// A button shows its state: resting, hovered (lit, gold edge), pressed (darker, pushed down a
-// pixel) and not usable (faded). Its picture, when it has one, is the face.
+// A button shows its state by its skin, drawn nine-sliced at the skin's own resolution: resting,
+// lit (hovered or in focus: a gold edge), pressed and not usable. A button with a picture of its
+// own shows that picture instead, lit or darkened. Neither draws an outline of its own.
 void Renderer::drawButtonFace(const UiFrame& ui, const UiItem& item, const Pointer& pointer) {
   const engine::Button* b = ui.buttons[static_cast<std::size_t>(item.button)].button.get();
   const bool usable = b && b->interactable;
   const bool hovered = usable && pointer.hoveredButton == item.button;
   const bool pressed = hovered && pointer.pressed;
-  ScreenRect r = item.rect;
-  if (pressed) r.y += 1;
   const GlTexture* tex = item.sprite.empty() ? nullptr : &textures_->get(item.sprite, false);
   if (tex && tex->id) {
+    ScreenRect r = item.rect;
+    if (pressed) r.y += 1;
     Color tint = item.color;
     if (hovered) tint = lighter(tint, pressed ? -0.15f : 0.12f);
     tint.a = item.color.a * (usable ? 1.0f : 0.45f);
     painter_->image(r, tex->id, tint);
-  } else {
-    const GlTexture& panel = textures_->get("ui/button", false);
-    Color face = mix(kButtonBase, item.color, 0.3f);
-    if (hovered) face = lighter(face, pressed ? -0.05f : 0.12f);
-    face.a = item.color.a * (usable ? 1.0f : 0.45f);
-    if (panel.id)
-      painter_->image(r, panel.id, lighter(face, 0.35f));
-    else
-      painter_->fill(r, face);
+    if (hovered)
+      painter_->nineSlice(r, skin("ui/button_focus_edge").id, kSkinSize, kSkinSize, kSkinBorder,
+                          {1, 1, 1, 1});
+    return;
   }
-  const Color edge =
-      hovered ? Color{1, 0.85f, 0.4f, 1} : withAlpha(item.color, 0.5f * item.color.a);
-  painter_->outline(r, usable ? edge : withAlpha(edge, 0.3f), hovered ? 2.0f : 1.0f);
+  const char* state = !usable   ? "ui/button_disabled"
+                      : pressed ? "ui/button_pressed"
+                      : hovered ? "ui/button_focused"
+                                : "ui/button_normal";
+  const GlTexture& face = skin(state);
+  if (face.id)
+    painter_->nineSlice(item.rect, face.id, face.width, face.height, kSkinBorder, item.color);
+  else
+    painter_->fill(item.rect, withAlpha(mix(kButtonBase, item.color, 0.3f), item.color.a));
+}
+
+const GlTexture& Renderer::skin(const char* name) {
+  return textures_->get(name, false);
 }
 
 void Renderer::drawText(const UiItem& item) {

@@ -60,6 +60,8 @@ class Renderer {
   void outputSize(int& w, int& h) const;
   bool vsync() const { return vsync_; }
   const gl::ErrorLog& errors() const { return errors_; }
+  // Outline rectangles in the last frame drawn (a missing picture's marker).
+  int outlinesDrawn() const;
   const SceneView& lastView() const { return view_; }
 
   void draw(const engine::Engine& engine, const UiFrame& ui, const Pointer& pointer);
@@ -118,6 +120,7 @@ class Renderer {
   void drawUi(const UiFrame& ui, const Pointer& pointer, int w, int h);
   void drawItem(const UiFrame& ui, const UiItem& item, const Pointer& pointer);
   void drawButtonFace(const UiFrame& ui, const UiItem& item, const Pointer& pointer);
+  const GlTexture& skin(const char* name);
   void drawText(const UiItem& item);
   void drawReticle(const ScreenRect& r, engine::Color c, bool diagonal);
 
