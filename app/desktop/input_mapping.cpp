@@ -83,10 +83,13 @@ void InputMapper::handle(const SDL_Event& event, engine::Engine& engine, const U
         key(event.key, engine);
       break;
     case SDL_MOUSEBUTTONDOWN:
-      mouseDown(event.button, ui, optionsFrame);
+      mouseDown(event.button, ui, optionsFrame, engine);
       break;
     case SDL_MOUSEBUTTONUP:
-      mouseUp(event.button, ui, optionsFrame);
+      mouseUp(event.button, ui, optionsFrame, engine);
+      break;
+    case SDL_MOUSEWHEEL:
+      wheel(event.wheel, engine);
       break;
     case SDL_MOUSEMOTION:
       mouseMotion(event.motion, ui, optionsFrame);
@@ -118,6 +121,10 @@ void InputMapper::key(const SDL_KeyboardEvent& k, engine::Engine& engine) {
     if (isConfirm(code) && focus_.visible()) return activateFocus();
   }
   if (k.repeat) return;
+  pressCode(code, down, engine);
+}
+
+void InputMapper::pressCode(SDL_Scancode code, bool down, engine::Engine& engine) {
   std::vector<Action> actions = actionsOn(settings_.controls.keys, code);
   const auto has = [&actions](Action a) { return std::ranges::find(actions, a) != actions.end(); };
   // The back and pause keys work the panels themselves where they can; what they handle the
@@ -143,6 +150,18 @@ void InputMapper::key(const SDL_KeyboardEvent& k, engine::Engine& engine) {
       engine.input().release(key);
     }
   }
+}
+
+void InputMapper::wheel(const SDL_MouseWheelEvent& w, engine::Engine& engine) {
+  if (w.y == 0) return;
+  const SDL_Scancode code = wheelCode(w.y > 0);
+  if (options_.isOpen()) {
+    if (options_.capturing()) options_.keyPressed(code);
+    return;
+  }
+  if (!captured_ || std::ranges::find(wheelHeld_, code) != wheelHeld_.end()) return;
+  pressCode(code, true, engine);
+  wheelHeld_.push_back(code);
 }
 
 void InputMapper::optionsKey(const SDL_KeyboardEvent& k) {
@@ -247,7 +266,8 @@ void InputMapper::activateFocus() {
 
 void InputMapper::afterLayout(const engine::Engine& engine, const UiFrame& ui) {
   entry_.reset();
-  if (!options_.isOpen() && offersOptions(engine)) entry_ = optionsEntryRect(ui.mapping);
+  if (!options_.isOpen() && offersOptions(engine))
+    entry_ = optionsEntryRect(ui.mapping, activeControl(engine) != nullptr);
   if (focus_.update(ui, entry_)) clickGuard_ = kClickGuard;
 }
 
@@ -259,11 +279,12 @@ bool InputMapper::entryLit() const {
 }
 
 void InputMapper::mouseDown(const SDL_MouseButtonEvent& b, const UiFrame& ui,
-                            const OptionsFrame& of) {
+                            const OptionsFrame& of, engine::Engine& engine) {
   mouseX_ = static_cast<float>(b.x);
   mouseY_ = static_cast<float>(b.y);
-  if (b.button == SDL_BUTTON_RIGHT) right_ = true;
   if (options_.isOpen()) {
+    // Waiting for a key, a mouse button is the key: any of them can be bound.
+    if (options_.capturing()) return options_.keyPressed(mouseButtonCode(b.button));
     if (b.button == SDL_BUTTON_RIGHT) options_.back();
     if (b.button == SDL_BUTTON_LEFT) {
       const OptionsHit* hit = of.hitAt(mouseX_, mouseY_);
@@ -271,6 +292,8 @@ void InputMapper::mouseDown(const SDL_MouseButtonEvent& b, const UiFrame& ui,
     }
     return;
   }
+  // In play the buttons are bound keys (fire and aim by default).
+  if (captured_) pressCode(mouseButtonCode(b.button), true, engine);
   if (b.button != SDL_BUTTON_LEFT) return;
   left_ = true;
   if (captured_ || parked_ || clickGuard_ > 0) return;
@@ -287,10 +310,11 @@ void InputMapper::mouseDown(const SDL_MouseButtonEvent& b, const UiFrame& ui,
   dragging_ = false;
 }
 
-void InputMapper::mouseUp(const SDL_MouseButtonEvent& b, const UiFrame& ui, const OptionsFrame&) {
+void InputMapper::mouseUp(const SDL_MouseButtonEvent& b, const UiFrame& ui, const OptionsFrame&,
+                          engine::Engine& engine) {
   mouseX_ = static_cast<float>(b.x);
   mouseY_ = static_cast<float>(b.y);
-  if (b.button == SDL_BUTTON_RIGHT) right_ = false;
+  pressCode(mouseButtonCode(b.button), false, engine);  // a button held into a panel goes up
   if (b.button != SDL_BUTTON_LEFT) return;
   left_ = false;
   if (pressedEntry_) {
@@ -344,6 +368,8 @@ void InputMapper::mouseMotion(const SDL_MouseMotionEvent& m, const UiFrame& ui,
 
 void InputMapper::beforeStep(engine::Engine& engine, SDL_Window* window, float dt) {
   clickGuard_ = std::max(0.0f, clickGuard_ - dt);
+  for (SDL_Scancode code : wheelHeld_) pressCode(code, false, engine);
+  wheelHeld_.clear();
   if (padBack_) {
     engine.input().release(Key::Escape);
     padBack_ = false;
@@ -370,8 +396,8 @@ void InputMapper::beforeStep(engine::Engine& engine, SDL_Window* window, float d
     const bool zoomed = player && player->isZoomed();
     const float aim = zoomed ? settings_.controls.aimSensitivity : 1.0f;
 
-    control->fire = (captured_ && left_) || (play && pad.fire > kTriggerPressed);
-    control->zoomHold = (captured_ && right_) || (play && pad.aim > kTriggerPressed);
+    control->fire = play && pad.fire > kTriggerPressed;
+    control->zoomHold = play && pad.aim > kTriggerPressed;
     control->moveX = play ? pad.moveX : 0;
     control->moveY = play ? pad.moveY : 0;
     control->jump = play && button(SDL_CONTROLLER_BUTTON_A);
@@ -520,7 +546,7 @@ void InputMapper::releaseEverything(engine::Engine& engine) {
   heldKeys_.fill(0);
   if (dragging_)
     if (engine::ScrollRect* s = pressedScroll_.get()) s->endDrag();
-  left_ = right_ = dragging_ = pressedEntry_ = false;
+  left_ = dragging_ = pressedEntry_ = false;
   pressedButton_ = nullptr;
   pressedScroll_ = nullptr;
 }

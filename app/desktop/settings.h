@@ -19,10 +19,12 @@ namespace desktop {
 
 struct VideoSettings {
   bool fullscreen = false;
+  bool borderless = false;  // full screen as a window the size of the desktop: no mode change
   int width = 1280, height = 720;  // the window, or the display mode in full screen
   bool vsync = true;
   float renderScale = 0;   // share of the window the world is drawn at; 0: automatic
   float fieldOfView = 60;  // vertical, degrees
+  float brightness = 1;    // of the world, 0.5 to 1.5
   bool showFps = false;
 };
 

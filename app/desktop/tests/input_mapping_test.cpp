@@ -173,6 +173,39 @@ TEST(DesktopInput, RebindingChangesWhatThePlayerReads) {
   }
 }
 
+// In play the mouse buttons and the wheel are keys like the others: fire and aim by default,
+// anything once rebound; a wheel notch presses for one step.
+TEST(DesktopInput, MouseButtonsAndTheWheelAreBindable) {
+  SDL_Event left{};
+  left.type = SDL_MOUSEBUTTONDOWN;
+  left.button.button = SDL_BUTTON_LEFT;
+  SDL_Event middle = left;
+  middle.button.button = SDL_BUTTON_MIDDLE;
+  SDL_Event notch{};
+  notch.type = SDL_MOUSEWHEEL;
+  notch.wheel.y = -1;
+  {
+    DesktopRun run(kFixture, "playerlevel", DesktopSettings{}, nullptr);
+    run.frames(2);
+    ASSERT_TRUE(run.input().captured());
+    run.send(left);
+    EXPECT_TRUE(run.engine().input().getKey(Key::F)) << "the left button fires by default";
+  }
+  DesktopSettings s;
+  bind(s.controls.keys, Action::Fire, 1, mouseButtonCode(SDL_BUTTON_MIDDLE));
+  bind(s.controls.keys, Action::NextWeapon, 1, wheelCode(false));
+  DesktopRun run(kFixture, "playerlevel", s, nullptr);
+  run.frames(2);
+  run.send(left);
+  EXPECT_FALSE(run.engine().input().getKey(Key::F));
+  run.send(middle);
+  EXPECT_TRUE(run.engine().input().getKey(Key::F));
+  run.send(notch);
+  EXPECT_TRUE(run.engine().input().getKey(Key::Q));
+  run.frames();
+  EXPECT_FALSE(run.engine().input().getKey(Key::Q)) << "a notch is one step long";
+}
+
 TEST(DesktopInput, AnActionsKeyStaysDownWhileEitherOfItsKeysIsHeld) {
   DesktopRun run(kFixture, "playerlevel", DesktopSettings{}, nullptr);
   run.frames(2);

@@ -162,7 +162,7 @@ TEST_F(SettingsFileTest, ABrokenFileIsKeptAsideAndReplacedByTheDefaults) {
 
 TEST_F(SettingsFileTest, UnusableValuesAreNamedAndReadAsDefaults) {
   spit(file, R"({"video": {"fieldOfView": 500, "vsync": 1, "width": 1600},
-                 "volume": {"music": 3},
+                 "volume": {"music": 3, "master": 0.5},
                  "controls": {"keys": {"fire": ["No Such Key"], "jump": ["J"], "nobody": ["K"]}},
                  "language": "fr"})");
   SettingsFile f(file);
@@ -170,17 +170,39 @@ TEST_F(SettingsFileTest, UnusableValuesAreNamedAndReadAsDefaults) {
   std::string all;
   for (const std::string& m : messages) all += m + "\n";
   for (const char* named :
-       {"video.fieldOfView", "video.vsync", "volume", "controls.keys.fire", "language"})
+       {"video.fieldOfView", "video.vsync", "volume.music", "controls.keys.fire", "language"})
     EXPECT_NE(all.find(named), std::string::npos) << named << " in\n" << all;
   EXPECT_EQ(messages.size(), 5u) << all;
   const DesktopSettings& s = f.settings();
   EXPECT_EQ(s.video.fieldOfView, 60);
   EXPECT_TRUE(s.video.vsync);
   EXPECT_EQ(s.video.width, 1600);
+  EXPECT_EQ(s.sound.music, 1);
+  EXPECT_FLOAT_EQ(s.sound.master, 0.5f) << "one bad volume cost the others";
   EXPECT_EQ(s.controls.keys[static_cast<int>(Action::Fire)][0], SDL_SCANCODE_F);
   EXPECT_EQ(s.controls.keys[static_cast<int>(Action::Jump)][0], SDL_SCANCODE_J);
   EXPECT_EQ(s.language, languageFromLocale());
   EXPECT_FALSE(fs::exists(f.brokenFile()));
+}
+
+// A file from before the mouse buttons were among the keys keeps firing and aiming with them.
+TEST_F(SettingsFileTest, AnOlderFileKeepsTheMouseFiringAndAiming) {
+  spit(file, R"({"controls": {"keys": {"fire": ["F"], "aim": ["Z", "X"]}}})");
+  SettingsFile f(file);
+  EXPECT_TRUE(f.load().empty());
+  const KeyBindings& k = f.settings().controls.keys;
+  EXPECT_EQ(k[static_cast<int>(Action::Fire)][1], mouseButtonCode(SDL_BUTTON_LEFT));
+  EXPECT_EQ(k[static_cast<int>(Action::Aim)][1], SDL_SCANCODE_X) << "a bound slot is kept";
+  EXPECT_EQ(actionsOn(k, mouseButtonCode(SDL_BUTTON_RIGHT)).size(), 0u);
+  // Written again, it is a current file: a player who then unbinds the button keeps that.
+  std::string error;
+  DesktopSettings s = f.settings();
+  s.controls.keys[static_cast<int>(Action::Fire)][1] = SDL_SCANCODE_UNKNOWN;
+  ASSERT_TRUE(f.update(s, error)) << error;
+  SettingsFile again(file);
+  again.load();
+  EXPECT_EQ(again.settings().controls.keys[static_cast<int>(Action::Fire)][1],
+            SDL_SCANCODE_UNKNOWN);
 }
 
 // A writer killed at any moment leaves the old or the new settings, never a torn file.
