@@ -304,6 +304,10 @@ SceneView SceneViewBuilder::build(const engine::Engine& e, int width, int height
     // Colliders: stand-ins for undressed ones, wires in the debug view.
     for (engine::Collider* c : root->getComponentsInChildren<engine::Collider>()) {
       if (!c->enabled() || viewer.count(&c->object())) continue;
+      if (const auto* terrain = dynamic_cast<const engine::Terrain*>(c)) {
+        out.terrains.push_back(terrainItem(*terrain, materials));
+        continue;
+      }
       const engine::ShapeDesc s = c->shape();
       const engine::Transform& t = c->transform();
       const glm::mat4 at =
@@ -322,6 +326,8 @@ SceneView SceneViewBuilder::build(const engine::Engine& e, int width, int height
         case engine::ShapeKind::Capsule:
           size = {s.radius * 2, s.height, s.radius * 2};
           shape = Shape::Capsule;
+          break;
+        case engine::ShapeKind::Heightfield:  // terrains are drawn above
           break;
       }
       if (options.debugColliders) {
