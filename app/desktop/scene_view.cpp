@@ -17,6 +17,7 @@
 #include "platform/character_kit/vehicle.h"
 #include "platform/character_kit/weapon_behavior.h"
 #include "platform/engine/collider.h"
+#include "platform/engine/terrain.h"
 #include "platform/engine/visual/light.h"
 #include "platform/engine/visual/mesh_renderer.h"
 #include "platform/engine/visual/scene_environment.h"
@@ -43,6 +44,21 @@ glm::vec4 rgba(const engine::Color& c) {
 }
 glm::quat quat(const engine::Quat& q) {
   return {q.w, q.x, q.y, q.z};
+}
+
+TerrainItem terrainItem(const engine::Terrain& t, MaterialLibrary& materials) {
+  TerrainItem item;
+  item.field = t.field();
+  const engine::Transform& at = t.transform();
+  item.transform = glm::translate(glm::mat4(1), v3(at.position() + at.rotation() * t.center)) *
+                   glm::mat4_cast(quat(at.rotation()));
+  item.materials = {materials.get(t.lowMaterial), materials.get(t.highMaterial),
+                    materials.get(t.steepMaterial)};
+  item.highFrom = t.highFrom;
+  item.highTo = t.highTo;
+  item.steepFrom = t.steepFrom;
+  item.steepTo = t.steepTo;
+  return item;
 }
 
 bool answers(const Object& o, std::string_view op) {

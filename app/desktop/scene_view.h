@@ -12,6 +12,7 @@
 #include "materials.h"
 #include "meshes.h"
 #include "platform/engine/engine.h"
+#include "terrain_mesh.h"
 
 namespace desktop {
 
@@ -62,6 +63,7 @@ struct SceneView {
   std::vector<DrawItem> items;      // world space
   std::vector<DrawItem> viewModel;  // camera space (x right, y up, z ahead), drawn on top
   glm::mat4 viewModelProjection{1};
+  std::vector<TerrainItem> terrains;
   std::vector<DebugLine> lines;  // world space
   int characters = 0;            // humanoids drawn
 };
