@@ -1,5 +1,6 @@
 #include "flow/controller.h"
 
+#include "flow/exit.h"
 #include "game/shared_names.h"
 #include "host/constant.h"
 #include "host/reward_controller.h"
@@ -125,6 +126,14 @@ void controller::exit() {
     engine().logError("controller: no Constant bridge is registered");
 }
 
+void controller::askQuit() {
+  engine::Object* dialog = exit::instanc(engine()).get();
+  if (class exit* e = dialog ? dialog->getComponent<class exit>() : nullptr)
+    e->Exit();
+  else
+    engine().logError("controller: no exit dialog lives in this run");
+}
+
 void controller::ChangeState(int state) {
   RewardController::Report(engine(), state);
 }
@@ -228,6 +237,7 @@ void registerController(engine::TypeRegistry& registry) {
     t.op("ok", &C::ok);
     t.op("set", &C::set);
     t.op("exit", &C::exit);
+    t.op("askQuit", &C::askQuit);
     t.op("ChangeState", &C::ChangeState);
     t.op("rateus", &C::rateus);
     t.op("moregames", &C::moregames);

@@ -32,6 +32,8 @@ class exit : public engine::Component {
 
  private:
   void toggleDialog();
+  // The time scale the dialog found: closing it over a paused game leaves the game paused.
+  float resumeScale_ = 1;
 };
 
 }  // namespace game

@@ -43,6 +43,9 @@ class GetUnclockLevel : public engine::Component {
   void UnlockLevels(const std::string& key, int value);
   void RewardComplete();
   void UnlockedAllLevels();
+  // The screen's unlock-next button: asks for a rewarded video whose reward operation is
+  // RewardComplete, so the unlock waits for the host's grant.
+  void UnlockNextByVideo();
 
   // Level k's button, key name and value field (k in 2..10).
   engine::Ref<engine::Button>& buttonOf(int level);
