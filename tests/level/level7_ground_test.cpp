@@ -24,8 +24,9 @@ class Level7Ground : public ::testing::Test {
     engine::installSceneList(e, content);
     if (!e.loadSceneNow("level7")) return;
     // Nobody else moves: the ground is what is being looked at.
-    for (const char* group : {"Enemies", "Player", "Gameplay"})
+    for (const char* group : {"Enemies", "Player", "Gameplay", "Canvas"})
       if (engine::Object* o = e.findByPath(group)) o->setActive(false);
+    e.setTimeScale(1);  // the briefing froze it
     if (engine::Object* desert = e.findByPath("World/Desert"))
       terrain = desert->getComponent<engine::Terrain>();
   }
