@@ -2,8 +2,10 @@
 // The voice and gun of a non-player character: its shots, the call when it notices the player,
 // its pain and its death, heard from where it stands. Pain and death play by themselves: it
 // watches the hit points of the NPCAI on its object. NPCAttack calls Shot() for each shot and
-// NPCBehavior calls Alert() as the character turns alert; the squad's callouts play through
-// Say(). On the object's AudioSource when it has one (its range), else at where it stands.
+// NPCBehavior calls Alert() as the character turns alert; the squad's callouts (reloading,
+// flanking, man down) and the call when it starts searching are the combat code's too. On the
+// object's AudioSource when it has one (its range), else where it stands. A clip the content
+// lacks is simply not heard.
 #include "platform/engine/asset.h"
 #include "platform/engine/engine.h"
 
@@ -17,6 +19,10 @@ class NPCSounds : public engine::Component {
   engine::AudioClip alertSound{"npc/alert"};
   engine::AudioClip painSound{"npc/pain"};
   engine::AudioClip deathSound{"npc/die"};
+  engine::AudioClip reloadCallout{"npc/callout_reload"};
+  engine::AudioClip flankCallout{"npc/callout_flank"};
+  engine::AudioClip manDownCallout{"npc/callout_mandown"};
+  engine::AudioClip searchSound{"npc/search"};
   float painInterval = 0.6f;  // seconds of game time between pain sounds
 
   void start() override;
@@ -24,9 +30,10 @@ class NPCSounds : public engine::Component {
 
   void Shot();
   void Alert();
-  // Any other line of its voice: "npc/callout_reload", "npc/callout_flank",
-  // "npc/callout_mandown", "npc/search".
-  void Say(const std::string& clip);
+  void Reloading();
+  void Flanking();
+  void ManDown();
+  void Searching();
 
  private:
   engine::Ref<NPCAI> npc_;
