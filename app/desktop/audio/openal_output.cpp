@@ -116,9 +116,10 @@ OpenAlOutput::OpenAlOutput(OpenAlOptions options)
     alGenEffects(1, &d.reverbEffect);
     alGenFilters(1, &d.muffle);
     alFilteri(d.muffle, AL_FILTER_TYPE, AL_FILTER_LOWPASS);
-    // Music heard through the menu's glass: softer, and dull above a few hundred hertz.
-    alFilterf(d.muffle, AL_LOWPASS_GAIN, 0.5f);
-    alFilterf(d.muffle, AL_LOWPASS_GAINHF, 0.08f);
+    // Music heard through the menu's glass: dull above a few kilohertz, a little softer; not so
+    // much softer that a level's briefing sounds like a drop from the menu's loudness.
+    alFilterf(d.muffle, AL_LOWPASS_GAIN, 0.85f);
+    alFilterf(d.muffle, AL_LOWPASS_GAINHF, 0.12f);
     d.efx = alGetError() == AL_NO_ERROR;
   }
   slots_.resize(static_cast<std::size_t>(std::max(1, options_.voices)));

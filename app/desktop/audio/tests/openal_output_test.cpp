@@ -12,6 +12,7 @@
 #include "clip_file.h"
 #include "fake_player.h"
 #include "flow/setting.h"
+#include "level/level_brief.h"
 #include "loudness.h"
 #include "platform/character_kit/input_control.h"
 #include "platform/character_kit/npc_sounds.h"
@@ -35,8 +36,8 @@ struct Levels {
   double loudest() const { return std::max(left, right); }
 };
 
-// A temporary resources folder with two test clips: "tone" (0.25 s) and "long" (1 s), both a
-// steady 440 Hz sine at half scale.
+// A temporary resources folder with test clips: "tone" (0.25 s) and "long" (1 s), a steady
+// 440 Hz sine at half scale, and "bright" (1 s) at 6 kHz.
 class ClipFolder {
  public:
   ClipFolder() {
@@ -44,16 +45,17 @@ class ClipFolder {
     std::filesystem::create_directories(dir_);
     write("tone", 0.25);
     write("long", 1.0);
+    write("bright", 1.0, 6000);
   }
   ~ClipFolder() { std::filesystem::remove_all(dir_); }
   const std::filesystem::path& path() const { return dir_; }
 
  private:
-  void write(const char* name, double seconds) {
+  void write(const char* name, double seconds, double hz = 440) {
     std::vector<std::int16_t> s(static_cast<std::size_t>(seconds * 22050));
     for (std::size_t i = 0; i < s.size(); ++i)
       s[i] = static_cast<std::int16_t>(16000 *
-                                       std::sin(2 * M_PI * 440 * static_cast<double>(i) / 22050));
+                                       std::sin(2 * M_PI * hz * static_cast<double>(i) / 22050));
     std::string error;
     ASSERT_TRUE(writeWav(dir_ / (std::string(name) + ".wav"), 22050, 1, s, error)) << error;
   }
@@ -107,10 +109,10 @@ class Listening : public testing::Test {
     return {std::sqrt(l / n), std::sqrt(r / n)};
   }
 
-  // Music: a loop of the steady "long" tone.
-  engine::AudioSource& musicLoop() {
+  // Music: a loop of a steady tone.
+  engine::AudioSource& musicLoop(const char* clip = "long") {
     auto& m = source("music", {}, 0);
-    m.clip = engine::AudioClip{"long"};
+    m.clip = engine::AudioClip{clip};
     m.loop = true;
     m.group = engine::AudioGroup::Music;
     m.play();
@@ -306,13 +308,13 @@ TEST_F(Listening, LoudSoundsDuckTheMusicForAWhile) {
 
 TEST_F(Listening, MusicIsMuffledWhileTheGameIsFrozen) {
   camera();
-  musicLoop();
+  musicLoop("bright");
   const double playing = listen(20).loudest();
   e.setTimeScale(0);
   listen(2);
   const double frozen = listen(20).loudest();
-  EXPECT_LT(20 * std::log10(frozen / playing), -4);
-  EXPECT_GT(frozen, kAudible) << "muffled, not stopped";
+  EXPECT_LT(20 * std::log10(frozen / playing), -8) << "its highs are gone";
+  EXPECT_GT(frozen, kAudible / 10) << "muffled, not stopped";
   e.setTimeScale(1);
   listen(2);
   EXPECT_NEAR(listen(20).loudest(), playing, playing * 0.05);
@@ -405,6 +407,14 @@ class Mix : public GameScenes {
     if (keep) *keep = std::move(all);
     return m;
   }
+  // Opens a level and reads its briefing away, as a player does: the mix of the level at play.
+  bool play(const char* scene) {
+    if (!e.loadSceneNow(scene)) return false;
+    listen(2);
+    if (auto* brief = e.findComponent<game::LevelBrief>(); brief && brief->showing) brief->Close();
+    listen(1);
+    return true;
+  }
   bool loadProbe(std::string json) {
     e.addScene("probe", [json](engine::Engine& en) {
       engine::buildSceneFromText(en, json, "probe.json", CAMPAIGN_CONTENT_DIR);
@@ -423,7 +433,7 @@ TEST_F(Mix, TheMenuAndTheLevelsPlayAtOneLoudness) {
   std::vector<double> heard;
   for (const char* scene : {"start", "level1", "level6", "level8"}) {
     SCOPED_TRACE(scene);
-    ASSERT_TRUE(e.loadSceneNow(scene));
+    ASSERT_TRUE(play(scene));
     std::vector<std::int16_t> s;
     const double lufs = hear(20, &s).integrated();
     int peak = 0;
@@ -439,8 +449,25 @@ TEST_F(Mix, TheMenuAndTheLevelsPlayAtOneLoudness) {
   EXPECT_EQ(problems, std::vector<std::string>{});
 }
 
-TEST_F(Mix, AShotStandsOutOfTheLevelsMusic) {
+// Under the briefing the level is frozen and its music muffled, but not so much quieter that
+// entering a level sounds like a drop.
+TEST_F(Mix, TheBriefingMuffsTheMusicWithoutADrop) {
   ASSERT_TRUE(e.loadSceneNow("level1"));
+  auto* brief = e.findComponent<game::LevelBrief>();
+  ASSERT_NE(brief, nullptr);
+  listen(2);
+  ASSERT_TRUE(brief->showing);
+  const double briefing = hear(10).integrated();
+  brief->Close();
+  listen(1);
+  const double playing = hear(10).integrated();
+  std::printf("level 1 under the briefing %.1f LUFS, at play %.1f\n", briefing, playing);
+  EXPECT_LT(briefing, playing - 1) << "muffled";
+  EXPECT_GT(briefing, playing - 4) << "not a drop";
+}
+
+TEST_F(Mix, AShotStandsOutOfTheLevelsMusic) {
+  ASSERT_TRUE(play("level1"));
   const std::vector<double> before = hear(6).momentary();
   kit::WeaponBehavior* pistol = e.findComponent<kit::WeaponBehavior>();
   ASSERT_NE(pistol, nullptr);
@@ -481,7 +508,7 @@ TEST_F(Mix, EveryWeaponIsLouderThanTheWorldsSmallSounds) {
 TEST_F(Mix, FifteenSecondsOfDifferentLevelsSoundDifferent) {
   std::vector<std::vector<std::int16_t>> takes;
   for (const char* scene : {"level1", "level6", "level8"}) {
-    ASSERT_TRUE(e.loadSceneNow(scene));
+    ASSERT_TRUE(play(scene));
     hear(15, &takes.emplace_back());
   }
   for (std::size_t a = 0; a < takes.size(); ++a)
