@@ -271,6 +271,14 @@ class Game {
     if (const std::string tip = session_.host().tip(); !tip.empty())
       text({m.centreX - width / 2, m.centreY - 240 * m.scale, width, 36 * m.scale}, tip,
            22 * m.scale);
+    if (const std::string gave = session_.host().gave(english); !gave.empty()) {
+      desktop::UiItem band;
+      band.rect = {m.centreX - 300 * m.scale, m.centreY - 200 * m.scale, 600 * m.scale,
+                   44 * m.scale};
+      band.color = {0.05f, 0.06f, 0.09f, 0.85f};
+      ui_.items.push_back(band);
+      text(band.rect, gave, 24 * m.scale);
+    }
     videoClose_ = {};
     if (!session_.host().videoShowing()) return;
     int w = 0, h = 0;
