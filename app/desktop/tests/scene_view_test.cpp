@@ -204,15 +204,15 @@ TEST(SceneViewDriving, TheWeaponInHandIsPutAwayWhileThePlayerDrives) {
   const auto session = testSession("level6", 30);
   Session& s = *session;
   MaterialLibrary materials(std::filesystem::path(CAMPAIGN_CONTENT_DIR));
-  SceneViewBuilder builder;
-  EXPECT_FALSE(builder.build(s.engine(), 1280, 720, materials).viewModel.empty());
+  SceneViewBuilder builder(CAMPAIGN_CONTENT_DIR);
+  EXPECT_FALSE(builder.build(s.engine(), 1280, 720, materials).viewFigures.empty());
   engine::Object* car = s.engine().findByPath("World/Car");
   engine::Object* player = s.engine().findWithTag("Player");
   ASSERT_TRUE(car && player);
   car->getComponent<kit::Vehicle>()->PickUpItem(player);
   ASSERT_TRUE(car->getComponent<kit::Vehicle>()->occupied);
   s.engine().step(1.0f / 60);
-  EXPECT_TRUE(builder.build(s.engine(), 1280, 720, materials).viewModel.empty());
+  EXPECT_TRUE(builder.build(s.engine(), 1280, 720, materials).viewFigures.empty());
 }
 
 TEST_F(SceneViewTest, LiveParticlesAreSpritesAndSpentOnesAreNot) {
