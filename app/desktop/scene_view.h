@@ -17,6 +17,7 @@
 #include "platform/character_kit/npc_registry.h"
 #include "platform/engine/engine.h"
 #include "skinned_model.h"
+#include "terrain_mesh.h"
 #include "view_model.h"
 
 namespace kit {
@@ -108,6 +109,7 @@ struct SceneView {
   std::vector<FigureItem> viewFigures;  // camera space: the weapon in hand
   std::vector<Sprite> viewSprites;      // camera space: its muzzle flash
   glm::mat4 viewModelProjection{1};
+  std::vector<TerrainItem> terrains;
   std::vector<DebugLine> lines;  // world space
   int characters = 0;            // people drawn
 };
