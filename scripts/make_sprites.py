@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the effects' sprites under content/resources/sprites/: 64 x 64 pictures with alpha,
 drawn facing the camera and tinted by each particle's colour: smoke, dust, fire, sparks, blood,
-and the muzzle flash.
+the muzzle flash, and the soft shadow under people.
 Seeded, so running it again writes the same bytes; pass a folder to write somewhere else (the
 test compares)."""
 import math
@@ -128,7 +128,16 @@ def flash():
     return picture(at)
 
 
-SPRITES = {"smoke": smoke, "dust": dust, "fire": fire, "spark": spark, "blood": blood,
+def shadow():
+    """A soft round shadow for the ground under someone: black, densest in the middle."""
+
+    def at(x, y):
+        return (0, 0, 0, 255 * max(0.0, 1 - radial(x, y)) ** 1.5)
+
+    return picture(at)
+
+
+SPRITES = {"shadow": shadow, "smoke": smoke, "dust": dust, "fire": fire, "spark": spark, "blood": blood,
            "flash": flash}
 
 

@@ -1032,7 +1032,10 @@ void Renderer::drawSprites(const std::vector<Sprite>& sprites, const glm::mat4& 
   for (std::size_t i : spriteOrder_) {
     const Sprite& s = sprites[i];
     glm::vec3 a, b, centre = s.position;
-    if (s.along != glm::vec3(0)) {
+    if (s.flat) {
+      a = glm::vec3(s.size * 0.5f, 0, 0);
+      b = glm::vec3(0, 0, s.size * 0.5f);
+    } else if (s.along != glm::vec3(0)) {
       // A streak: its length along `along`, its width across it, turned to face the eye.
       const glm::vec3 across = glm::cross(s.along, eye - s.position);
       const float l = glm::length(across);

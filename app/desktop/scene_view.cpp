@@ -274,6 +274,18 @@ void SceneViewBuilder::addFigure(const kit::Figure& f, SceneView& out) {
   item.transform = glm::scale(feet, glm::vec3(model->height > 0 ? tall / model->height : 1.0f));
   item.radius = tall * 0.75f;
   model->skinMatrices(pose_, item.joints);
+  // A soft shadow on the ground under it, where the sun is up: the hips' place, whether it
+  // stands or lies.
+  if (out.lights.sun != glm::vec3(0)) {
+    Sprite shadow;
+    const glm::vec3 hips = glm::vec3(item.transform * item.joints[0] * glm::vec4(0, 0.95f, 0, 1));
+    shadow.position = {hips.x, f.feet.y + 0.02f, hips.z};
+    shadow.size = tall * (f.clip.clip == "die" ? 1.3f : 0.75f);
+    shadow.color = {1, 1, 1, 0.55f};
+    shadow.picture = "sprites/shadow";
+    shadow.flat = true;
+    out.sprites.push_back(shadow);
+  }
   kit::CharacterLook plain;
   const kit::CharacterLook& l = look ? *look : plain;
   // Hair of one of a few shades, the same for a character every run.

@@ -58,6 +58,7 @@ struct Sprite {
   bool additive = false;
   float spin = 0;
   glm::vec3 along{0};  // non-zero: a streak this long and this way (a tracer), `size` wide
+  bool flat = false;   // lying on the ground, facing up (a shadow), not facing the camera
 };
 
 // The pictures particles are drawn as when their system names none, chosen by its look.

@@ -172,6 +172,10 @@ TEST_F(SceneViewTest, ACharacterIsAPersonStandingOnItsFeetInItsLookAndFallsWhenD
   EXPECT_EQ(parts[static_cast<std::size_t>(FigurePart::Shirt)], glm::vec4(0.2f, 0.3f, 0.9f, 1));
   EXPECT_EQ(parts[static_cast<std::size_t>(FigurePart::Helmet)].a, 0);  // left out
   EXPECT_EQ(parts[static_cast<std::size_t>(FigurePart::Hair)].a, 1);
+  // Its shadow lies on the ground under it.
+  ASSERT_EQ(v.sprites.size(), 1u);
+  EXPECT_TRUE(v.sprites[0].flat);
+  EXPECT_LT(glm::length(v.sprites[0].position - glm::vec3(0, 0.02f, 6)), 0.1f);
   ai.ApplyDamage(1e6f);
   for (int i = 0; i < 60; ++i) {
     e.step(1.0f / 30);
