@@ -231,6 +231,8 @@ class Engine {
   std::vector<Object*> sceneRoots_;
   std::vector<Object*> persistentRoots_;
   std::vector<Component*> lists_[3];  // update, fixed, late; nulls are removed entries
+  // Beside each list: its entries' runners, read without touching the components.
+  std::vector<const HookRunners*> listRunners_[3];
   bool listsDirty_ = false;
   std::vector<Component*> pendingStarts_;
   std::vector<Object*> destroyQueue_;

@@ -101,7 +101,8 @@ class Object : public Referable {
 
   template <class T, class... Args>
   T& addComponent(Args&&... args);
-  Component& addComponent(std::unique_ptr<Component> c, const TypeInfo* type, std::uint32_t hooks);
+  Component& addComponent(std::unique_ptr<Component> c, const TypeInfo* type, std::uint32_t hooks,
+                          const HookRunners* runners = nullptr);
   template <class T>
   T* getComponent() const;
   template <class T>
@@ -164,7 +165,7 @@ template <class T, class... Args>
 T& Object::addComponent(Args&&... args) {
   auto c = std::make_unique<T>(std::forward<Args>(args)...);
   T& ref = *c;
-  addComponent(std::move(c), typeInfoOf<T>(), hookMaskOf<T>());
+  addComponent(std::move(c), typeInfoOf<T>(), hookMaskOf<T>(), &kHookRunnersOf<T>);
   return ref;
 }
 
