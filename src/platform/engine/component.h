@@ -73,6 +73,7 @@ class Component : public Referable {
   std::uint32_t hooks() const { return hooks_; }
 
   bool enabled() const { return enabled_; }
+  bool destroyed() const { return destroyed_; }  // destroyed, gone at the end of the frame
   void setEnabled(bool on);
   bool isActiveAndEnabled() const;
 

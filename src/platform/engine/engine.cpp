@@ -498,8 +498,11 @@ std::vector<Object*> Engine::findAllWithTag(std::string_view tag) const {
 }
 
 Object* Engine::findWithTag(std::string_view tag) const {
-  auto all = findAllWithTag(tag);
-  return all.empty() ? nullptr : all.front();
+  Object* first = nullptr;
+  forEachWithTag(tag, [&first](Object& o) {
+    if (!first) first = &o;
+  });
+  return first;
 }
 
 Object* Engine::findByPath(std::string_view path) const {

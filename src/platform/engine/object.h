@@ -209,9 +209,12 @@ void Object::forEachComponentInChildren(Fn fn, bool includeInactive) const {
 
 template <class T>
 T* Object::getComponentInChildren(bool includeInactive) const {
-  std::vector<T*> out;
-  collectInChildren(out, includeInactive, true);
-  return out.empty() ? nullptr : out.front();
+  if (!includeInactive && !activeInHierarchy_) return nullptr;
+  for (const auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+  for (Object* ch : children_)
+    if (T* t = ch->getComponentInChildren<T>(includeInactive)) return t;
+  return nullptr;
 }
 
 template <class T>
