@@ -1,6 +1,7 @@
 // campaign: the game in a desktop window. See docs/desktop.md.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -17,9 +18,11 @@
 #include "game/registration.h"
 #include "gamepad.h"
 #include "input_mapping.h"
+#include "install_paths.h"
 #include "options_view.h"
 #include "platform/engine/type_registry.h"
 #include "renderer.h"
+#include "run_log.h"
 #include "session.h"
 #include "settings_apply.h"
 #include "ui_layout.h"
@@ -205,6 +208,7 @@ class Game {
     input_.afterLayout(e, ui_);
     addDesktopUi();
     addHostUi();
+    renderer_.settings().brightness = live_.video.brightness;
     renderer_.draw(e, ui_, {input_.hoveredButton(ui_), input_.leftHeld()});
     if (display_.overlayWanted()) overlay_.draw(e, recent_);
   }
@@ -281,8 +285,8 @@ class Game {
     if (noticeLeft_ > 0) {
       desktop::UiItem t;
       t.kind = desktop::UiKind::Text;
-      t.rect = {0, 8, ui_.mapping.scale * desktop::CanvasMapping::kWidth, 32};
-      t.rect.x = ui_.mapping.centreX - t.rect.w / 2;
+      // Low in the middle, where no HUD readout or level title lies.
+      t.rect = desktop::noticeRect(ui_.mapping);
       t.text = notice_;
       t.fontPx = 20 * ui_.mapping.scale;
       t.color = {1, 0.85f, 0.4f, 1};
@@ -291,7 +295,7 @@ class Game {
     if (const auto ring = input_.focus().rect(); ring && input_.focus().button() >= 0)
       desktop::drawFocusRing(ui_.items, *ring);
     if (input_.entryShown())
-      desktop::drawOptionsEntry(ui_.items, ui_.mapping, live_.language,
+      desktop::drawOptionsEntry(ui_.items, *input_.entry(), ui_.mapping.scale, live_.language,
                                 input_.focus().onEntry() && input_.focus().visible(),
                                 input_.entryLit());
     optionsFrame_ =
@@ -300,11 +304,10 @@ class Game {
     if (live_.video.showFps) {
       desktop::UiItem t;
       t.kind = desktop::UiKind::Text;
-      t.rect = {8, 4, 120, 24};
+      t.rect = desktop::fpsRect(ui_.mapping);
       t.text = fps_.text();
       t.fontPx = 18;
       t.color = {1, 0.85f, 0.4f, 1};
-      t.align = desktop::TextAlign::Left;
       ui_.items.push_back(t);
     }
   }
@@ -338,6 +341,28 @@ class Game {
   desktop::FrameStats stats_, recent_;
 };
 
+// SDL falls back to drawing off screen where it finds no display, which would run unseen until
+// killed; a driver asked for by name (a test's "offscreen") is left to SDL.
+constexpr const char* kNoDisplay =
+    "campaign: no display found (DISPLAY and WAYLAND_DISPLAY are unset); campaign-run --demo "
+    "plays the game without one";
+
+bool displayNamed() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+    if (const char* value = std::getenv(name); value && *value) return true;
+  return false;
+}
+
+void setWindowIcon(SDL_Window* window, const std::string& content) {
+  const std::string file = content + "/resources/icons/campaign-64.png";
+  if (SDL_Surface* icon = IMG_Load(file.c_str())) {
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+  } else {
+    std::cerr << "campaign: no window icon: " << file << ": " << IMG_GetError() << "\n";
+  }
+}
+
 int play(Options o) {
   desktop::SettingsFile settings(o.settingsFile.empty() ? desktop::defaultSettingsFile()
                                                         : std::filesystem::path(o.settingsFile));
@@ -355,6 +380,10 @@ int play(Options o) {
   desktop::Session session(o.session);
   session.host().answers().channel = std::string(desktop::channelFor(chosen.language));
   SDL_SetMainReady();
+  if (!displayNamed()) {
+    std::cerr << kNoDisplay << "\n";
+    return 2;
+  }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::cerr << "campaign: no display: " << SDL_GetError() << "\n";
     return 2;
@@ -370,6 +399,7 @@ int play(Options o) {
     std::cerr << "campaign: cannot open a window: " << SDL_GetError() << "\n";
     return 2;
   }
+  setWindowIcon(window.handle, o.session.content);
   // Timed runs are tests and time demos: never held to the display.
   desktop::Renderer renderer(
       window.handle,
@@ -388,48 +418,88 @@ int play(Options o) {
   return audio && !audio->finish() ? 1 : code;
 }
 
+// The run's log and crash report go to the state folder, kept to the last few runs.
+constexpr int kLogsKept = 5;
+
+std::unique_ptr<app::RunLog> startRunLog(Options& o) {
+  std::string error;
+  auto log = app::RunLog::open(app::stateFolder(), "campaign", kLogsKept, error);
+  if (!log) {
+    std::cerr << "campaign: " << error << "\n";
+    return nullptr;
+  }
+  std::filesystem::path crash = log->file();
+  app::installCrashHandler(crash.replace_extension(".crash.txt"));
+  o.session.infoLines = [raw = log.get()](std::string_view line) { raw->write(line); };
+  return log;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   game::registerGame(engine::TypeRegistry::instance());
   Options o;
-  CLI::App app{"Plays the campaign in a desktop window."};
-  app.add_option("--content", o.session.content, "content folder holding scenes.json")
-      ->capture_default_str();
-  app.add_option("--scene", o.session.scene, "start scene (default: the first in the list)");
+  CLI::App app{
+      "campaign: a first-person shooter campaign of ten levels, in a window.\n"
+      "The keys, the pad and where saves go are in campaign(6)."};
+  app.set_version_flag("--version", std::string("campaign ") + app::version());
+  app.add_option("--content", o.session.content,
+                 "the game's data folder, holding scenes.json\n(default: installed beside the "
+                 "program, or the\n"
+                 "checkout's content folder)")
+      ->option_text("DIR");
+  app.add_option("--scene", o.session.scene,
+                 "open this scene at once, skipping the menus\n"
+                 "(default: the launch notice, then the main menu)")
+      ->option_text("NAME");
   app.add_option("--prefs", o.session.prefsFile,
-                 "preferences file (default: " + desktop::defaultPrefsFile().string() + ")");
-  app.add_option(
-      "--settings", o.settingsFile,
-      "desktop settings file (default: " + desktop::defaultSettingsFile().string() + ")");
-  app.add_option("--width", o.session.width, "window width")
-      ->capture_default_str()
+                 "the progress file\n(default: " + desktop::defaultPrefsFile().string() + ")")
+      ->option_text("FILE");
+  app.add_option("--settings", o.settingsFile,
+                 "the settings file\n(default: " + desktop::defaultSettingsFile().string() + ")")
+      ->option_text("FILE");
+  app.add_option("--width", o.session.width,
+                 "window width, 320 to 7680, windowed\n(default: the settings')")
+      ->option_text("PIXELS")
       ->check(CLI::Range(320, 7680));
-  app.add_option("--height", o.session.height, "window height")
-      ->capture_default_str()
+  app.add_option("--height", o.session.height,
+                 "window height, 200 to 4320, windowed\n(default: the settings')")
+      ->option_text("PIXELS")
       ->check(CLI::Range(200, 4320));
-  app.add_flag("--android", o.session.android, "play as the phone build: the game asks the host");
+  app.add_flag("--android", o.session.android,
+               "play as the phone build does: the game asks\nthe host for its answers");
   std::optional<std::uint64_t> seed;
-  app.add_option("--seed", seed, "random seed (default: a new one each run, 1 in a timed run)");
+  app.add_option("--seed", seed,
+                 "the random seed, a whole number 0 or more\n"
+                 "(default: a new one each run, 1 in a timed run)")
+      ->option_text("N");
   app.add_option("--frames", o.frames, "run this many frames of 1/60 s, then exit")
+      ->option_text("N")
       ->check(CLI::Range(1L, std::numeric_limits<long>::max()));
   app.add_option("--screenshot", o.screenshot,
-                 "after the last frame, write the window as a PNG (a BMP if it ends in .bmp)")
+                 "with --frames: after the last frame, write the\n"
+                 "window to this PNG file (BMP if named .bmp)")
+      ->option_text("FILE")
       ->needs(app.get_option("--frames"));
   app.add_option("--timedemo", o.timedemo,
-                 "open this scene, run --frames frames uncapped and print their times")
+                 "with --frames: open this scene, draw the frames\n"
+                 "as fast as it can and print their times")
+      ->option_text("SCENE")
       ->needs(app.get_option("--frames"))
       ->excludes(app.get_option("--scene"));
   app.add_option("--render-scale", o.renderScale,
-                 "share of the resolution the 3D view uses, 0.25 to 2; 0: automatic (default: "
-                 "the settings', 1 in a timed run)")
+                 "the share of the resolution the 3D view draws\n"
+                 "at, 0.25 to 2, or 0 for automatic (default: the\n"
+                 "settings', 1 in a timed run)")
+      ->option_text("SHARE")
       ->check(CLI::Range(0.0f, 2.0f));
   app.add_option("--target-fps", o.display.targetFps,
-                 "the frame rate the automatic render scale holds")
-      ->capture_default_str()
+                 "the frame rate the automatic render scale\nholds, 10 to 500 (default: 60)")
+      ->option_text("FPS")
       ->check(CLI::Range(10.0f, 500.0f));
-  app.add_flag("!--no-vsync", o.vsync, "do not wait for the display between frames");
-  app.add_flag("--gl-debug", o.glDebug, "collect GL errors; exit with 3 if there were any");
+  app.add_flag_callback(
+      "--no-vsync", [&o] { o.vsync = false; }, "do not wait for the display between frames");
+  app.add_flag("--gl-debug", o.glDebug, "collect GL errors; exit with status 3 if any");
   desktop::addAudioOptions(app, o.audio);
   try {
     app.parse(argc, argv);
@@ -437,12 +507,22 @@ int main(int argc, char** argv) {
     int code = app.exit(e);
     return code == 0 ? 0 : 2;
   }
+  if (app.count("--content") == 0) {
+    const auto found = app::findContent(app::programFolder());
+    if (!found) {
+      std::cerr << "campaign: cannot find the game's data beside the program; give --content "
+                   "DIR\n";
+      return 2;
+    }
+    o.session.content = found->string();
+  }
   o.sizeGiven = app.count("--width") + app.count("--height") > 0;
   o.session.seed = seed.value_or(o.frames > 0 ? 1 : std::random_device{}());
   if (!o.timedemo.empty()) o.session.scene = o.timedemo;
   if (o.frames > 0 && !o.renderScale) o.renderScale = 1.0f;  // tests see whole pixels
   if (o.renderScale && *o.renderScale > 0 && *o.renderScale < 0.25f) *o.renderScale = 0.25f;
   o.display.screenshotDir = desktop::defaultPrefsFile().parent_path() / "screenshots";
+  const auto log = startRunLog(o);
   try {
     return play(o);
   } catch (const std::exception& e) {

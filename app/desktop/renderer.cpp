@@ -474,6 +474,9 @@ void Renderer::draw(const engine::Engine& engine, const UiFrame& ui, const Point
       glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
     glViewport(0, 0, w, h);
+    painter_->begin(w, h);
+    painter_->brightness(settings_.brightness);
+    painter_->end();
   }
   drawUi(ui, pointer, w, h);
   errors_.check("frame");

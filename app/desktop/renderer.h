@@ -30,6 +30,7 @@ struct Pointer {
 struct RenderSettings {
   float renderScale = 1;  // share of the window's resolution the 3D view is drawn at
   bool debugColliders = false;
+  float brightness = 1;    // the world's, as the player set it; the UI keeps its own
   std::string cornerText;  // drawn in the top right corner (the fps counter), when set
 };
 

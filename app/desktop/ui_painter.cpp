@@ -70,7 +70,17 @@ void UiPainter::flush() {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  switch (blend_) {
+    case Blend::Alpha:
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      break;
+    case Blend::Screen:
+      glBlendFuncSeparate(GL_ONE_MINUS_DST_COLOR, GL_ONE, GL_ZERO, GL_ONE);
+      break;
+    case Blend::Multiply:
+      glBlendFuncSeparate(GL_ZERO, GL_SRC_COLOR, GL_ZERO, GL_ONE);
+      break;
+  }
   glUseProgram(program_);
   glUniform2f(screenLoc_, static_cast<float>(width_), static_cast<float>(height_));
   glActiveTexture(GL_TEXTURE0);
@@ -112,6 +122,17 @@ void UiPainter::line(float x0, float y0, float x1, float y1, engine::Color c, fl
   const float nx = -dy / len * t / 2, ny = dx / len * t / 2;
   auto v = [&](float x, float y) { return Vertex{x, y, 0, 0, c.r, c.g, c.b, c.a}; };
   quad(v(x0 + nx, y0 + ny), v(x1 + nx, y1 + ny), v(x1 - nx, y1 - ny), v(x0 - nx, y0 - ny), white_);
+}
+
+void UiPainter::brightness(float b) {
+  if (b == 1 || width_ <= 0 || height_ <= 0) return;
+  flush();
+  blend_ = b > 1 ? Blend::Screen : Blend::Multiply;
+  // Screened by half the excess: at 150% black comes up to a quarter grey.
+  const float s = b > 1 ? std::min(b - 1, 1.0f) * 0.5f : std::max(b, 0.0f);
+  fill({0, 0, static_cast<float>(width_), static_cast<float>(height_)}, {s, s, s, 1});
+  flush();
+  blend_ = Blend::Alpha;
 }
 
 void UiPainter::image(const ScreenRect& r, GLuint texture, engine::Color c, const ScreenRect& uv) {

@@ -28,6 +28,10 @@ class UiPainter {
   // A picture stretched over `r`, tinted; `uv` picks part of it (x, y, w, h in 0..1).
   void image(const ScreenRect& r, GLuint texture, engine::Color tint,
              const ScreenRect& uv = {0, 0, 1, 1});
+  // The player's brightness over everything drawn so far (1: unchanged): above 1 a screen blend
+  // lifts the darks most, as a gamma curve does, so a night level can be seen; below 1 the
+  // picture is darkened evenly.
+  void brightness(float b);
 
  private:
   struct Vertex {
@@ -40,6 +44,7 @@ class UiPainter {
   GLint screenLoc_ = -1;
   int width_ = 0, height_ = 0;
   GLuint texture_ = 0;
+  enum class Blend { Alpha, Screen, Multiply } blend_ = Blend::Alpha;
   std::vector<Vertex> vertices_;
 };
 

@@ -14,6 +14,7 @@ endif()
 # at exit that cannot be told apart from ours, so leak checking is off for the window; every
 # other check stays on.
 execute_process(COMMAND ${CMAKE_COMMAND} -E env XDG_DATA_HOME=${OUT}/data XDG_CONFIG_HOME=${OUT}/config
+                        XDG_STATE_HOME=${OUT}/state
                         "ASAN_OPTIONS=$ENV{ASAN_OPTIONS}:detect_leaks=0"
                         ${XVFB_RUN} -a -s "-screen 0 1280x720x24" ${GAME} ${args}
                 RESULT_VARIABLE rc)

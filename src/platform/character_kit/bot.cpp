@@ -139,7 +139,9 @@ void Bot::lateUpdate() {
   in.moveX = in.moveY = in.lookX = in.lookY = 0;
   in.fire = in.jump = false;
 
-  if (!hasTask_ || taskDone()) {
+  // A step the objective display saw met is over for the bot as well.
+  const bool metElsewhere = hasTask_ && task_.source && task_.source->done;
+  if (!hasTask_ || metElsewhere || taskDone()) {
     if (hasTask_) finishTask();
     hasTask_ = nextTask();
   }
@@ -205,14 +207,7 @@ bool Bot::nextTask() {
     fromGoal(*g, step);
     return true;
   }
-  BotGoal* best = nullptr;
-  engine().forEachRoot([&best](engine::Object& r) {
-    r.forEachComponentInChildren<BotGoal>([&best](BotGoal& g) {
-      if (!g.done && g.isActiveAndEnabled() && g.parsedAction() && (!best || g.order < best->order))
-        best = &g;
-    });
-  });
-  if (best) {
+  if (BotGoal* best = currentObjective(engine())) {
     fromGoal(best->object(), best);
     return true;
   }

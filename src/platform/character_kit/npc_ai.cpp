@@ -7,6 +7,7 @@
 #include "platform/character_kit/npc_behavior.h"
 #include "platform/character_kit/npc_perception.h"
 #include "platform/character_kit/npc_registry.h"
+#include "platform/engine/collider.h"
 #include "platform/engine/navigation.h"
 #include "platform/engine/type_registry.h"
 
@@ -255,8 +256,11 @@ void NPCAI::takeDamage(float amount, engine::Transform* attacker, bool) {
   if (NPCPerception* sense = perception_.get()) sense->feelHit(*this, by);
 }
 
-// The body stays where it fell; it no longer follows, walks, fights or answers commands.
+// The body stays where it fell; it no longer follows, walks, fights or answers commands, and it
+// no longer blocks: a standing box left at a fallen body is an invisible pillar.
 void NPCAI::die(bool byPlayer) {
+  for (auto* c : object().getComponentsInChildren<engine::Collider>())
+    if (!c->isTrigger) c->setEnabled(false);
   followPlayer = false;
   hasOrder = false;
   playerIsBehind = false;

@@ -869,6 +869,11 @@ void PhysicsWorld::setVelocity(BodyId id, const Vec3& v) {
   if (body.motion == Motion::Dynamic) body.rigid->setLinearVelocity(toBt(v));
 }
 
+void PhysicsWorld::setAngularVelocity(BodyId id, const Vec3& w) {
+  Body& body = impl_->get(id);
+  if (body.motion == Motion::Dynamic) body.rigid->setAngularVelocity(toBt(w));
+}
+
 void PhysicsWorld::addForce(BodyId id, const Vec3& force) {
   Body& body = impl_->get(id);
   if (body.motion == Motion::Dynamic) body.rigid->applyCentralForce(toBt(force));
@@ -949,12 +954,13 @@ bool PhysicsWorld::isVehicle(BodyId chassis) const {
   return impl_->vehicles.contains(chassis);
 }
 
-void PhysicsWorld::driveVehicle(BodyId chassis, float engineForce, float brake, float steering) {
+void PhysicsWorld::driveVehicle(BodyId chassis, float engineForce, float brake, float steering,
+                                float unsteeredBrake) {
   Vehicle& v = impl_->vehicle(chassis);
   for (int i = 0; i < v.car->getNumWheels(); ++i) {
     const WheelDesc& w = v.wheels[static_cast<std::size_t>(i)];
     v.car->applyEngineForce(w.driven ? engineForce : 0, i);
-    v.car->setBrake(brake, i);
+    v.car->setBrake(w.steered ? brake : brake + unsteeredBrake, i);
     v.car->setSteeringValue(w.steered ? steering : 0, i);
   }
 }

@@ -120,6 +120,7 @@ class PhysicsWorld {
 
   // Dynamic bodies only; ignored for others. A force acts over the next step only.
   void setVelocity(BodyId id, const Vec3& velocity);
+  void setAngularVelocity(BodyId id, const Vec3& radiansPerSecond);
   void addForce(BodyId id, const Vec3& force);
   void applyImpulse(BodyId id, const Vec3& impulse);
   void setGravity(const Vec3& gravity);
@@ -160,8 +161,10 @@ class PhysicsWorld {
   void addVehicle(BodyId chassis, const VehicleDesc& desc);
   bool isVehicle(BodyId chassis) const;
   // Engine force on the driven wheels (newtons, negative reverses), brake force on every wheel,
-  // steering angle of the steered wheels (radians, positive turns toward +x). Holds until changed.
-  void driveVehicle(BodyId chassis, float engineForce, float brake, float steering);
+  // steering angle of the steered wheels (radians, positive turns toward +x), and a further
+  // brake on the wheels that do not steer (a hand brake). Holds until changed.
+  void driveVehicle(BodyId chassis, float engineForce, float brake, float steering,
+                    float unsteeredBrake = 0);
   WheelPose wheelPose(BodyId chassis, int wheel) const;
   // Forward speed along the chassis' z axis, metres per second.
   float vehicleSpeed(BodyId chassis) const;

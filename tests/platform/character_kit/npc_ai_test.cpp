@@ -154,6 +154,9 @@ TEST_F(NpcTest, WeaponsHurtItAndItDiesOnce) {
   EXPECT_EQ(npc->hitPoints, -20) << "the dead take no more damage";
   npc->CommandNPC();
   EXPECT_FALSE(npc->followPlayer);
+  step();
+  EXPECT_FALSE(e.physicsBridge().raycast({0, 0, 0}, {0, 0, 1}, 20, engine::kAllLayers))
+      << "the fallen body neither blocks the way nor takes shots";
 }
 
 TEST_F(NpcTest, FollowersKeepApartInsteadOfStacking) {
