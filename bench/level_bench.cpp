@@ -94,6 +94,7 @@ void BM_BotPlaysLevel(benchmark::State& state) {
   kit::Bot* bot = input->object().getComponent<kit::Bot>();
   if (!bot) bot = &input->object().addComponent<kit::Bot>();
   engine::Ref<kit::Bot> playing = bot;
+  const std::string level = e.activeSceneName();
   bot->begin();
   int frame = 0;
   long counted = 0;
@@ -109,7 +110,8 @@ void BM_BotPlaysLevel(benchmark::State& state) {
     ++frame;
     if (!counting) continue;
     ++counted;
-    if (!playing || playing->finished()) {  // won or lost: the frames after are not play
+    // Won, lost, or on to another scene (level 10's way out): the frames after are not play.
+    if (!playing || playing->finished() || e.activeSceneName() != level) {
       mallocs += bench_malloc::end() - mark;
       counting = false;
     }
