@@ -39,6 +39,9 @@ struct Options {
   std::string timedemo;      // a scene to time, frames uncapped
   bool vsync = true;
   bool glDebug = false;
+  bool showAdverts = false;
+  std::string uiReport;  // with --frames: what the last frame's UI drew, as JSON  // draw where the
+                         // phone's banner would be (a developer's look)
   std::optional<float> renderScale;  // --render-scale: over the settings' for this run
   desktop::DisplaySettings display;
 };
@@ -139,6 +142,7 @@ class Game {
     }
     if (!timed) return 0;
     if (!drawn) draw();
+    writeUiReport();
     return writeScreenshot();
   }
 
@@ -244,7 +248,8 @@ class Game {
       t.color = {1, 1, 1, 1};
       ui_.items.push_back(t);
     };
-    if (const auto banner = session_.ads().banner()) {
+    // A player sees no advert strip; the service still records every request.
+    if (const auto banner = session_.ads().banner(); banner && options_.showAdverts) {
       desktop::UiItem b;
       int w = 0, h = 0;
       renderer_.outputSize(w, h);
@@ -292,8 +297,7 @@ class Game {
       t.color = {1, 0.85f, 0.4f, 1};
       ui_.items.push_back(t);
     }
-    if (const auto ring = input_.focus().rect(); ring && input_.focus().button() >= 0)
-      desktop::drawFocusRing(ui_.items, *ring);
+    // A focused scene button shows lit by its own skin, as the pointer lights it: no ring.
     if (input_.entryShown())
       desktop::drawOptionsEntry(ui_.items, *input_.entry(), ui_.mapping.scale, live_.language,
                                 input_.focus().onEntry() && input_.focus().visible(),
@@ -310,6 +314,18 @@ class Game {
       t.color = {1, 0.85f, 0.4f, 1};
       ui_.items.push_back(t);
     }
+  }
+
+  // The last frame's UI for a test to read: its texts and how many outlines were drawn.
+  void writeUiReport() const {
+    if (options_.uiReport.empty()) return;
+    nlohmann::json texts = nlohmann::json::array();
+    for (const desktop::UiItem& i : ui_.items)
+      if (i.kind == desktop::UiKind::Text) texts.push_back(i.text);
+    const nlohmann::json report{{"outlines", renderer_.outlinesDrawn()}, {"texts", texts}};
+    std::string error;
+    if (!desktop::writeFileAtomically(options_.uiReport, report.dump(1), error))
+      std::cerr << "campaign: " << error << "\n";
   }
 
   int writeScreenshot() {
@@ -500,6 +516,11 @@ int main(int argc, char** argv) {
   app.add_flag_callback(
       "--no-vsync", [&o] { o.vsync = false; }, "do not wait for the display between frames");
   app.add_flag("--gl-debug", o.glDebug, "collect GL errors; exit with status 3 if any");
+  app.add_option("--ui-report", o.uiReport,
+                 "after the last frame, write the texts and outlines the UI drew as JSON")
+      ->needs(app.get_option("--frames"));
+  app.add_flag("--show-adverts", o.showAdverts,
+               "draw a placeholder where the phone build shows its banner advert");
   desktop::addAudioOptions(app, o.audio);
   try {
     app.parse(argc, argv);

@@ -135,14 +135,15 @@ ScreenRect fpsRect(const CanvasMapping& m) {
 
 void drawOptionsEntry(std::vector<UiItem>& out, const ScreenRect& r, float scale, Language language,
                       bool focused, bool hovered) {
-  rect(out, r, focused || hovered ? kFocusFace : kFace);
-  frame(out, r, focused || hovered ? kGold : kEdge, std::max(1.0f, 2 * scale));
+  // The game's buttons' skin, lit as they are.
+  UiItem face;
+  face.kind = UiKind::Image;
+  face.rect = r;
+  face.color = {1, 1, 1, 1};
+  face.sprite = focused || hovered ? "ui/button_focused" : "ui/button_normal";
+  out.push_back(face);
   label(out, r, language == Language::English ? "Options" : "选项", 20 * scale, kText,
         TextAlign::Centre);
-}
-
-void drawFocusRing(std::vector<UiItem>& out, const ScreenRect& r) {
-  frame(out, {r.x - 3, r.y - 3, r.w + 6, r.h + 6}, kGold, 3);
 }
 
 }  // namespace desktop

@@ -39,7 +39,4 @@ void drawOptionsEntry(std::vector<UiItem>& out, const ScreenRect& r, float scale
 ScreenRect noticeRect(const CanvasMapping& mapping);
 ScreenRect fpsRect(const CanvasMapping& mapping);
 
-// An outline of focus around a scene button the keyboard or gamepad has chosen.
-void drawFocusRing(std::vector<UiItem>& out, const ScreenRect& r);
-
 }  // namespace desktop

@@ -50,7 +50,7 @@ void ObjectiveHud::update() {
   const std::string* text = LocalizationManager::GetInstance(engine()).GetValue(key);
   std::string shown = text ? *text : std::string();
   if (step->parsedAction() == kit::BotAction::Clear)
-    shown += " (" + std::to_string(kit::hostilesLeft(engine())) + ")";
+    shown += " (" + std::to_string(kit::hostilesLeft(engine(), step->clearGroup())) + ")";
   const auto point = step->markerPoint(*player);
   show(shown, point ? flatDistance(*point, player->transform().position()) : 0, point.has_value());
   if (point) placeMarker(*point);

@@ -243,6 +243,9 @@ TEST(DesktopInput, FocusLossPausesARunningLevel) {
 // leaves it again for play.
 TEST(DesktopInput, TheBackKeyOpensAndClosesALevelsPausePanel) {
   DesktopRun run(kSource + "/content", "level1", DesktopSettings{}, nullptr);
+  run.frames(40);
+  run.send(keyEvent(SDL_SCANCODE_RETURN, true));  // past the briefing
+  run.send(keyEvent(SDL_SCANCODE_RETURN, false));
   run.frames(5);
   const engine::Object* panel = run.engine().findByPath("Canvas/PausePanel");
   ASSERT_NE(panel, nullptr);
@@ -428,6 +431,9 @@ TEST_F(GamepadTest, DrivesTheMainMenuToLevelOne) {
   press(run, SDL_CONTROLLER_BUTTON_A);
   until(
       run, [&] { return run.engine().activeSceneName() == "level1"; }, "level 1");
+  run.frames(40);
+  focusOn(run, "OK", SDL_CONTROLLER_BUTTON_DPAD_DOWN);  // the briefing
+  press(run, SDL_CONTROLLER_BUTTON_A);
   run.frames(10);
   // Losing the focus brings up the level's pause panel, which the pad then closes.
   run.send(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
@@ -587,7 +593,14 @@ void walkTheMenuPath(DesktopRun& run, const Press& press) {
     EXPECT_EQ(run.visibleFocus(), "Continue");
   }
   press(In::Confirm);
-  until([&] { return e.activeSceneName() == "level1" && run.input().captured(); }, "level 1");
+  // The level opens on its briefing, frozen, and the one confirm closes it.
+  until([&] { return e.activeSceneName() == "level1" && run.focusedName() == "OK"; },
+        "the level's briefing");
+  settle();
+  EXPECT_EQ(e.timeScale(), 0);
+  press(In::Confirm);
+  until([&] { return run.input().captured(); }, "level 1");
+  EXPECT_EQ(e.timeScale(), 1);
   run.frames(10);
 
   const engine::Object* pausePanel = e.findByPath("Canvas/PausePanel");
@@ -638,6 +651,9 @@ void walkTheMenuPath(DesktopRun& run, const Press& press) {
   until([&] { return failed->activeInHierarchy() && !run.input().captured(); }, "the failed panel");
   run.frames(2);
   EXPECT_EQ(run.visibleFocus(), "Restart");
+  press(In::Confirm);
+  until([&] { return run.focusedName() == "OK"; }, "level 1 again, on its briefing");
+  settle();
   press(In::Confirm);
   until([&] { return e.activeSceneName() == "level1" && run.input().captured(); }, "level 1 again");
 }

@@ -225,8 +225,10 @@ bool Bot::taskDone() {
   if (task_.action == BotAction::Clear) {
     if (NPCAI* e = t ? t->getComponent<NPCAI>() : nullptr; e && !e->dead() && e->enabled())
       return false;
-    // That one is down: the step holds while anyone else is left.
-    if (NPCAI* e = nearestEnemy(false)) {
+    // That one is down: the step holds while anyone else is left (of its group, if it has one).
+    const engine::Object* group = task_.source ? task_.source->clearGroup() : nullptr;
+    if (NPCAI* e = group ? nearestHostile(engine(), object().transform().position(), group)
+                         : nearestEnemy(false)) {
       task_.target = &e->object();
       planned_ = false;
       return false;

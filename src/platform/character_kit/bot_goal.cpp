@@ -15,29 +15,29 @@ float flatDistance(const engine::Vec3& a, const engine::Vec3& b) {
   return std::hypot(a.x - b.x, a.z - b.z);
 }
 
-bool hostile(const NPCAI& ai) {
+bool hostile(const NPCAI& ai, const engine::Object* group) {
   return !ai.dead() && ai.enabled() && ai.factionNum != NPCAI::kPlayerFaction &&
-         ai.object().activeInHierarchy();
+         ai.object().activeInHierarchy() && (!group || ai.object().parent() == group);
 }
 
 }  // namespace
 
-int hostilesLeft(engine::Engine& e) {
+int hostilesLeft(engine::Engine& e, const engine::Object* group) {
   NPCRegistry* registry = e.findComponent<NPCRegistry>();
   if (!registry) return 0;
   int n = 0;
   for (const auto& ref : registry->characters())
-    if (NPCAI* ai = ref.get(); ai && hostile(*ai)) ++n;
+    if (NPCAI* ai = ref.get(); ai && hostile(*ai, group)) ++n;
   return n;
 }
 
-NPCAI* nearestHostile(engine::Engine& e, const engine::Vec3& at) {
+NPCAI* nearestHostile(engine::Engine& e, const engine::Vec3& at, const engine::Object* group) {
   NPCRegistry* registry = e.findComponent<NPCRegistry>();
   if (!registry) return nullptr;
   NPCAI* best = nullptr;
   float bestDistance = 1e30f;
   for (const auto& ref : registry->characters())
-    if (NPCAI* ai = ref.get(); ai && hostile(*ai)) {
+    if (NPCAI* ai = ref.get(); ai && hostile(*ai, group)) {
       const float d = flatDistance(ai->transform().position(), at);
       if (d < bestDistance) {
         best = ai;
@@ -81,7 +81,7 @@ bool BotGoal::metBy(engine::Object& player) {
     case BotAction::Hold:
       return false;  // the zone's own script ends it by switching it off
     case BotAction::Clear:
-      return hostilesLeft(engine()) == 0;
+      return hostilesLeft(engine(), clearGroup()) == 0;
     case BotAction::Drive: {
       engine::Object* to = driveTo.get();
       return !to || flatDistance(to->transform().position(), at) <= radius;
@@ -108,10 +108,16 @@ bool BotGoal::metBy(engine::Object& player) {
   return false;
 }
 
+const engine::Object* BotGoal::clearGroup() const {
+  for (const engine::Object* c : object().children())
+    if (c->getComponent<NPCAI>()) return &object();
+  return nullptr;
+}
+
 std::optional<engine::Vec3> BotGoal::markerPoint(engine::Object& player) {
   const auto a = parsedAction();
   if (a == BotAction::Clear) {
-    if (NPCAI* ai = nearestHostile(engine(), player.transform().position()))
+    if (NPCAI* ai = nearestHostile(engine(), player.transform().position(), clearGroup()))
       return ai->transform().position();
     return std::nullopt;
   }

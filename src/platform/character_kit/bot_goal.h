@@ -31,9 +31,11 @@ class NPCAI;
 BotGoal* currentObjective(engine::Engine& e);
 // Marks the current steps the player has met done, in order; returns the step left current.
 BotGoal* advanceObjective(engine::Engine& e, engine::Object& player);
-// The living characters hostile to the player, and the nearest of them to `at`.
-int hostilesLeft(engine::Engine& e);
-NPCAI* nearestHostile(engine::Engine& e, const engine::Vec3& at);
+// The living characters hostile to the player, and the nearest of them to `at`: those that are
+// direct children of `group` when given (a level's group of enemies), otherwise all.
+int hostilesLeft(engine::Engine& e, const engine::Object* group = nullptr);
+NPCAI* nearestHostile(engine::Engine& e, const engine::Vec3& at,
+                      const engine::Object* group = nullptr);
 
 class BotGoal : public engine::Component {
  public:
@@ -48,6 +50,9 @@ class BotGoal : public engine::Component {
   // Whether `player` has met it now, as far as can be seen from the world: reach and hold by
   // standing within `radius`; see the .cpp for each action.
   bool metBy(engine::Object& player);
+  // For clear: the group of characters it is about, when it is placed on one (an object with
+  // characters for direct children); null: every hostile character.
+  const engine::Object* clearGroup() const;
   // Where the step points the player: the object, the car's destination once driven, the
   // nearest enemy left for clear. Nothing for clear with no enemy left.
   std::optional<engine::Vec3> markerPoint(engine::Object& player);
