@@ -79,7 +79,7 @@ class Game {
         pads_(settings.file().parent_path() / "gamecontrollerdb.txt"),
         input_(live_, menu_, pads_.ready() ? &pads_ : nullptr),
         display_(o.display),
-        overlay_(w, r.context()) {
+        overlay_(w, r.context(), r.text().coversChinese() ? r.text().fontFile() : std::string()) {
     display_.setRenderScale(o.renderScale.value_or(live_.video.renderScale));
   }
 
@@ -175,8 +175,18 @@ class Game {
     input_.beforeStep(e, window_, dt);
     e.step(dt);
     session_.host().update();
+    keepControlTexts();
     if (audio_) audio_->afterFrame(dt);
     applySettings();
+  }
+
+  // The help line and the tips name the keys the player has bound, or the pad's buttons.
+  void keepControlTexts() {
+    const desktop::Device device = input_.device();
+    if (textsDevice_ == device && textsKeys_ == live_.controls.keys) return;
+    textsDevice_ = device;
+    textsKeys_ = live_.controls.keys;
+    desktop::applyControlTexts(session_.engine(), textsKeys_, device);
   }
 
   // F11 and F2 change the settings for this run, as the options would, without writing them.
@@ -355,6 +365,8 @@ class Game {
   desktop::DisplayControls display_;
   desktop::DevOverlay overlay_;
   desktop::FrameStats stats_, recent_;
+  std::optional<desktop::Device> textsDevice_;
+  desktop::KeyBindings textsKeys_{};
 };
 
 // SDL falls back to drawing off screen where it finds no display, which would run unseen until

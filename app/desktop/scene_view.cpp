@@ -129,6 +129,34 @@ bool drivingAmong(const engine::Engine& e, const std::unordered_set<const Object
   return driving;
 }
 
+// A character's mark, turned to the viewer: a yellow "!" as it notices something, a pale blue
+// diamond over a dot while it searches. Unlit, so it reads in the dark too.
+void addMark(SceneView& out, const kit::NPCMark& m) {
+  const glm::vec3 at = v3(m.at) + glm::vec3(0, 0.25f, 0);
+  const glm::vec3 to = out.eye - at;
+  const float yaw = std::atan2(to.x, to.z);
+  const glm::mat4 base = glm::rotate(glm::translate(glm::mat4(1), at), yaw, {0, 1, 0});
+  const bool alert = m.kind == kit::NPCMark::Alert;
+  // It pops up (full size a tenth of a second after it appears) and grows with the distance,
+  // so that it still reads across a yard.
+  const float grow =
+      std::clamp(m.age / 0.1f, 0.3f, 1.0f) * std::clamp(glm::length(to) / 10, 1.0f, 3.0f);
+  DrawItem top, dot;
+  top.material.unlit = dot.material.unlit = true;
+  top.material.color = dot.material.color =
+      alert ? glm::vec4(1.0f, 0.85f, 0.1f, 1) : glm::vec4(0.55f, 0.8f, 1.0f, 1);
+  top.material.emission = dot.material.emission = glm::vec3(top.material.color);
+  const glm::vec3 up(0, grow, 0);
+  top.transform =
+      alert ? glm::scale(glm::translate(base, up * 0.1f), glm::vec3(0.09f, 0.3f, 0.09f) * grow)
+            : glm::scale(glm::rotate(glm::translate(base, up * 0.12f), glm::quarter_pi<float>(),
+                                     {0, 0, 1}),
+                         glm::vec3(0.18f, 0.18f, 0.05f) * grow);
+  dot.transform = glm::scale(glm::translate(base, up * -0.13f), glm::vec3(0.09f) * grow);
+  out.items.push_back(top);
+  out.items.push_back(dot);
+}
+
 glm::vec4 debugColor(const engine::Collider& c) {
   if (c.isTrigger) return {1.0f, 0.85f, 0.2f, 1};
   if (dynamic_cast<const engine::CharacterBody*>(&c)) return {1.0f, 0.3f, 0.3f, 1};
@@ -478,6 +506,11 @@ SceneView SceneViewBuilder::build(const engine::Engine& e, int width, int height
         if (out.lights.lights.size() > SceneLights::kMaxLights) out.lights.lights.pop_back();
       }
     }
+  }
+  if (auto* registry = e.findComponent<kit::NPCRegistry>()) {
+    marks_.clear();
+    registry->marks(marks_);
+    for (const kit::NPCMark& m : marks_) addMark(out, m);
   }
   return out;
 }

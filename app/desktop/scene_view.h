@@ -1,8 +1,9 @@
 #pragma once
 // What the 3D view draws this frame, gathered from the engine: the camera's matrices, the
 // environment and lights, every visual (MeshRenderer) as a shape with its material, characters
-// as posed skinned people, the weapon in hand, particles, and (in the debug view) every collider as
-// wire lines. No GL here, so what lands where can be tested without a display.
+// as posed skinned people with the alert and search marks over their heads, the weapon in hand,
+// particles, and (in the debug view) every collider as wire lines. No GL here, so what lands where
+// can be tested without a display.
 #include <array>
 #include <filesystem>
 #include <string>
@@ -13,6 +14,7 @@
 #include "materials.h"
 #include "meshes.h"
 #include "platform/character_kit/character_animator.h"
+#include "platform/character_kit/npc_registry.h"
 #include "platform/engine/engine.h"
 #include "skinned_model.h"
 
@@ -131,6 +133,7 @@ class SceneViewBuilder {
   kit::CharacterAnimator animator_;
   SkinnedModels models_;
   Pose pose_, layer_;
+  std::vector<kit::NPCMark> marks_;  // the characters' marks, kept between frames
   float lastTime_ = 0;
   glm::vec3 lastEye_{0};
   float eyeSpeed_ = 0;

@@ -7,6 +7,8 @@
 #include "platform/character_kit/camera_control.h"
 #include "platform/character_kit/character_look.h"
 #include "platform/character_kit/npc_ai.h"
+#include "platform/character_kit/npc_behavior.h"
+#include "platform/character_kit/npc_registry.h"
 #include "platform/character_kit/vehicle.h"
 #include "platform/engine/collider.h"
 #include "platform/engine/visual/light.h"
@@ -253,6 +255,38 @@ TEST(Sprites, AreChosenByTheSystemsLook) {
       {{0.6f, 0.5f, 0.35f, 1}, 0.3f, 0.2f, "sprites/dust"},
   };
   for (const Case& c : cases) EXPECT_EQ(spriteFor(c.color, c.size, c.life), c.picture);
+}
+
+// A character that turns alert shows a yellow mark over its head for a while; one that searches,
+// a blue one while it searches; no mark otherwise.
+TEST_F(SceneViewTest, AlertAndSearchShowAMarkOverTheCharacter) {
+  e.createObject("NPC Manager").addComponent<kit::NPCRegistry>();
+  engine::Object& npc = e.createObject("Guard");
+  npc.transform().setLocalPosition({0, 0.9f, 6});
+  auto& ai = npc.addComponent<kit::NPCAI>();
+  ai.factionNum = 2;
+  e.step(0.02f);
+  auto* behavior = npc.getComponent<kit::NPCBehavior>();
+  ASSERT_NE(behavior, nullptr);
+  behavior->setEnabled(false);  // the marks set by hand, not by a fight
+  auto marksAbove = [&](glm::vec4 colour) {
+    int n = 0;
+    for (const DrawItem& item : build().items)
+      if (item.material.unlit && item.material.color == colour && item.transform[3].y > 2.2f) ++n;
+    return n;
+  };
+  const glm::vec4 yellow{1.0f, 0.85f, 0.1f, 1}, blue{0.55f, 0.8f, 1.0f, 1};
+  EXPECT_EQ(marksAbove(yellow) + marksAbove(blue), 0);
+  behavior->mark = 1;
+  behavior->markSince = e.now();
+  EXPECT_EQ(marksAbove(yellow), 2);
+  behavior->markSince = e.now() - behavior->markTime - 0.1f;
+  EXPECT_EQ(marksAbove(yellow), 0) << "the alert mark fades";
+  behavior->mark = 2;
+  behavior->state = kit::NPCState::Search;
+  EXPECT_EQ(marksAbove(blue), 2);
+  behavior->state = kit::NPCState::Return;
+  EXPECT_EQ(marksAbove(blue), 0);
 }
 
 }  // namespace
