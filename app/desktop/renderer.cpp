@@ -231,6 +231,60 @@ std::string variantSource(const char* body, int variant, bool instanced, bool sk
   return s + text;
 }
 
+// Terrain: three materials blended by the shares each vertex carries, their pictures tiled in
+// world metres seen from above, lit by the sun and the sky and fogged like the meshes.
+const char* kTerrainVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec3 aWeights;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec3 vWeights;
+void main() {
+  vec4 w = uModel * vec4(aPos, 1.0);
+  vWorld = w.xyz;
+  vNormal = mat3(uModel) * aNormal;
+  vWeights = aWeights;
+  gl_Position = uViewProj * w;
+}
+)";
+
+const char* kTerrainFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec3 vWeights;
+uniform vec4 uColor[3];
+uniform float uTiling[3];
+uniform int uTextured[3];
+uniform sampler2D uTex0;
+uniform sampler2D uTex1;
+uniform sampler2D uTex2;
+uniform vec3 uToSun;
+uniform vec3 uSun;
+uniform vec3 uAmbient;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec2 uFog;  // start, 1 / (end - start); 0 for none
+out vec4 fragColor;
+vec3 layer(int i, sampler2D tex) {
+  vec3 c = uColor[i].rgb;
+  if (uTextured[i] != 0) c *= texture(tex, vWorld.xz * uTiling[i]).rgb;
+  return c;
+}
+void main() {
+  vec3 n = normalize(vNormal);
+  vec3 base = layer(0, uTex0) * vWeights.x + layer(1, uTex1) * vWeights.y +
+              layer(2, uTex2) * vWeights.z;
+  vec3 light = uAmbient * (0.75 + 0.25 * n.y) + uSun * max(dot(n, uToSun), 0.0);
+  vec3 colour = base * light;
+  if (uFog.y > 0.0)
+    colour = mix(colour, uFogColor, clamp((length(vWorld - uEye) - uFog.x) * uFog.y, 0.0, 1.0));
+  fragColor = vec4(colour, 1.0);
+}
+)";
+
 // The view ray of each corner is worked out per vertex; the pixels only normalize it.
 const char* kSkyVertex = R"(#version 330 core
 uniform mat4 uInvViewProj;
@@ -417,6 +471,8 @@ Renderer::~Renderer() {
   for (GpuMesh& m : meshes_) release(m);
   for (auto& [path, m] : models_) release(m);
   for (auto& [path, m] : skinnedMeshes_) release(m);
+  for (TerrainGpu& t : terrainMeshes_) release(t.mesh);
+  if (terrainProgram_) glDeleteProgram(terrainProgram_);
   glDeleteVertexArrays(1, &instanceVao_);
   glDeleteBuffers(1, &instanceVbo_);
   glDeleteVertexArrays(1, &spriteVao_);
@@ -531,6 +587,7 @@ void Renderer::draw(const engine::Engine& engine, const UiFrame& ui, const Point
     // the shading of every hidden pixel.
     drawItems(view_.items, view_.view, view_.projection, true, Pass::Opaque);
     drawFigures(view_);
+    drawTerrains(vp);
     drawSky(vp);
     drawItems(view_.items, view_.view, view_.projection, true, Pass::SeeThrough);
     drawSprites(view_);
@@ -573,6 +630,87 @@ void Renderer::drawSky(const glm::mat4& viewProjection) {
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
   glDepthFunc(GL_LESS);
+}
+
+void Renderer::drawTerrains(const glm::mat4& viewProjection) {
+  const auto release = [](GpuMesh& m) {
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+    glDeleteVertexArrays(1, &m.vao);
+  };
+  std::erase_if(terrainMeshes_, [&](TerrainGpu& t) {
+    const bool seen = std::any_of(view_.terrains.begin(), view_.terrains.end(),
+                                  [&](const TerrainItem& i) { return i.field == t.field; });
+    if (!seen) release(t.mesh);
+    return !seen;
+  });
+  if (view_.terrains.empty()) return;
+  if (!terrainProgram_) terrainProgram_ = gl::program("terrain", kTerrainVertex, kTerrainFragment);
+  const GLuint p = terrainProgram_;
+  glUseProgram(p);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);  // seen from above, and from below only by mistake
+  const Environment& env = view_.environment;
+  glUniformMatrix4fv(loc(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniform3fv(loc(p, "uToSun"), 1, glm::value_ptr(view_.lights.toSun));
+  glUniform3fv(loc(p, "uSun"), 1, glm::value_ptr(view_.lights.sun));
+  glUniform3fv(loc(p, "uAmbient"), 1, glm::value_ptr(view_.lights.ambient));
+  glUniform3fv(loc(p, "uEye"), 1, glm::value_ptr(view_.eye));
+  glUniform3fv(loc(p, "uFogColor"), 1, glm::value_ptr(env.fog));
+  const glm::vec2 fog = env.fogEnd > env.fogStart
+                            ? glm::vec2(env.fogStart, 1.0f / (env.fogEnd - env.fogStart))
+                            : glm::vec2(0);
+  glUniform2fv(loc(p, "uFog"), 1, glm::value_ptr(fog));
+  for (const TerrainItem& item : view_.terrains) {
+    auto it = std::find_if(terrainMeshes_.begin(), terrainMeshes_.end(),
+                           [&](const TerrainGpu& t) { return t.field == item.field; });
+    if (it == terrainMeshes_.end()) {
+      const TerrainMesh mesh = makeTerrainMesh(item);
+      GpuMesh g;
+      glGenVertexArrays(1, &g.vao);
+      glGenBuffers(1, &g.vbo);
+      glGenBuffers(1, &g.ibo);
+      glBindVertexArray(g.vao);
+      glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+      glBufferData(GL_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(TerrainVertex)),
+                   mesh.vertices.data(), GL_STATIC_DRAW);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
+                   mesh.indices.data(), GL_STATIC_DRAW);
+      gl::floatAttributes(sizeof(TerrainVertex), {{3, offsetof(TerrainVertex, position)},
+                                                  {3, offsetof(TerrainVertex, normal)},
+                                                  {3, offsetof(TerrainVertex, weights)}});
+      glBindVertexArray(0);
+      g.count = static_cast<GLsizei>(mesh.indices.size());
+      it = terrainMeshes_.insert(terrainMeshes_.end(), {item.field, g});
+    }
+    glUniformMatrix4fv(loc(p, "uModel"), 1, GL_FALSE, glm::value_ptr(item.transform));
+    std::array<glm::vec4, 3> colours{};
+    std::array<float, 3> tiling{};
+    std::array<GLint, 3> textured{};
+    for (std::size_t i = 0; i < 3; ++i) {
+      const Material& m = item.materials[i];
+      colours[i] = m.color;
+      tiling[i] = m.tiling;
+      const GlTexture* tex = m.texture.empty() ? nullptr : &textures_->get(m.texture, true);
+      textured[i] = tex && tex->id ? 1 : 0;
+      glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
+      glBindTexture(GL_TEXTURE_2D, textured[i] ? tex->id : 0);
+      const std::string sampler = "uTex" + std::to_string(i);
+      glUniform1i(loc(p, sampler.c_str()), static_cast<GLint>(i));
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glUniform4fv(loc(p, "uColor[0]"), 3, glm::value_ptr(colours[0]));
+    glUniform1fv(loc(p, "uTiling[0]"), 3, tiling.data());
+    glUniform1iv(loc(p, "uTextured[0]"), 3, textured.data());
+    glBindVertexArray(it->mesh.vao);
+    glDrawElements(GL_TRIANGLES, it->mesh.count, GL_UNSIGNED_INT, nullptr);
+  }
+  glBindVertexArray(0);
 }
 
 Renderer::MeshProgram& Renderer::meshProgram(int variant) {

@@ -106,6 +106,8 @@ class Renderer {
   // cannot be read is logged once and drawn as its box).
   const GpuMesh& meshOf(const DrawItem& item);
   void drawSky(const glm::mat4& viewProjection);
+  // The terrains, their meshes made on first sight and let go when no longer in the view.
+  void drawTerrains(const glm::mat4& viewProjection);
   enum class Pass { Opaque, SeeThrough, Both };
   void drawItems(const std::vector<DrawItem>& items, const glm::mat4& view,
                  const glm::mat4& projection, bool world, Pass which);
@@ -145,6 +147,12 @@ class Renderer {
   std::vector<Instance> instances_;
   GLuint instanceVao_ = 0, instanceVbo_ = 0;
   unsigned passCount_ = 0;
+  struct TerrainGpu {
+    std::shared_ptr<const engine::Heightfield> field;
+    GpuMesh mesh;
+  };
+  std::vector<TerrainGpu> terrainMeshes_;
+  GLuint terrainProgram_ = 0;  // made with the first terrain seen
   struct SpriteVertex {
     glm::vec3 position;
     glm::vec2 uv;

@@ -13,6 +13,7 @@
 #include "platform/character_kit/vehicle.h"
 #include "platform/character_kit/weapon_behavior.h"
 #include "platform/engine/collider.h"
+#include "platform/engine/terrain.h"
 #include "platform/engine/visual/light.h"
 #include "platform/engine/visual/mesh_renderer.h"
 #include "platform/engine/visual/scene_environment.h"
@@ -39,6 +40,21 @@ glm::vec4 rgba(const engine::Color& c) {
 }
 glm::quat quat(const engine::Quat& q) {
   return {q.w, q.x, q.y, q.z};
+}
+
+TerrainItem terrainItem(const engine::Terrain& t, MaterialLibrary& materials) {
+  TerrainItem item;
+  item.field = t.field();
+  const engine::Transform& at = t.transform();
+  item.transform = glm::translate(glm::mat4(1), v3(at.position() + at.rotation() * t.center)) *
+                   glm::mat4_cast(quat(at.rotation()));
+  item.materials = {materials.get(t.lowMaterial), materials.get(t.highMaterial),
+                    materials.get(t.steepMaterial)};
+  item.highFrom = t.highFrom;
+  item.highTo = t.highTo;
+  item.steepFrom = t.steepFrom;
+  item.steepTo = t.steepTo;
+  return item;
 }
 
 bool answers(const Object& o, std::string_view op) {
@@ -369,6 +385,10 @@ SceneView SceneViewBuilder::build(const engine::Engine& e, int width, int height
     // Colliders: stand-ins for undressed ones, wires in the debug view.
     for (engine::Collider* c : root->getComponentsInChildren<engine::Collider>()) {
       if (!c->enabled() || viewer.count(&c->object())) continue;
+      if (const auto* terrain = dynamic_cast<const engine::Terrain*>(c)) {
+        out.terrains.push_back(terrainItem(*terrain, materials));
+        continue;
+      }
       const engine::ShapeDesc s = c->shape();
       const engine::Transform& t = c->transform();
       const glm::mat4 at =
@@ -387,6 +407,8 @@ SceneView SceneViewBuilder::build(const engine::Engine& e, int width, int height
         case engine::ShapeKind::Capsule:
           size = {s.radius * 2, s.height, s.radius * 2};
           shape = Shape::Capsule;
+          break;
+        case engine::ShapeKind::Heightfield:  // terrains are drawn above
           break;
       }
       if (options.debugColliders) {

@@ -17,6 +17,7 @@
 #include "platform/character_kit/npc_registry.h"
 #include "platform/engine/engine.h"
 #include "skinned_model.h"
+#include "terrain_mesh.h"
 
 namespace desktop {
 
@@ -100,6 +101,7 @@ struct SceneView {
   std::vector<Sprite> sprites;      // world space, particles
   std::vector<DrawItem> viewModel;  // camera space (x right, y up, z ahead), drawn on top
   glm::mat4 viewModelProjection{1};
+  std::vector<TerrainItem> terrains;
   std::vector<DebugLine> lines;  // world space
   int characters = 0;            // people drawn
 };

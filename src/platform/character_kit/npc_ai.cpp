@@ -201,9 +201,14 @@ engine::Vec3 NPCAI::crowdPush() {
 }
 
 void NPCAI::move(const engine::Vec3& displacement) {
-  if (engine::CharacterBody* b = body_.get())
+  if (engine::CharacterBody* b = body_.get()) {
+    // A walker has no gravity of its own, so downhill the ground falls away from under it: one
+    // that stood on the ground steps down as far as a walkable slope (up to 50 degrees) drops
+    // over the step.
+    const bool stood = b->grounded();
     b->move(displacement);
-  else
+    if (stood && !b->grounded()) b->move({0, -(flat(displacement).length() * 1.2f + 0.01f), 0});
+  } else
     transform().setPosition(transform().position() + displacement);
 }
 
