@@ -154,6 +154,9 @@ bool CoverMap::shields(engine::Engine& e, int index, const engine::Vec3& threatE
 
 template <class Fn>
 void CoverMap::forNear(const engine::Vec3& at, float radius, const NPCAI* self, Fn fn) const {
+  // A radius set far too wide (or not a number) looks over a fixed round, not millions of cells.
+  radius = std::isfinite(radius) ? std::clamp(radius, 0.0f, kMaxRadius) : 0.0f;
+  if (!std::isfinite(at.x) || !std::isfinite(at.z)) return;
   const int x0 = static_cast<int>(std::floor((at.x - radius) / kCell));
   const int x1 = static_cast<int>(std::floor((at.x + radius) / kCell));
   const int z0 = static_cast<int>(std::floor((at.z - radius) / kCell));

@@ -28,6 +28,7 @@ class CoverMap {
   static constexpr float kStandOff = 0.55f;  // metres from the side a spot stands
   static constexpr float kSpacing = 1.5f;    // metres between the spots along a side
   static constexpr int kMaxSpots = 60000;    // a level's cap; the first sides found win
+  static constexpr float kMaxRadius = 100;   // metres: the widest search
 
   struct Spot {
     engine::Vec3 at;      // on the ground

@@ -107,7 +107,7 @@ void NPCAttack::fight(NPCAI& self, NPCPerception& sense) {
     readyAt_ = now + fireRate;
   } else {
     burstLeft_ = std::max(1, burstSize);
-    readyAt_ = now + burstPause;
+    readyAt_ = now + burstPause * (suppressing ? std::max(0.0f, suppressPause) : 1.0f);
   }
 }
 
@@ -144,7 +144,9 @@ void NPCAttack::shoot(NPCAI& self, NPCPerception& sense, engine::Object& target)
   }
   const engine::Vec3 to = aim - eye;
   const float distance = std::max(1e-3f, to.length());
-  const float degrees = spreadFor(distance, sense.targetVelocity.length(), skill, now - engagedAt_);
+  const float degrees =
+      spreadFor(distance, sense.targetVelocity.length(), skill, now - engagedAt_) *
+      (suppressing ? std::max(1.0f, suppressSpread) : 1.0f);
   const engine::Vec3 direction = scatter(to / distance, degrees);
 
   engine::Vec3 from = eye;
@@ -221,6 +223,9 @@ void registerNpcAttack(engine::TypeRegistry& registry) {
     t.field("firstMissChance", &NPCAttack::firstMissChance, "chance each of them does");
     t.field("clipSize", &NPCAttack::clipSize, "shots before a reload; 0: never");
     t.field("reloadTime", &NPCAttack::reloadTime, "seconds");
+    t.field("suppressPause", &NPCAttack::suppressPause, "times the burst pause, suppressing");
+    t.field("suppressSpread", &NPCAttack::suppressSpread, "times the spread, suppressing");
+    t.field("suppressing", &NPCAttack::suppressing, "set by its squad role");
     t.field("meleeReach", &NPCAttack::meleeReach, "metres");
     t.field("meleeWindup", &NPCAttack::meleeWindup, "seconds from swing to blow");
     t.field("meleeRate", &NPCAttack::meleeRate, "seconds between swings");

@@ -38,6 +38,9 @@ class NPCAttack : public engine::Component {
   float firstMissChance = 0.6f;  // the chance each of them does, before the difficulty
   int clipSize = 24;             // shots before it reloads; 0: it never does
   float reloadTime = 2;          // seconds
+  float suppressPause = 0.6f;    // suppressing fire: times the burst pause...
+  float suppressSpread = 1.3f;   // ...and times the spread: more shots, less aimed
+  bool suppressing = false;      // set by its behaviour for its squad's suppressor
   float meleeReach = 1.8f;       // metres
   float meleeWindup = 0.35f;     // seconds from the swing's start to the blow
   float meleeRate = 1.2f;        // seconds between swings

@@ -190,6 +190,7 @@ void NPCBehavior::decide(NPCAI& self) {
   const bool escorted = self.followPlayer || self.hasOrder;
   self.pace = 1;
   self.crouched = false;
+  if (NPCAttack* a = attack_.get()) a->suppressing = role == SquadRole::Suppress;
   NPCRegistry* registry = self.registry();
   Squad* squad = registry && !escorted ? registry->squadOf(self) : nullptr;
   if (squad && squad->retreating && !retreated_ && target) startRetreat(self);

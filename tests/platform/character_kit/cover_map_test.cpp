@@ -76,6 +76,9 @@ TEST_F(CoverMapTest, TheSpotFoundIsFreeAndShieldedFromTheThreat) {
   EXPECT_EQ(map.find(e, {0, 0, 2}, threat, 1, 4, kSolid, b), -1) << "none within a metre";
   map.release(a);
   EXPECT_EQ(map.find(e, {0, 0, -2}, threat, 10, 4, kSolid, b), first);
+  // A radius from bad scene data searches a bounded round.
+  EXPECT_GE(map.find(e, {0, 0, 2}, threat, 1e30f, 4, kSolid, b), 0);
+  EXPECT_EQ(map.find(e, {0, 0, 2}, threat, std::nanf(""), 4, kSolid, b), -1);
 }
 
 TEST_F(CoverMapTest, AnAuthoredPointFacesWhatShieldsIt) {

@@ -402,3 +402,19 @@ TEST_F(CombatTest, AFollowerFightsFromCoverNearThePlayer) {
   until([&] { return attack(follower).shotsFired > 0; }, 6);
   EXPECT_GT(attack(follower).shotsFired, 0) << "it peeks and fires";
 }
+
+TEST_F(CombatTest, ASuppressorFiresMoreAndLessAimed) {
+  kit::NPCAI& holder = character("Holder", {-20, 0, 10}, 2, 180);
+  kit::NPCAI& suppressor = character("Suppressor", {20, 0, 10}, 2, 180);
+  e.step(kFrame);
+  for (kit::NPCAI* n : {&holder, &suppressor}) {
+    behavior(*n).useCover = false;
+    attack(*n).clipSize = 0;
+  }
+  behavior(suppressor).role = kit::SquadRole::Suppress;
+  seconds(8);
+  EXPECT_TRUE(attack(suppressor).suppressing);
+  EXPECT_FALSE(attack(holder).suppressing);
+  // Bursts of 3 every 0.3 + 1.2 s against every 0.3 + 0.72 s.
+  EXPECT_GE(attack(suppressor).shotsFired, attack(holder).shotsFired + 6);
+}
