@@ -586,16 +586,18 @@ void Renderer::draw(const engine::Engine& engine, const UiFrame& ui, const Point
     // The opaque world first, nearest first, then the sky behind it: software rasterizers skip
     // the shading of every hidden pixel.
     drawItems(view_.items, view_.view, view_.projection, true, Pass::Opaque);
-    drawFigures(view_);
+    drawFigures(view_.figures, view_.view, view_.projection, true);
     drawTerrains(vp);
     drawSky(vp);
     drawItems(view_.items, view_.view, view_.projection, true, Pass::SeeThrough);
-    drawSprites(view_);
+    drawSprites(view_.sprites, view_.view, view_.projection, view_.eye);
     drawLines(view_, vp);
     // The weapon: its own depth range, lit by the same sun turned into the camera's frame.
     glClear(GL_DEPTH_BUFFER_BIT);
-    drawItems(view_.viewModel, glm::scale(glm::mat4(1), {1, 1, -1}), view_.viewModelProjection,
-              false, Pass::Both);
+    const glm::mat4 cameraSpace = glm::scale(glm::mat4(1), {1, 1, -1});
+    drawItems(view_.viewModel, cameraSpace, view_.viewModelProjection, false, Pass::Both);
+    drawFigures(view_.viewFigures, cameraSpace, view_.viewModelProjection, false);
+    drawSprites(view_.viewSprites, cameraSpace, view_.viewModelProjection, glm::vec3(0));
     if (sw != w || sh != h) {
       glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -949,17 +951,22 @@ const Renderer::GpuMesh* Renderer::skinnedMesh(const std::string& path) {
   return it->second.vao ? &it->second : nullptr;
 }
 
-void Renderer::drawFigures(const SceneView& v) {
-  if (v.figures.empty()) return;
+void Renderer::drawFigures(const std::vector<FigureItem>& figures, const glm::mat4& view,
+                           const glm::mat4& projection, bool world) {
+  if (figures.empty()) return;
+  const SceneView& v = view_;
   ++passCount_;
   PassUniforms u;
-  u.viewProj = v.projection * v.view;
-  u.toSun = v.lights.toSun;
+  u.viewProj = projection * view;
+  // The weapon in hand is in camera space: the sun is turned into it, lamps and fog stay out.
+  u.toSun = world ? v.lights.toSun
+                  : glm::normalize(glm::vec3(glm::scale(glm::mat4(1), {1, 1, -1}) * v.view *
+                                             glm::vec4(v.lights.toSun, 0)));
   u.sun = v.lights.sun;
-  u.ambient = v.lights.ambient;
-  u.eye = v.eye;
+  u.ambient = world ? v.lights.ambient : v.lights.ambient * 1.3f + glm::vec3(0.05f);
+  u.eye = world ? v.eye : glm::vec3(0);
   u.fogColor = v.environment.fog;
-  const bool fog = v.environment.fogEnd > v.environment.fogStart;
+  const bool fog = world && v.environment.fogEnd > v.environment.fogStart;
   if (fog) u.fog = {v.environment.fogStart, 1.0f / (v.environment.fogEnd - v.environment.fogStart)};
   const Frustum frustum(u.viewProj);
   glEnable(GL_DEPTH_TEST);
@@ -968,10 +975,10 @@ void Renderer::drawFigures(const SceneView& v) {
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);
-  for (const FigureItem& f : v.figures) {
+  for (const FigureItem& f : figures) {
     const Bounds b{glm::vec3(f.transform * glm::vec4(0, 0, 0, 1)) + glm::vec3(0, 0.9f, 0),
                    f.radius};
-    if (!frustum.sees(b)) continue;
+    if (world && !frustum.sees(b)) continue;
     const GpuMesh* g = skinnedMesh(f.model);
     if (!g || f.joints.empty()) continue;
     // People are small: every lamp that reaches one lights it per vertex.
@@ -979,7 +986,7 @@ void Renderer::drawFigures(const SceneView& v) {
     std::array<glm::vec3, SceneLights::kMaxLights> colour{};
     std::size_t n = 0;
     for (const LightSource& l : v.lights.lights)
-      if (n < pos.size() && reaches(l, b)) {
+      if (world && n < pos.size() && reaches(l, b)) {
         pos[n] = {l.position, l.range};
         dir[n] = {l.direction, l.cosHalfAngle};
         colour[n++] = l.color;
@@ -1009,24 +1016,38 @@ void Renderer::drawFigures(const SceneView& v) {
   glDisable(GL_CULL_FACE);
 }
 
-void Renderer::drawSprites(const SceneView& v) {
-  if (v.sprites.empty()) return;
+void Renderer::drawSprites(const std::vector<Sprite>& sprites, const glm::mat4& view,
+                           const glm::mat4& projection, glm::vec3 eye) {
+  if (sprites.empty()) return;
   // Far to near, so each covers what is behind it.
   spriteOrder_.clear();
-  for (std::size_t i = 0; i < v.sprites.size(); ++i) spriteOrder_.push_back(i);
+  for (std::size_t i = 0; i < sprites.size(); ++i) spriteOrder_.push_back(i);
   std::sort(spriteOrder_.begin(), spriteOrder_.end(), [&](std::size_t a, std::size_t b) {
-    return glm::length(v.sprites[a].position - v.eye) > glm::length(v.sprites[b].position - v.eye);
+    return glm::length(sprites[a].position - eye) > glm::length(sprites[b].position - eye);
   });
   // The camera's right and up in the world: the corners of every picture lie along them.
-  const glm::mat4 inverseView = glm::inverse(v.view);
+  const glm::mat4 inverseView = glm::inverse(view);
   const glm::vec3 right = glm::vec3(inverseView[0]), up = glm::vec3(inverseView[1]);
   spriteVertices_.clear();
   for (std::size_t i : spriteOrder_) {
-    const Sprite& s = v.sprites[i];
-    const float c = std::cos(s.spin) * s.size * 0.5f, n = std::sin(s.spin) * s.size * 0.5f;
-    const glm::vec3 a = right * c + up * n, b = up * c - right * n;
-    const glm::vec3 corner[4] = {s.position - a - b, s.position + a - b, s.position + a + b,
-                                 s.position - a + b};
+    const Sprite& s = sprites[i];
+    glm::vec3 a, b, centre = s.position;
+    if (s.flat) {
+      a = glm::vec3(s.size * 0.5f, 0, 0);
+      b = glm::vec3(0, 0, s.size * 0.5f);
+    } else if (s.along != glm::vec3(0)) {
+      // A streak: its length along `along`, its width across it, turned to face the eye.
+      const glm::vec3 across = glm::cross(s.along, eye - s.position);
+      const float l = glm::length(across);
+      a = (l > 1e-6f ? across / l : right) * (s.size * 0.5f);
+      b = s.along * 0.5f;
+      centre += b;
+    } else {
+      const float c = std::cos(s.spin) * s.size * 0.5f, n = std::sin(s.spin) * s.size * 0.5f;
+      a = right * c + up * n;
+      b = up * c - right * n;
+    }
+    const glm::vec3 corner[4] = {centre - a - b, centre + a - b, centre + a + b, centre - a + b};
     const glm::vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     for (int k : {0, 1, 2, 0, 2, 3}) spriteVertices_.push_back({corner[k], uv[k], s.color});
   }
@@ -1037,7 +1058,7 @@ void Renderer::drawSprites(const SceneView& v) {
   glEnable(GL_BLEND);
   glUseProgram(spriteProgram_);
   glUniformMatrix4fv(loc(spriteProgram_, "uViewProj"), 1, GL_FALSE,
-                     glm::value_ptr(v.projection * v.view));
+                     glm::value_ptr(projection * view));
   glUniform1i(loc(spriteProgram_, "uTex"), 0);
   glBindVertexArray(spriteVao_);
   glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
@@ -1048,10 +1069,10 @@ void Renderer::drawSprites(const SceneView& v) {
   // One draw for each run of sprites with the same picture and blending.
   std::size_t first = 0;
   while (first < spriteOrder_.size()) {
-    const Sprite& s = v.sprites[spriteOrder_[first]];
+    const Sprite& s = sprites[spriteOrder_[first]];
     std::size_t last = first + 1;
-    while (last < spriteOrder_.size() && v.sprites[spriteOrder_[last]].picture == s.picture &&
-           v.sprites[spriteOrder_[last]].additive == s.additive)
+    while (last < spriteOrder_.size() && sprites[spriteOrder_[last]].picture == s.picture &&
+           sprites[spriteOrder_[last]].additive == s.additive)
       ++last;
     const GlTexture& tex = textures_->get(std::string(s.picture), false);
     glBindTexture(GL_TEXTURE_2D, tex.id ? tex.id : whiteTexture());

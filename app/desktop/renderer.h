@@ -113,10 +113,12 @@ class Renderer {
                  const glm::mat4& projection, bool world, Pass which);
   void drawLines(const SceneView& v, const glm::mat4& viewProjection);
   // People: skinned on the GPU, lit by the sun, ambient light and the lamps that reach them.
-  void drawFigures(const SceneView& v);
+  void drawFigures(const std::vector<FigureItem>& figures, const glm::mat4& view,
+                   const glm::mat4& projection, bool world);
   const GpuMesh* skinnedMesh(const std::string& path);
   // Particles: blended pictures facing the camera, after the see-through world.
-  void drawSprites(const SceneView& v);
+  void drawSprites(const std::vector<Sprite>& sprites, const glm::mat4& view,
+                   const glm::mat4& projection, glm::vec3 eye);
   GLuint whiteTexture();  // for a sprite whose picture is missing
   void prepareTarget(int w, int h, int sw, int sh);
   void drawUi(const UiFrame& ui, const Pointer& pointer, int w, int h);

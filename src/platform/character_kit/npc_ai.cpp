@@ -272,8 +272,9 @@ void NPCAI::takeDamage(float amount, engine::Transform* attacker, bool) {
 // The body stays where it fell; it no longer follows, walks, fights or answers commands, and it
 // no longer blocks: a standing box left at a fallen body is an invisible pillar.
 void NPCAI::die(bool byPlayer) {
-  for (auto* c : object().getComponentsInChildren<engine::Collider>())
-    if (!c->isTrigger) c->setEnabled(false);
+  object().forEachComponentInChildren<engine::Collider>([](engine::Collider& c) {
+    if (!c.isTrigger) c.setEnabled(false);
+  });
   followPlayer = false;
   hasOrder = false;
   playerIsBehind = false;
