@@ -46,7 +46,8 @@ void NPCAttack::fight(NPCAI& self, NPCPerception& sense) {
   const float now = engine().now();
   if (!engaged_) {
     engaged_ = true;
-    readyAt_ = now + reactionTime;
+    const NPCRegistry* registry = self.registry();
+    readyAt_ = now + reactionTime * (registry ? std::max(0.0f, registry->reactionScale) : 1.0f);
     burstLeft_ = std::max(1, burstSize);
     swingLandsAt_ = -1;
   }

@@ -80,6 +80,8 @@ void registerNpcRegistry(engine::TypeRegistry& registry) {
   registry.add<NPCRegistry>("NPCRegistry", [](auto& t) {
     t.field("npcs", &NPCRegistry::npcs, "the level's characters");
     t.field("difficulty", &NPCRegistry::difficulty, "times the characters' damage and accuracy");
+    t.field("reactionScale", &NPCRegistry::reactionScale,
+            "multiplies the reaction time before a first shot");
     t.op("Register", &NPCRegistry::Register);
     t.op("Unregister", &NPCRegistry::Unregister);
   });

@@ -19,6 +19,8 @@ class NPCRegistry : public engine::Component {
   // The level's one difficulty knob: the characters' damage is multiplied by it and the spread
   // of their shots divided by it.
   float difficulty = 1;
+  // Multiplies every character's reaction time before its first shot: above 1 slower.
+  float reactionScale = 1;
   Crowd crowd;  // the walking characters, kept apart from each other
 
   void Register(engine::Object* npc);
