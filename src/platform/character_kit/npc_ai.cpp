@@ -8,8 +8,8 @@
 #include "platform/character_kit/npc_perception.h"
 #include "platform/character_kit/npc_registry.h"
 #include "platform/engine/collider.h"
-#include "platform/engine/physics_bridge.h"
 #include "platform/engine/navigation.h"
+#include "platform/engine/physics_bridge.h"
 #include "platform/engine/type_registry.h"
 
 namespace kit {
