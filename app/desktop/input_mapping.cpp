@@ -74,6 +74,8 @@ bool offersOptions(const engine::Engine& e) {
 
 void InputMapper::handle(const SDL_Event& event, engine::Engine& engine, const UiFrame& ui,
                          const OptionsFrame& optionsFrame) {
+  if (event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN) device_ = Device::Keyboard;
+  if (event.type == SDL_CONTROLLERBUTTONDOWN) device_ = Device::Pad;
   switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -390,6 +392,10 @@ void InputMapper::beforeStep(engine::Engine& engine, SDL_Window* window, float d
   if (control) {
     const PadState pad =
         pads_ && !options_.isOpen() ? pads_->read(settings_.gamepad.deadZone) : PadState{};
+    if (std::fabs(pad.moveX) + std::fabs(pad.moveY) + std::fabs(pad.lookX) + std::fabs(pad.lookY) +
+            pad.fire + pad.aim >
+        0.5f)
+      device_ = Device::Pad;
     const bool play = running_;
     const auto button = [&pad](SDL_GameControllerButton b) { return pad.buttons[b]; };
     const kit::PlayerLink* player = engine.findComponent<kit::PlayerLink>();

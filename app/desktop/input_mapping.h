@@ -9,6 +9,7 @@
 
 #include <optional>
 
+#include "control_texts.h"
 #include "gamepad.h"
 #include "options_model.h"
 #include "options_view.h"
@@ -56,6 +57,8 @@ class InputMapper {
   const std::optional<ScreenRect>& entry() const { return entry_; }
   bool entryLit() const;
   const UiFocus& focus() const { return focus_; }
+  // What the player used last: the texts that name controls follow it.
+  Device device() const { return device_; }
 
  private:
   void key(const SDL_KeyboardEvent& k, engine::Engine& engine);
@@ -93,6 +96,7 @@ class InputMapper {
   bool running_ = false;  // a level runs: the pads play rather than navigate
   bool focused_ = true;
   bool pausePending_ = false;
+  Device device_ = Device::Keyboard;
   // The mouse was freed and put in the middle of the window: it lights and presses nothing
   // until it moves, so whatever lies under the middle of a new panel is safe.
   bool parked_ = false;

@@ -79,7 +79,7 @@ class Game {
         pads_(settings.file().parent_path() / "gamecontrollerdb.txt"),
         input_(live_, menu_, pads_.ready() ? &pads_ : nullptr),
         display_(o.display),
-        overlay_(w, r.context()) {
+        overlay_(w, r.context(), r.text().coversChinese() ? r.text().fontFile() : std::string()) {
     display_.setRenderScale(o.renderScale.value_or(live_.video.renderScale));
   }
 
@@ -151,14 +151,15 @@ class Game {
     SDL_Event e;
     bool open = true;
     while (SDL_PollEvent(&e)) {
+      // The display keys (full screen, screenshot) work over a video too.
       if (e.type == SDL_QUIT)
         open = false;
+      else if (display_.handle(e))
+        displayKeys();
       else if (session_.host().videoShowing())
         videoEvent(e);
       else if (overlay_.handle(e, display_.overlayWanted()))
         continue;
-      else if (display_.handle(e))
-        displayKeys();
       else if (!pads_.handle(e))
         input_.handle(e, session_.engine(), ui_, optionsFrame_);
     }
@@ -175,8 +176,18 @@ class Game {
     input_.beforeStep(e, window_, dt);
     e.step(dt);
     session_.host().update();
+    keepControlTexts();
     if (audio_) audio_->afterFrame(dt);
     applySettings();
+  }
+
+  // The help line and the tips name the keys the player has bound, or the pad's buttons.
+  void keepControlTexts() {
+    const desktop::Device device = input_.device();
+    if (textsDevice_ == device && textsKeys_ == live_.controls.keys) return;
+    textsDevice_ = device;
+    textsKeys_ = live_.controls.keys;
+    desktop::applyControlTexts(session_.engine(), textsKeys_, device);
   }
 
   // F11 and F2 change the settings for this run, as the options would, without writing them.
@@ -261,6 +272,15 @@ class Game {
     if (const std::string tip = session_.host().tip(); !tip.empty())
       text({m.centreX - width / 2, m.centreY - 240 * m.scale, width, 36 * m.scale}, tip,
            22 * m.scale);
+    if (const std::string gave = session_.host().gave(english); !gave.empty()) {
+      desktop::UiItem band;
+      // Below the middle, between a menu's cards and its bottom row.
+      band.rect = {m.centreX - 300 * m.scale, m.centreY + 205 * m.scale, 600 * m.scale,
+                   44 * m.scale};
+      band.color = {0.05f, 0.06f, 0.09f, 0.85f};
+      ui_.items.push_back(band);
+      text(band.rect, gave, 24 * m.scale);
+    }
     videoClose_ = {};
     if (!session_.host().videoShowing()) return;
     int w = 0, h = 0;
@@ -355,6 +375,8 @@ class Game {
   desktop::DisplayControls display_;
   desktop::DevOverlay overlay_;
   desktop::FrameStats stats_, recent_;
+  std::optional<desktop::Device> textsDevice_;
+  desktop::KeyBindings textsKeys_{};
 };
 
 // SDL falls back to drawing off screen where it finds no display, which would run unseen until

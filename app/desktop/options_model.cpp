@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "control_texts.h"
+
 namespace desktop {
 namespace {
 
@@ -231,8 +233,8 @@ void OptionsModel::refresh() {
     if (e.value) item.value = e.value();
     if (e.kind == ItemKind::Key) {
       const auto& keys = settings_.controls.keys[static_cast<std::size_t>(e.action)];
-      item.value = keyName(keys[0]);
-      item.second = keyName(keys[1]);
+      item.value = keyLabel(keys[0], settings_.language);
+      item.second = keyLabel(keys[1], settings_.language);
       item.conflict = inConflict(settings_.controls.keys, static_cast<Action>(e.action));
     }
     items_.push_back(std::move(item));

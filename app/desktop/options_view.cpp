@@ -126,7 +126,7 @@ ScreenRect optionsEntryRect(const CanvasMapping& m, bool inLevel) {
 }
 
 ScreenRect noticeRect(const CanvasMapping& m) {
-  return m.toScreen({0, 250, 900, 32});
+  return m.toScreen({0, -286, 560, 28});
 }
 
 ScreenRect fpsRect(const CanvasMapping& m) {

@@ -33,9 +33,9 @@ ScreenRect optionsEntryRect(const CanvasMapping& mapping, bool inLevel);
 void drawOptionsEntry(std::vector<UiItem>& out, const ScreenRect& r, float scale, Language language,
                       bool focused, bool hovered);
 
-// The desktop's own messages (a settings file with errors) and its frame counter: in the upper
-// middle and at the top right under the HUD's pause button, clear of the HUD's readouts, the
-// help line and the level's title.
+// The desktop's own messages (a settings file with errors) and its frame counter: low in the
+// middle, above the options button's place, and at the top right under the HUD's pause button,
+// clear of the HUD's readouts, the help line, the level's title and its briefing.
 ScreenRect noticeRect(const CanvasMapping& mapping);
 ScreenRect fpsRect(const CanvasMapping& mapping);
 

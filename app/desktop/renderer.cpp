@@ -231,6 +231,60 @@ std::string variantSource(const char* body, int variant, bool instanced, bool sk
   return s + text;
 }
 
+// Terrain: three materials blended by the shares each vertex carries, their pictures tiled in
+// world metres seen from above, lit by the sun and the sky and fogged like the meshes.
+const char* kTerrainVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec3 aWeights;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec3 vWeights;
+void main() {
+  vec4 w = uModel * vec4(aPos, 1.0);
+  vWorld = w.xyz;
+  vNormal = mat3(uModel) * aNormal;
+  vWeights = aWeights;
+  gl_Position = uViewProj * w;
+}
+)";
+
+const char* kTerrainFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec3 vWeights;
+uniform vec4 uColor[3];
+uniform float uTiling[3];
+uniform int uTextured[3];
+uniform sampler2D uTex0;
+uniform sampler2D uTex1;
+uniform sampler2D uTex2;
+uniform vec3 uToSun;
+uniform vec3 uSun;
+uniform vec3 uAmbient;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec2 uFog;  // start, 1 / (end - start); 0 for none
+out vec4 fragColor;
+vec3 layer(int i, sampler2D tex) {
+  vec3 c = uColor[i].rgb;
+  if (uTextured[i] != 0) c *= texture(tex, vWorld.xz * uTiling[i]).rgb;
+  return c;
+}
+void main() {
+  vec3 n = normalize(vNormal);
+  vec3 base = layer(0, uTex0) * vWeights.x + layer(1, uTex1) * vWeights.y +
+              layer(2, uTex2) * vWeights.z;
+  vec3 light = uAmbient * (0.75 + 0.25 * n.y) + uSun * max(dot(n, uToSun), 0.0);
+  vec3 colour = base * light;
+  if (uFog.y > 0.0)
+    colour = mix(colour, uFogColor, clamp((length(vWorld - uEye) - uFog.x) * uFog.y, 0.0, 1.0));
+  fragColor = vec4(colour, 1.0);
+}
+)";
+
 // The view ray of each corner is worked out per vertex; the pixels only normalize it.
 const char* kSkyVertex = R"(#version 330 core
 uniform mat4 uInvViewProj;
@@ -417,6 +471,8 @@ Renderer::~Renderer() {
   for (GpuMesh& m : meshes_) release(m);
   for (auto& [path, m] : models_) release(m);
   for (auto& [path, m] : skinnedMeshes_) release(m);
+  for (TerrainGpu& t : terrainMeshes_) release(t.mesh);
+  if (terrainProgram_) glDeleteProgram(terrainProgram_);
   glDeleteVertexArrays(1, &instanceVao_);
   glDeleteBuffers(1, &instanceVbo_);
   glDeleteVertexArrays(1, &spriteVao_);
@@ -530,15 +586,18 @@ void Renderer::draw(const engine::Engine& engine, const UiFrame& ui, const Point
     // The opaque world first, nearest first, then the sky behind it: software rasterizers skip
     // the shading of every hidden pixel.
     drawItems(view_.items, view_.view, view_.projection, true, Pass::Opaque);
-    drawFigures(view_);
+    drawFigures(view_.figures, view_.view, view_.projection, true);
+    drawTerrains(vp);
     drawSky(vp);
     drawItems(view_.items, view_.view, view_.projection, true, Pass::SeeThrough);
-    drawSprites(view_);
+    drawSprites(view_.sprites, view_.view, view_.projection, view_.eye);
     drawLines(view_, vp);
     // The weapon: its own depth range, lit by the same sun turned into the camera's frame.
     glClear(GL_DEPTH_BUFFER_BIT);
-    drawItems(view_.viewModel, glm::scale(glm::mat4(1), {1, 1, -1}), view_.viewModelProjection,
-              false, Pass::Both);
+    const glm::mat4 cameraSpace = glm::scale(glm::mat4(1), {1, 1, -1});
+    drawItems(view_.viewModel, cameraSpace, view_.viewModelProjection, false, Pass::Both);
+    drawFigures(view_.viewFigures, cameraSpace, view_.viewModelProjection, false);
+    drawSprites(view_.viewSprites, cameraSpace, view_.viewModelProjection, glm::vec3(0));
     if (sw != w || sh != h) {
       glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -573,6 +632,87 @@ void Renderer::drawSky(const glm::mat4& viewProjection) {
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
   glDepthFunc(GL_LESS);
+}
+
+void Renderer::drawTerrains(const glm::mat4& viewProjection) {
+  const auto release = [](GpuMesh& m) {
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+    glDeleteVertexArrays(1, &m.vao);
+  };
+  std::erase_if(terrainMeshes_, [&](TerrainGpu& t) {
+    const bool seen = std::any_of(view_.terrains.begin(), view_.terrains.end(),
+                                  [&](const TerrainItem& i) { return i.field == t.field; });
+    if (!seen) release(t.mesh);
+    return !seen;
+  });
+  if (view_.terrains.empty()) return;
+  if (!terrainProgram_) terrainProgram_ = gl::program("terrain", kTerrainVertex, kTerrainFragment);
+  const GLuint p = terrainProgram_;
+  glUseProgram(p);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);  // seen from above, and from below only by mistake
+  const Environment& env = view_.environment;
+  glUniformMatrix4fv(loc(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniform3fv(loc(p, "uToSun"), 1, glm::value_ptr(view_.lights.toSun));
+  glUniform3fv(loc(p, "uSun"), 1, glm::value_ptr(view_.lights.sun));
+  glUniform3fv(loc(p, "uAmbient"), 1, glm::value_ptr(view_.lights.ambient));
+  glUniform3fv(loc(p, "uEye"), 1, glm::value_ptr(view_.eye));
+  glUniform3fv(loc(p, "uFogColor"), 1, glm::value_ptr(env.fog));
+  const glm::vec2 fog = env.fogEnd > env.fogStart
+                            ? glm::vec2(env.fogStart, 1.0f / (env.fogEnd - env.fogStart))
+                            : glm::vec2(0);
+  glUniform2fv(loc(p, "uFog"), 1, glm::value_ptr(fog));
+  for (const TerrainItem& item : view_.terrains) {
+    auto it = std::find_if(terrainMeshes_.begin(), terrainMeshes_.end(),
+                           [&](const TerrainGpu& t) { return t.field == item.field; });
+    if (it == terrainMeshes_.end()) {
+      const TerrainMesh mesh = makeTerrainMesh(item);
+      GpuMesh g;
+      glGenVertexArrays(1, &g.vao);
+      glGenBuffers(1, &g.vbo);
+      glGenBuffers(1, &g.ibo);
+      glBindVertexArray(g.vao);
+      glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+      glBufferData(GL_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(TerrainVertex)),
+                   mesh.vertices.data(), GL_STATIC_DRAW);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
+                   mesh.indices.data(), GL_STATIC_DRAW);
+      gl::floatAttributes(sizeof(TerrainVertex), {{3, offsetof(TerrainVertex, position)},
+                                                  {3, offsetof(TerrainVertex, normal)},
+                                                  {3, offsetof(TerrainVertex, weights)}});
+      glBindVertexArray(0);
+      g.count = static_cast<GLsizei>(mesh.indices.size());
+      it = terrainMeshes_.insert(terrainMeshes_.end(), {item.field, g});
+    }
+    glUniformMatrix4fv(loc(p, "uModel"), 1, GL_FALSE, glm::value_ptr(item.transform));
+    std::array<glm::vec4, 3> colours{};
+    std::array<float, 3> tiling{};
+    std::array<GLint, 3> textured{};
+    for (std::size_t i = 0; i < 3; ++i) {
+      const Material& m = item.materials[i];
+      colours[i] = m.color;
+      tiling[i] = m.tiling;
+      const GlTexture* tex = m.texture.empty() ? nullptr : &textures_->get(m.texture, true);
+      textured[i] = tex && tex->id ? 1 : 0;
+      glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
+      glBindTexture(GL_TEXTURE_2D, textured[i] ? tex->id : 0);
+      const std::string sampler = "uTex" + std::to_string(i);
+      glUniform1i(loc(p, sampler.c_str()), static_cast<GLint>(i));
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glUniform4fv(loc(p, "uColor[0]"), 3, glm::value_ptr(colours[0]));
+    glUniform1fv(loc(p, "uTiling[0]"), 3, tiling.data());
+    glUniform1iv(loc(p, "uTextured[0]"), 3, textured.data());
+    glBindVertexArray(it->mesh.vao);
+    glDrawElements(GL_TRIANGLES, it->mesh.count, GL_UNSIGNED_INT, nullptr);
+  }
+  glBindVertexArray(0);
 }
 
 Renderer::MeshProgram& Renderer::meshProgram(int variant) {
@@ -811,17 +951,22 @@ const Renderer::GpuMesh* Renderer::skinnedMesh(const std::string& path) {
   return it->second.vao ? &it->second : nullptr;
 }
 
-void Renderer::drawFigures(const SceneView& v) {
-  if (v.figures.empty()) return;
+void Renderer::drawFigures(const std::vector<FigureItem>& figures, const glm::mat4& view,
+                           const glm::mat4& projection, bool world) {
+  if (figures.empty()) return;
+  const SceneView& v = view_;
   ++passCount_;
   PassUniforms u;
-  u.viewProj = v.projection * v.view;
-  u.toSun = v.lights.toSun;
+  u.viewProj = projection * view;
+  // The weapon in hand is in camera space: the sun is turned into it, lamps and fog stay out.
+  u.toSun = world ? v.lights.toSun
+                  : glm::normalize(glm::vec3(glm::scale(glm::mat4(1), {1, 1, -1}) * v.view *
+                                             glm::vec4(v.lights.toSun, 0)));
   u.sun = v.lights.sun;
-  u.ambient = v.lights.ambient;
-  u.eye = v.eye;
+  u.ambient = world ? v.lights.ambient : v.lights.ambient * 1.3f + glm::vec3(0.05f);
+  u.eye = world ? v.eye : glm::vec3(0);
   u.fogColor = v.environment.fog;
-  const bool fog = v.environment.fogEnd > v.environment.fogStart;
+  const bool fog = world && v.environment.fogEnd > v.environment.fogStart;
   if (fog) u.fog = {v.environment.fogStart, 1.0f / (v.environment.fogEnd - v.environment.fogStart)};
   const Frustum frustum(u.viewProj);
   glEnable(GL_DEPTH_TEST);
@@ -830,10 +975,10 @@ void Renderer::drawFigures(const SceneView& v) {
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);
-  for (const FigureItem& f : v.figures) {
+  for (const FigureItem& f : figures) {
     const Bounds b{glm::vec3(f.transform * glm::vec4(0, 0, 0, 1)) + glm::vec3(0, 0.9f, 0),
                    f.radius};
-    if (!frustum.sees(b)) continue;
+    if (world && !frustum.sees(b)) continue;
     const GpuMesh* g = skinnedMesh(f.model);
     if (!g || f.joints.empty()) continue;
     // People are small: every lamp that reaches one lights it per vertex.
@@ -841,7 +986,7 @@ void Renderer::drawFigures(const SceneView& v) {
     std::array<glm::vec3, SceneLights::kMaxLights> colour{};
     std::size_t n = 0;
     for (const LightSource& l : v.lights.lights)
-      if (n < pos.size() && reaches(l, b)) {
+      if (world && n < pos.size() && reaches(l, b)) {
         pos[n] = {l.position, l.range};
         dir[n] = {l.direction, l.cosHalfAngle};
         colour[n++] = l.color;
@@ -871,24 +1016,38 @@ void Renderer::drawFigures(const SceneView& v) {
   glDisable(GL_CULL_FACE);
 }
 
-void Renderer::drawSprites(const SceneView& v) {
-  if (v.sprites.empty()) return;
+void Renderer::drawSprites(const std::vector<Sprite>& sprites, const glm::mat4& view,
+                           const glm::mat4& projection, glm::vec3 eye) {
+  if (sprites.empty()) return;
   // Far to near, so each covers what is behind it.
   spriteOrder_.clear();
-  for (std::size_t i = 0; i < v.sprites.size(); ++i) spriteOrder_.push_back(i);
+  for (std::size_t i = 0; i < sprites.size(); ++i) spriteOrder_.push_back(i);
   std::sort(spriteOrder_.begin(), spriteOrder_.end(), [&](std::size_t a, std::size_t b) {
-    return glm::length(v.sprites[a].position - v.eye) > glm::length(v.sprites[b].position - v.eye);
+    return glm::length(sprites[a].position - eye) > glm::length(sprites[b].position - eye);
   });
   // The camera's right and up in the world: the corners of every picture lie along them.
-  const glm::mat4 inverseView = glm::inverse(v.view);
+  const glm::mat4 inverseView = glm::inverse(view);
   const glm::vec3 right = glm::vec3(inverseView[0]), up = glm::vec3(inverseView[1]);
   spriteVertices_.clear();
   for (std::size_t i : spriteOrder_) {
-    const Sprite& s = v.sprites[i];
-    const float c = std::cos(s.spin) * s.size * 0.5f, n = std::sin(s.spin) * s.size * 0.5f;
-    const glm::vec3 a = right * c + up * n, b = up * c - right * n;
-    const glm::vec3 corner[4] = {s.position - a - b, s.position + a - b, s.position + a + b,
-                                 s.position - a + b};
+    const Sprite& s = sprites[i];
+    glm::vec3 a, b, centre = s.position;
+    if (s.flat) {
+      a = glm::vec3(s.size * 0.5f, 0, 0);
+      b = glm::vec3(0, 0, s.size * 0.5f);
+    } else if (s.along != glm::vec3(0)) {
+      // A streak: its length along `along`, its width across it, turned to face the eye.
+      const glm::vec3 across = glm::cross(s.along, eye - s.position);
+      const float l = glm::length(across);
+      a = (l > 1e-6f ? across / l : right) * (s.size * 0.5f);
+      b = s.along * 0.5f;
+      centre += b;
+    } else {
+      const float c = std::cos(s.spin) * s.size * 0.5f, n = std::sin(s.spin) * s.size * 0.5f;
+      a = right * c + up * n;
+      b = up * c - right * n;
+    }
+    const glm::vec3 corner[4] = {centre - a - b, centre + a - b, centre + a + b, centre - a + b};
     const glm::vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     for (int k : {0, 1, 2, 0, 2, 3}) spriteVertices_.push_back({corner[k], uv[k], s.color});
   }
@@ -899,7 +1058,7 @@ void Renderer::drawSprites(const SceneView& v) {
   glEnable(GL_BLEND);
   glUseProgram(spriteProgram_);
   glUniformMatrix4fv(loc(spriteProgram_, "uViewProj"), 1, GL_FALSE,
-                     glm::value_ptr(v.projection * v.view));
+                     glm::value_ptr(projection * view));
   glUniform1i(loc(spriteProgram_, "uTex"), 0);
   glBindVertexArray(spriteVao_);
   glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
@@ -910,10 +1069,10 @@ void Renderer::drawSprites(const SceneView& v) {
   // One draw for each run of sprites with the same picture and blending.
   std::size_t first = 0;
   while (first < spriteOrder_.size()) {
-    const Sprite& s = v.sprites[spriteOrder_[first]];
+    const Sprite& s = sprites[spriteOrder_[first]];
     std::size_t last = first + 1;
-    while (last < spriteOrder_.size() && v.sprites[spriteOrder_[last]].picture == s.picture &&
-           v.sprites[spriteOrder_[last]].additive == s.additive)
+    while (last < spriteOrder_.size() && sprites[spriteOrder_[last]].picture == s.picture &&
+           sprites[spriteOrder_[last]].additive == s.additive)
       ++last;
     const GlTexture& tex = textures_->get(std::string(s.picture), false);
     glBindTexture(GL_TEXTURE_2D, tex.id ? tex.id : whiteTexture());

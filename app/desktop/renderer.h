@@ -106,15 +106,19 @@ class Renderer {
   // cannot be read is logged once and drawn as its box).
   const GpuMesh& meshOf(const DrawItem& item);
   void drawSky(const glm::mat4& viewProjection);
+  // The terrains, their meshes made on first sight and let go when no longer in the view.
+  void drawTerrains(const glm::mat4& viewProjection);
   enum class Pass { Opaque, SeeThrough, Both };
   void drawItems(const std::vector<DrawItem>& items, const glm::mat4& view,
                  const glm::mat4& projection, bool world, Pass which);
   void drawLines(const SceneView& v, const glm::mat4& viewProjection);
   // People: skinned on the GPU, lit by the sun, ambient light and the lamps that reach them.
-  void drawFigures(const SceneView& v);
+  void drawFigures(const std::vector<FigureItem>& figures, const glm::mat4& view,
+                   const glm::mat4& projection, bool world);
   const GpuMesh* skinnedMesh(const std::string& path);
   // Particles: blended pictures facing the camera, after the see-through world.
-  void drawSprites(const SceneView& v);
+  void drawSprites(const std::vector<Sprite>& sprites, const glm::mat4& view,
+                   const glm::mat4& projection, glm::vec3 eye);
   GLuint whiteTexture();  // for a sprite whose picture is missing
   void prepareTarget(int w, int h, int sw, int sh);
   void drawUi(const UiFrame& ui, const Pointer& pointer, int w, int h);
@@ -145,6 +149,12 @@ class Renderer {
   std::vector<Instance> instances_;
   GLuint instanceVao_ = 0, instanceVbo_ = 0;
   unsigned passCount_ = 0;
+  struct TerrainGpu {
+    std::shared_ptr<const engine::Heightfield> field;
+    GpuMesh mesh;
+  };
+  std::vector<TerrainGpu> terrainMeshes_;
+  GLuint terrainProgram_ = 0;  // made with the first terrain seen
   struct SpriteVertex {
     glm::vec3 position;
     glm::vec2 uv;

@@ -1,8 +1,9 @@
 #pragma once
 // What the 3D view draws this frame, gathered from the engine: the camera's matrices, the
 // environment and lights, every visual (MeshRenderer) as a shape with its material, characters
-// as posed skinned people, the weapon in hand, particles, and (in the debug view) every collider as
-// wire lines. No GL here, so what lands where can be tested without a display.
+// as posed skinned people with the alert and search marks over their heads, the weapon in hand,
+// particles, and (in the debug view) every collider as wire lines. No GL here, so what lands where
+// can be tested without a display.
 #include <array>
 #include <filesystem>
 #include <string>
@@ -13,8 +14,15 @@
 #include "materials.h"
 #include "meshes.h"
 #include "platform/character_kit/character_animator.h"
+#include "platform/character_kit/npc_registry.h"
 #include "platform/engine/engine.h"
 #include "skinned_model.h"
+#include "terrain_mesh.h"
+#include "view_model.h"
+
+namespace kit {
+class WeaponBehavior;
+}
 
 namespace desktop {
 
@@ -49,6 +57,8 @@ struct Sprite {
   std::string_view picture;  // resource path, as a material's texture
   bool additive = false;
   float spin = 0;
+  glm::vec3 along{0};  // non-zero: a streak this long and this way (a tracer), `size` wide
+  bool flat = false;   // lying on the ground, facing up (a shadow), not facing the camera
 };
 
 // The pictures particles are drawn as when their system names none, chosen by its look.
@@ -93,11 +103,14 @@ struct SceneView {
   glm::mat4 view{1}, projection{1};
   Environment environment;
   SceneLights lights;
-  std::vector<DrawItem> items;      // world space
-  std::vector<FigureItem> figures;  // world space, people
-  std::vector<Sprite> sprites;      // world space, particles
-  std::vector<DrawItem> viewModel;  // camera space (x right, y up, z ahead), drawn on top
+  std::vector<DrawItem> items;          // world space
+  std::vector<FigureItem> figures;      // world space, people
+  std::vector<Sprite> sprites;          // world space, particles
+  std::vector<DrawItem> viewModel;      // camera space (x right, y up, z ahead), drawn on top
+  std::vector<FigureItem> viewFigures;  // camera space: the weapon in hand
+  std::vector<Sprite> viewSprites;      // camera space: its muzzle flash
   glm::mat4 viewModelProjection{1};
+  std::vector<TerrainItem> terrains;
   std::vector<DebugLine> lines;  // world space
   int characters = 0;            // people drawn
 };
@@ -128,9 +141,18 @@ class SceneViewBuilder {
 
  private:
   void addFigure(const kit::Figure& f, SceneView& out);
+  void addViewModel(const ViewModelInputs& in, float now, SceneView& out);
+  // A shot from `muzzle` going `ahead` (unit), `since` seconds ago: its flash and tracer.
+  void addShot(glm::vec3 muzzle, glm::vec3 ahead, float since, SceneView& out,
+               bool withFlash = true);
   kit::CharacterAnimator animator_;
   SkinnedModels models_;
   Pose pose_, layer_;
+  engine::Ref<kit::WeaponBehavior> weapon_;  // in hand last frame
+  float drawnAt_ = -1e9f, lastShot_ = -1e9f;
+  std::array<float, 6> shells_{-1e9f, -1e9f, -1e9f, -1e9f, -1e9f, -1e9f};  // shot times
+  std::size_t nextShell_ = 0;
+  std::vector<kit::NPCMark> marks_;  // the characters' marks, kept between frames
   float lastTime_ = 0;
   glm::vec3 lastEye_{0};
   float eyeSpeed_ = 0;

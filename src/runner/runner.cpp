@@ -33,6 +33,10 @@ std::string readText(const std::string& file) {
   return s.str();
 }
 
+// The debug log keeps its most recent lines, as the desktop's does, so a long run holds a bounded
+// log; a scenario's `expect log` looks among them.
+constexpr std::size_t kLogLines = 10000;
+
 std::string lastError(const engine::Engine& e) {
   const auto& lines = e.logLines();
   return lines.empty() ? std::string("no reason logged") : lines.back();
@@ -143,6 +147,7 @@ void Runner::buildEngine() {
   settings.contentRoot = options_.content;
   settings.seed = options_.seed;
   engine_ = std::make_unique<engine::Engine>(settings);
+  engine_->setLogLimit(kLogLines);
   engine_->trace().setKeeping(true);
   runEngineSetups(*engine_);
   if (!options_.prefs.empty()) loadPrefsFile(options_.prefs);

@@ -168,26 +168,26 @@ TEST_F(OptionsModelTest, AKeyDoingTwoThingsShowsOnBothUntilReset) {
   focusOn("恢复默认按键");
   model.activate();
   EXPECT_FALSE(item("跳跃").conflict);
-  EXPECT_EQ(item("跳跃").value, "Space");
+  EXPECT_EQ(item("跳跃").value, "空格");
   EXPECT_EQ(model.settings().controls.keys, defaultKeyBindings());
 }
 
 // A mouse-only player binds by clicking: the click is the button bound. The wheel binds too.
 TEST_F(OptionsModelTest, AClickWhileWaitingForAKeyBindsTheMouseButton) {
   openPage("键鼠操作");
-  EXPECT_EQ(item("开火").second, "Mouse Left");
+  EXPECT_EQ(item("开火").second, "鼠标左键") << "key names in the page's language";
   const int fire = find("开火");
   model.click(fire, 0);
   EXPECT_TRUE(model.capturing());
   model.click(-1);
   EXPECT_FALSE(model.capturing());
-  EXPECT_EQ(item("开火").value, "Mouse Left");
+  EXPECT_EQ(item("开火").value, "鼠标左键");
   EXPECT_EQ(item("开火").second, "") << "the button moved, not doubled";
   focusOn("下一把武器");
   model.right();
   model.activate();
   model.keyPressed(wheelCode(false));
-  EXPECT_EQ(item("下一把武器").second, "Wheel Down");
+  EXPECT_EQ(item("下一把武器").second, "滚轮下");
   EXPECT_EQ(keyByName("Wheel Down"), wheelCode(false));
 }
 

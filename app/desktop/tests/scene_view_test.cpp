@@ -7,6 +7,8 @@
 #include "platform/character_kit/camera_control.h"
 #include "platform/character_kit/character_look.h"
 #include "platform/character_kit/npc_ai.h"
+#include "platform/character_kit/npc_behavior.h"
+#include "platform/character_kit/npc_registry.h"
 #include "platform/character_kit/vehicle.h"
 #include "platform/engine/collider.h"
 #include "platform/engine/visual/light.h"
@@ -170,6 +172,10 @@ TEST_F(SceneViewTest, ACharacterIsAPersonStandingOnItsFeetInItsLookAndFallsWhenD
   EXPECT_EQ(parts[static_cast<std::size_t>(FigurePart::Shirt)], glm::vec4(0.2f, 0.3f, 0.9f, 1));
   EXPECT_EQ(parts[static_cast<std::size_t>(FigurePart::Helmet)].a, 0);  // left out
   EXPECT_EQ(parts[static_cast<std::size_t>(FigurePart::Hair)].a, 1);
+  // Its shadow lies on the ground under it.
+  ASSERT_EQ(v.sprites.size(), 1u);
+  EXPECT_TRUE(v.sprites[0].flat);
+  EXPECT_LT(glm::length(v.sprites[0].position - glm::vec3(0, 0.02f, 6)), 0.1f);
   ai.ApplyDamage(1e6f);
   for (int i = 0; i < 60; ++i) {
     e.step(1.0f / 30);
@@ -204,15 +210,15 @@ TEST(SceneViewDriving, TheWeaponInHandIsPutAwayWhileThePlayerDrives) {
   const auto session = testSession("level6", 30);
   Session& s = *session;
   MaterialLibrary materials(std::filesystem::path(CAMPAIGN_CONTENT_DIR));
-  SceneViewBuilder builder;
-  EXPECT_FALSE(builder.build(s.engine(), 1280, 720, materials).viewModel.empty());
+  SceneViewBuilder builder(CAMPAIGN_CONTENT_DIR);
+  EXPECT_FALSE(builder.build(s.engine(), 1280, 720, materials).viewFigures.empty());
   engine::Object* car = s.engine().findByPath("World/Car");
   engine::Object* player = s.engine().findWithTag("Player");
   ASSERT_TRUE(car && player);
   car->getComponent<kit::Vehicle>()->PickUpItem(player);
   ASSERT_TRUE(car->getComponent<kit::Vehicle>()->occupied);
   s.engine().step(1.0f / 60);
-  EXPECT_TRUE(builder.build(s.engine(), 1280, 720, materials).viewModel.empty());
+  EXPECT_TRUE(builder.build(s.engine(), 1280, 720, materials).viewFigures.empty());
 }
 
 TEST_F(SceneViewTest, LiveParticlesAreSpritesAndSpentOnesAreNot) {
@@ -253,6 +259,38 @@ TEST(Sprites, AreChosenByTheSystemsLook) {
       {{0.6f, 0.5f, 0.35f, 1}, 0.3f, 0.2f, "sprites/dust"},
   };
   for (const Case& c : cases) EXPECT_EQ(spriteFor(c.color, c.size, c.life), c.picture);
+}
+
+// A character that turns alert shows a yellow mark over its head for a while; one that searches,
+// a blue one while it searches; no mark otherwise.
+TEST_F(SceneViewTest, AlertAndSearchShowAMarkOverTheCharacter) {
+  e.createObject("NPC Manager").addComponent<kit::NPCRegistry>();
+  engine::Object& npc = e.createObject("Guard");
+  npc.transform().setLocalPosition({0, 0.9f, 6});
+  auto& ai = npc.addComponent<kit::NPCAI>();
+  ai.factionNum = 2;
+  e.step(0.02f);
+  auto* behavior = npc.getComponent<kit::NPCBehavior>();
+  ASSERT_NE(behavior, nullptr);
+  behavior->setEnabled(false);  // the marks set by hand, not by a fight
+  auto marksAbove = [&](glm::vec4 colour) {
+    int n = 0;
+    for (const DrawItem& item : build().items)
+      if (item.material.unlit && item.material.color == colour && item.transform[3].y > 2.2f) ++n;
+    return n;
+  };
+  const glm::vec4 yellow{1.0f, 0.85f, 0.1f, 1}, blue{0.55f, 0.8f, 1.0f, 1};
+  EXPECT_EQ(marksAbove(yellow) + marksAbove(blue), 0);
+  behavior->mark = 1;
+  behavior->markSince = e.now();
+  EXPECT_EQ(marksAbove(yellow), 2);
+  behavior->markSince = e.now() - behavior->markTime - 0.1f;
+  EXPECT_EQ(marksAbove(yellow), 0) << "the alert mark fades";
+  behavior->mark = 2;
+  behavior->state = kit::NPCState::Search;
+  EXPECT_EQ(marksAbove(blue), 2);
+  behavior->state = kit::NPCState::Return;
+  EXPECT_EQ(marksAbove(blue), 0);
 }
 
 }  // namespace

@@ -310,19 +310,20 @@ void Bot::lookForPickups() {
   // Short of bullets a person goes out of their way for ammunition they can see lying about.
   const bool wantAmmo = person && lowOnAmmo();
   float bestDistance = wantAmmo ? kAmmoSearchRange : pickupRange;
-  for (engine::Object* o : engine().findAllWithTag("Usable")) {
-    if (!isPickup(*o)) continue;
+  engine().forEachWithTag("Usable", [&](engine::Object& found) {
+    engine::Object* o = &found;
+    if (!isPickup(*o)) return;
     if (wantAmmo && !o->getComponent<AmmoPickup>() &&
         flatDistance(o->transform().position(), here) >= pickupRange)
-      continue;
-    if (std::any_of(tried_.begin(), tried_.end(), [o](const auto& r) { return r == o; })) continue;
+      return;
+    if (std::any_of(tried_.begin(), tried_.end(), [o](const auto& r) { return r == o; })) return;
     const engine::Vec3 p = o->transform().position();
     const float d = flatDistance(p, here);
-    if (d >= bestDistance || std::fabs(p.y - here.y) > 2) continue;
-    if (nav.ready() && !nav.walkableLine(here, p)) continue;
+    if (d >= bestDistance || std::fabs(p.y - here.y) > 2) return;
+    if (nav.ready() && !nav.walkableLine(here, p)) return;
     best = o;
     bestDistance = d;
-  }
+  });
   if (!best) return;
   task_ = Task{};
   task_.target = best;
@@ -530,17 +531,18 @@ Explosive* Bot::barrelBeside(NPCAI& enemy) {
     const engine::Vec3 here = object().transform().position();
     const engine::Vec3 at = enemy.transform().position();
     float best = 1e30f;
-    for (engine::Object* r : engine().roots())
-      for (Explosive* x : r->getComponentsInChildren<Explosive>()) {
-        if (x->detonated() || !x->enabled()) continue;
-        const engine::Vec3 p = centreOf(x->object());
+    engine().forEachRoot([&](engine::Object& r) {
+      r.forEachComponentInChildren<Explosive>([&](Explosive& x) {
+        if (x.detonated() || !x.enabled()) return;
+        const engine::Vec3 p = centreOf(x.object());
         const float d = flatDistance(p, at);
-        if (d > x->blastRadius * kBarrelReach || d >= best) continue;
-        if (flatDistance(p, here) < x->blastRadius + kBarrelSafety) continue;
-        if (!seesObject(x->object(), p)) continue;
-        barrel_ = x;
+        if (d > x.blastRadius * kBarrelReach || d >= best) return;
+        if (flatDistance(p, here) < x.blastRadius + kBarrelSafety) return;
+        if (!seesObject(x.object(), p)) return;
+        barrel_ = &x;
         best = d;
-      }
+      });
+    });
   }
   Explosive* barrel = barrel_.get();
   return barrel && !barrel->detonated() ? barrel : nullptr;

@@ -38,7 +38,8 @@ std::string_view namedState(const engine::Component& c) {
 }
 
 bool fightingState(NPCState s) {
-  return s == NPCState::Alert || s == NPCState::Attack || s == NPCState::Search;
+  return s == NPCState::Alert || s == NPCState::Attack || s == NPCState::Search ||
+         s == NPCState::Cover;
 }
 
 }  // namespace
@@ -118,13 +119,16 @@ const std::vector<Figure>& CharacterAnimator::update(const engine::Engine& e) {
       play = {"hit", now - t.hurtAt, false};
       timed = false;
     } else if (moving) {
-      const bool runs = t.speed > runSpeed || (behaves && behaviour->state == NPCState::Chase) ||
-                        named == "run" || named == "chase" || named == "flee";
+      const bool hurries =
+          behaves && (behaviour->state == NPCState::Chase || behaviour->state == NPCState::Flank ||
+                      behaviour->state == NPCState::Retreat);
+      const bool runs =
+          t.speed > runSpeed || hurries || named == "run" || named == "chase" || named == "flee";
       play = runs ? ClipPlay{"run", t.runTime, true} : ClipPlay{"walk", t.walkTime, true};
       timed = false;
     } else if (!armed && !(ai && ai->followPlayer)) {
       play = {"cower", 0, true};  // someone unarmed, held where it is
-    } else if (named == "crouch" || named == "cover") {
+    } else if (named == "crouch" || named == "cover" || (ai && ai->crouched)) {
       play = {"crouch", 0, true};
     } else if (fighting && sinceShot < kFireTime) {
       play = {"fire", sinceShot, true};

@@ -18,7 +18,9 @@
 
 namespace engine {
 
-enum class ShapeKind { Box, Sphere, Capsule };
+enum class ShapeKind { Box, Sphere, Capsule, Heightfield };
+
+struct Heightfield;
 
 // A shape in body space, before the body's scale is applied.
 struct ShapeDesc {
@@ -27,6 +29,9 @@ struct ShapeDesc {
   float radius = 0.5f;                 // Sphere, Capsule
   float height = 2.0f;                 // Capsule: total height along local y, caps included
   Vec3 center{};                       // offset of the shape from the body origin
+  // Heightfield: the ground grid, centred on the body origin in x and z, its heights in metres
+  // above it; the body's scale is not applied. Static bodies only. Shared, not copied.
+  std::shared_ptr<const Heightfield> heightfield;
 };
 
 enum class Motion { Static, Kinematic, Dynamic };
