@@ -19,17 +19,45 @@ bool holdsMarks(const engine::RaycastHit& hit) {
 
 }  // namespace
 
+engine::Object* WeaponEffects::makeMark() {
+  engine::Object* mark = engine().instantiate(*impactMark);
+  if (mark) mark->setActive(false);
+  return mark;
+}
+
+void WeaponEffects::start() {
+  if (!impactMark || maxImpactMarks <= 0) return;
+  marks_.reserve(static_cast<std::size_t>(maxImpactMarks));
+  while (static_cast<int>(marks_.size()) < maxImpactMarks)
+    if (engine::Object* m = makeMark())
+      marks_.emplace_back(m);
+    else
+      return;
+}
+
 void WeaponEffects::shotFired(const engine::RaycastHit* hit) {
   if (muzzleFlash) muzzleFlash->emit(1);
   if (!hit || !impactMark || maxImpactMarks <= 0) return;
   if (!holdsMarks(*hit)) return;
-  std::erase_if(marks_, [](const engine::Ref<engine::Object>& m) { return !m; });
-  while (static_cast<int>(marks_.size()) >= maxImpactMarks) {
-    engine().destroy(marks_.front().get());
-    marks_.pop_front();
+  if (static_cast<int>(marks_.size()) < maxImpactMarks) {  // a shot before start, or a new limit
+    if (engine::Object* m = makeMark()) marks_.emplace_back(m);
   }
-  const engine::Vec3 at = hit->point + hit->normal * kMarkLift;
-  if (engine::Object* mark = engine().instantiate(*impactMark, at, {})) marks_.emplace_back(mark);
+  if (marks_.empty()) return;
+  next_ %= marks_.size();
+  engine::Ref<engine::Object>& slot = marks_[next_++];
+  if (!slot) slot = makeMark();  // destroyed by someone else
+  engine::Object* mark = slot.get();
+  if (!mark) return;
+  mark->setActive(false);  // the oldest goes, and comes back here, started over
+  mark->transform().setPosition(hit->point + hit->normal * kMarkLift);
+  mark->setActive(true);
+}
+
+int WeaponEffects::impactMarkCount() const {
+  int n = 0;
+  for (const auto& m : marks_)
+    if (m && m->activeSelf()) ++n;
+  return n;
 }
 
 void registerWeaponEffects(engine::TypeRegistry& registry) {

@@ -2,7 +2,9 @@
 // Shot effects of the weapons below this object: a muzzle-flash burst and an impact mark where a
 // shot lands on fixed, undamageable ground or walls (nothing that moves, falls or blows up), lifted
 // off the surface. Marks are kept up to a limit; the oldest goes when a new one would pass it.
-#include <deque>
+// The marks are made once, at start, and then moved: a shot costs no allocation. A mark comes
+// back by being switched off and on again, so its template's components start over in onEnable.
+#include <vector>
 
 #include "platform/engine/component.h"
 #include "platform/engine/physics_bridge.h"
@@ -16,12 +18,15 @@ class WeaponEffects : public engine::Component {
   engine::TemplateRef impactMark;
   int maxImpactMarks = 16;
 
+  void start() override;
   // `hit` is where the shot landed, or null for a miss.
   void shotFired(const engine::RaycastHit* hit);
-  int impactMarkCount() const { return static_cast<int>(marks_.size()); }
+  int impactMarkCount() const;  // marks showing
 
  private:
-  std::deque<engine::Ref<engine::Object>> marks_;
+  engine::Object* makeMark();
+  std::vector<engine::Ref<engine::Object>> marks_;  // made so far, up to the limit
+  std::size_t next_ = 0;                            // the one the next shot takes
 };
 
 }  // namespace kit

@@ -117,6 +117,44 @@ TEST_F(WeaponTest, ImpactMarksGoOnlyOnFixedSurfaces) {
   EXPECT_GT(mark->transform().position().z, 1.45f);
 }
 
+// Marks are made once, at start, up to the limit; past it the oldest moves to the new place.
+TEST_F(WeaponTest, ImpactMarksAreMadeOnceAndTheOldestMovesOn) {
+  int made = 0;
+  std::vector<engine::Object*> marks;
+  engine::Object& cam = *e.find("Camera");
+  cam.setActive(false);  // start runs once the effects are filled in
+  auto& fx = cam.addComponent<kit::WeaponEffects>();
+  fx.maxImpactMarks = 2;
+  fx.impactMark = std::make_shared<engine::Template>(
+      engine::Template{"Mark", [&](engine::Engine& en) -> engine::Object* {
+                         ++made;
+                         marks.push_back(&en.createObject("Mark"));
+                         return marks.back();
+                       }});
+  cam.setActive(true);
+  std::vector<engine::Object*> walls;
+  for (float z : {2.0f, 3.0f, 4.0f}) {
+    walls.push_back(&e.createObject("Wall"));
+    walls.back()->transform().setPosition({0, 0, z});
+    walls.back()->addComponent<engine::BoxCollider>();
+    walls.back()->setActive(false);
+  }
+  step();
+  ASSERT_EQ(made, 2);
+  EXPECT_EQ(fx.impactMarkCount(), 0) << "made hidden";
+  for (std::size_t w = 0; w < walls.size(); ++w) {
+    for (std::size_t o = 0; o < walls.size(); ++o) walls[o]->setActive(o == w);
+    step(10);
+    input->fire = true;
+    step();
+    input->fire = false;
+  }
+  EXPECT_EQ(made, 2) << "no mark made after start";
+  EXPECT_EQ(fx.impactMarkCount(), 2);
+  EXPECT_NEAR(marks[0]->transform().position().z, 3.5f, 0.05f) << "the oldest, on the last wall";
+  EXPECT_NEAR(marks[1]->transform().position().z, 2.5f, 0.05f);
+}
+
 TEST_F(WeaponTest, DamageIsTheIntegerValue) {
   weapon->damage = 50;  // a reward doubles this
   input->fire = true;
