@@ -215,8 +215,8 @@ def button_skin(fill_top, fill_bottom, edge, edge_width=1, alpha=255, inset_shad
         a = alpha * min(1.0, r - d + 0.5)
         inner = min(x, y, n - 1 - x, n - 1 - y)
         on_edge = d > r - edge_width or inner < edge_width
-        # The gradient only over the face's middle rows, so the stretched middle stays even.
-        t = min(1.0, max(0.0, (y - SKIN_BORDER) / (n - 2 * SKIN_BORDER)))
+        # Over the whole height, so the face has no step however far its middle is stretched.
+        t = y / (n - 1)
         c = edge if on_edge else mix(fill_top, fill_bottom, t)
         if inset_shadow and not on_edge and y < edge_width + 4:
             c = mix(c, (0, 0, 0), 0.35 * (1 - (y - edge_width) / 4))

@@ -182,7 +182,9 @@ class Game {
   }
 
   // The help line and the tips name the keys the player has bound, or the pad's buttons.
+  // The phone build (--android) keeps the phone's wording.
   void keepControlTexts() {
+    if (options_.session.android) return;
     const desktop::Device device = input_.device();
     if (textsDevice_ == device && textsKeys_ == live_.controls.keys) return;
     textsDevice_ = device;
