@@ -634,7 +634,7 @@ void Engine::replaceScene(int index) {
   // Every awake and enable of the new scene runs here; starts come in the next frame.
   for (Object* r : built) r->refreshActive(true);
   // Static colliders are all in place once the scene has woken.
-  sceneNavigation().rebuild();
+  sceneNavigation().sceneLoaded();
   if (settings_.launchSteps && !std::exchange(launched_, true)) runLaunchSteps(*this);
 }
 

@@ -1,6 +1,9 @@
 #include "platform/engine/scene_navigation.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "platform/engine/collider.h"
@@ -91,6 +94,12 @@ void gatherTree(const Object& o, int layerMask, TriangleSoup& soup, int& count) 
   for (const Object* child : o.children()) gatherTree(*child, layerMask, soup, count);
 }
 
+std::optional<std::string> readBinary(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 NavMeshConfig configOf(const NavMeshSettings* s) {
   NavMeshConfig c;
   if (!s) return c;
@@ -115,21 +124,46 @@ TriangleSoup SceneNavigation::gather(Engine& engine, int layerMask, int* collide
 }
 
 void SceneNavigation::rebuild() {
+  build(false);
+}
+
+void SceneNavigation::sceneLoaded() {
+  build(true);
+}
+
+std::string SceneNavigation::besideFile() const {
+  return (std::filesystem::path(engine_.settings().contentRoot) / "scenes" /
+          (engine_.activeSceneName() + ".navmesh"))
+      .string();
+}
+
+void SceneNavigation::build(bool atLoad) {
   const NavMeshSettings* settings = engine_.findComponent<NavMeshSettings>();
   const NavMeshConfig config = configOf(settings);
   const int mask = settings ? settings->layerMask : NavMeshSettings::kDefaultLayers;
   const TriangleSoup soup = gather(engine_, mask, &colliders_);
   source_ = Source::None;
-  if (settings && !settings->bakedFile.empty()) {
-    const std::string& file = settings->bakedFile;
+  auto tryBaked = [&](const std::string& name, const std::optional<std::string>& bytes,
+                      std::string_view fix) {
     std::string error = "missing";
-    if (auto bytes = engine_.loadText(file)) {
-      if (mesh_.load(*bytes, soup.hash(config), error)) {
-        source_ = Source::Baked;
-        return;
-      }
+    if (bytes && mesh_.load(*bytes, soup.hash(config), error)) {
+      source_ = Source::Baked;
+      return true;
     }
-    engine_.logWarning("navmesh: baked file '" + file + "' is " + error + "; rebuilt");
+    engine_.logWarning("navmesh: baked file '" + name + "' is " + error + "; rebuilt" +
+                       std::string(fix));
+    return false;
+  };
+  if (settings && !settings->bakedFile.empty()) {
+    if (tryBaked(settings->bakedFile, engine_.loadText(settings->bakedFile), "")) return;
+  } else if (atLoad && !engine_.activeSceneName().empty()) {
+    // Only a level that ships one has one; a scene without a file simply builds.
+    const std::string file = besideFile();
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec) &&
+        tryBaked("scenes/" + engine_.activeSceneName() + ".navmesh", readBinary(file),
+                 " (./scripts/bake_navmeshes.sh bakes it again)"))
+      return;
   }
   std::string error;
   const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
