@@ -20,6 +20,7 @@ namespace {
 using engine::Color;
 
 constexpr Color kMenuBackground{0.07f, 0.08f, 0.11f, 1};
+constexpr float kReliefDistance = 30;  // metres
 constexpr Color kButtonBase{0.17f, 0.20f, 0.27f, 1};
 // The button skin's pictures (scripts/make_textures.py): square, with corners of this many
 // pixels kept at their own size.
@@ -79,6 +80,12 @@ out vec3 vLocalNormal;
 #elif TEXTURED
 out vec2 vUv;
 #endif
+#if RELIEF
+out vec3 vTangent;
+out vec3 vBitangent;
+out vec3 vFaceNormal;
+out vec3 vToEye;
+#endif
 LAMP_FUNCTION
 void main() {
 #if SKINNED
@@ -96,8 +103,12 @@ void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
   vec3 n = normalize(uNormalMat * aNormal);
 #endif
-#if LIT
+#if LIT && RELIEF
+  vLight = vec3(0.0);  // the sun and sky are lit per pixel, off the relief
+#elif LIT
   vLight = uAmbient * (0.75 + 0.25 * n.y) + uSun * max(dot(n, uToSun), 0.0);
+#endif
+#if LIT
 #if VERTEX_LAMPS > 0
   for (int i = 0; i < VERTEX_LAMPS; ++i) vLight += lamp(i, w.xyz, n);
 #endif
@@ -117,7 +128,16 @@ void main() {
   vLocalNormal = aNormal;
 #else
   vec3 a = abs(aNormal);
-  vUv = a.x >= a.y && a.x >= a.z ? p.zy : (a.y >= a.z ? p.xz : p.xy);
+  bool sideX = a.x >= a.y && a.x >= a.z, sideY = !sideX && a.y >= a.z;
+  vUv = sideX ? p.zy : (sideY ? p.xz : p.xy);
+#if RELIEF
+  // The directions the picture's u and v run in on this face, in the world.
+  mat3 toWorld = mat3(uModel);
+  vTangent = toWorld * (sideX ? vec3(0.0, 0.0, 1.0) : vec3(1.0, 0.0, 0.0));
+  vBitangent = toWorld * (sideY ? vec3(0.0, 0.0, 1.0) : vec3(0.0, 1.0, 0.0));
+  vFaceNormal = n;
+  vToEye = uEye - w.xyz;
+#endif
 #endif
 #endif
   gl_Position = uViewProj * w;
@@ -163,6 +183,16 @@ in vec3 vLocalNormal;
 #elif TEXTURED
 in vec2 vUv;
 #endif
+#if RELIEF
+uniform sampler2D uRelief;
+uniform vec3 uToSun;
+uniform vec3 uSun;
+uniform vec3 uAmbient;
+in vec3 vTangent;
+in vec3 vBitangent;
+in vec3 vFaceNormal;
+in vec3 vToEye;
+#endif
 out vec4 fragColor;
 LAMP_FUNCTION
 void main() {
@@ -182,11 +212,28 @@ void main() {
 #endif
 #if LIT
   vec3 light = vLight;
-#if PIXEL_LAMPS > 0
+#if RELIEF
+  // The surface's own normal from its relief; rougher surfaces shine less and wider.
+  vec4 relief = texture(uRelief, vUv);
+  vec3 t = relief.xyz * 2.0 - 1.0;
+  vec3 n = normalize(normalize(vTangent) * t.x + normalize(vBitangent) * t.y +
+                     normalize(vFaceNormal) * t.z);
+  float facing = max(dot(n, uToSun), 0.0);
+  light += uAmbient * (0.75 + 0.25 * n.y) + uSun * facing;
+  vec3 halfway = normalize(uToSun + normalize(vToEye));
+  float gloss = 1.0 - relief.a;
+  vec3 shine = uSun * (gloss * gloss * 0.6) * pow(max(dot(n, halfway), 0.0), 4.0 + 60.0 * gloss) *
+               step(0.0, facing);
+#elif PIXEL_LAMPS > 0
   vec3 n = normalize(vNormal);
+#endif
+#if PIXEL_LAMPS > 0
   for (int i = VERTEX_LAMPS; i < LAMPS; ++i) light += lamp(i, vWorld, n);
 #endif
   vec3 colour = base.rgb * light + uEmission;
+#if RELIEF
+  colour += shine;
+#endif
 #else
   vec3 colour = base.rgb + uEmission;
 #endif
@@ -220,7 +267,8 @@ std::string variantSource(const char* body, int variant, bool instanced, bool sk
                   std::to_string(kFigureParts) + "\n";
   for (const auto& [bit, name] :
        {std::pair{MeshVariant::Textured, "TEXTURED"}, std::pair{MeshVariant::Curved, "CURVED"},
-        std::pair{MeshVariant::Lit, "LIT"}, std::pair{MeshVariant::Fog, "FOG"}})
+        std::pair{MeshVariant::Lit, "LIT"}, std::pair{MeshVariant::Fog, "FOG"},
+        std::pair{MeshVariant::Relief, "RELIEF"}})
     s += std::string("#define ") + name + ((variant & bit) ? " 1\n" : " 0\n");
   const int vertex = vertexLampsOf(variant), pixel = pixelLampsOf(variant);
   s += "#define VERTEX_LAMPS " + std::to_string(vertex) + "\n#define PIXEL_LAMPS " +
@@ -747,9 +795,11 @@ Renderer::MeshProgram& Renderer::buildProgram(MeshProgram& p, int variant, bool 
   p.lightColor = loc(id, "uLightColor[0]");
   p.tex = loc(id, "uTex");
   p.joints = loc(id, "uJoints[0]");
+  p.relief = loc(id, "uRelief");
   p.parts = loc(id, "uParts[0]");
   glUseProgram(id);
   glUniform1i(p.tex, 0);
+  glUniform1i(p.relief, 1);
   return p;
 }
 
@@ -816,7 +866,12 @@ void Renderer::drawItems(const std::vector<DrawItem>& items, const glm::mat4& vi
       const GlTexture* tex =
           item.material.texture.empty() ? nullptr : &textures_->get(item.material.texture, true);
       const bool textured = tex && tex->id;
-      const int variant = meshVariant(d, textured, fog);
+      // Relief shows only up close; far off it would cost as much and show nothing.
+      const GlTexture* relief =
+          textured && d.distance - boundsOf(d.transform).radius < kReliefDistance
+              ? textures_->relief(item.material.texture)
+              : nullptr;
+      const int variant = meshVariant(d, textured, fog, relief != nullptr);
       if (pass == 0 && instanceable(d, variant)) {
         instances_.push_back({d.transform, item.material.color});
         continue;
@@ -833,6 +888,10 @@ void Renderer::drawItems(const std::vector<DrawItem>& items, const glm::mat4& vi
       glUniform4fv(p.color, 1, glm::value_ptr(item.material.color));
       glUniform3fv(p.emission, 1, glm::value_ptr(item.material.emission));
       if (textured) {
+        if (variant & MeshVariant::Relief) {
+          glActiveTexture(GL_TEXTURE1);
+          glBindTexture(GL_TEXTURE_2D, relief->id);
+        }
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, tex->id);
         glUniform1f(p.tiling, item.material.tiling);

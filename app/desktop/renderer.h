@@ -83,7 +83,7 @@ class Renderer {
     GLint model = -1, normalMat = -1, viewProj = -1, color = -1, emission = -1, tiling = -1,
           size = -1, pieceScale = -1, pieceOffset = -1, toSun = -1, sun = -1, ambient = -1,
           eye = -1, fogColor = -1, fog = -1, lightPos = -1, lightDir = -1, lightColor = -1,
-          tex = -1, joints = -1, parts = -1;
+          tex = -1, joints = -1, parts = -1, relief = -1;
     unsigned pass = 0;  // the drawItems call its pass-wide uniforms were set for
   };
   // What every draw of one drawItems call shares.

@@ -26,6 +26,9 @@ class TextureCache {
   // `repeat`: tiles on surfaces (mipmapped); otherwise clamped for UI pictures.
   const GlTexture& get(const std::string& path, bool repeat);
   const std::vector<std::string>& missing() const { return missing_; }
+  // The relief of a surface's picture ("<path>_n": its normal, roughness in alpha), or null
+  // where it has none; tiled as the picture is.
+  const GlTexture* relief(const std::string& path);
   // The file a resource path names.
   std::filesystem::path fileFor(const std::string& path) const;
 

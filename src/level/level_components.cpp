@@ -27,6 +27,7 @@ void registerTimer(engine::TypeRegistry& registry);
 void registerCountdownBeep(engine::TypeRegistry& registry);
 void registerLevelBrief(engine::TypeRegistry& registry);
 void registerObjectiveHud(engine::TypeRegistry& registry);
+void registerLevelDifficulty(engine::TypeRegistry& registry);
 }  // namespace game
 
 namespace game {
@@ -56,6 +57,7 @@ void registerLevelComponents(engine::TypeRegistry& registry) {
   registerCountdownBeep(registry);
   registerLevelBrief(registry);
   registerObjectiveHud(registry);
+  registerLevelDifficulty(registry);
 }
 
 }  // namespace game

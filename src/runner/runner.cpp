@@ -92,6 +92,9 @@ std::string traceLine(const engine::TraceRecord& r) {
 // ---- set-up ----
 
 Scenario Runner::readScenario() const {
+  if (!options_.scenarioText.empty())
+    return parseScenario(options_.scenarioText,
+                         options_.scenario.empty() ? "(scenario)" : options_.scenario);
   if (options_.scenario.empty()) return {};
   return parseScenario(readText(options_.scenario), options_.scenario);
 }
@@ -231,7 +234,7 @@ void Runner::play(const Scenario& s, Result& result) {
 Result Runner::run() {
   Result result;
   try {
-    if (!options_.scenario.empty())
+    if (!options_.scenario.empty() && options_.scenarioText.empty())
       scenarioDir_ = fs::path(options_.scenario).parent_path().string();
     Scenario s = readScenario();
     checkCommands(s);
@@ -239,7 +242,8 @@ Result Runner::run() {
     buildEngine();
     play(s, result);
     if (result.exitCode == 0 && !started_) startGame();
-    if (result.exitCode == 0 && options_.scenario.empty()) stepFrames(options_.frames);
+    if (result.exitCode == 0 && options_.scenario.empty() && options_.scenarioText.empty())
+      stepFrames(options_.frames);
   } catch (const std::exception& e) {
     result.exitCode = 2;
     result.message = e.what();

@@ -9,6 +9,7 @@
 #include "platform/character_kit/npc_registry.h"
 #include "platform/engine/collider.h"
 #include "platform/engine/navigation.h"
+#include "platform/engine/physics_bridge.h"
 #include "platform/engine/type_registry.h"
 
 namespace kit {
@@ -284,11 +285,22 @@ void NPCAI::die(bool byPlayer) {
   if (NPCBehavior* b = behavior_.get()) b->fell();
   crouched = false;
   if (NPCRegistry* registry = registry_.get()) registry->fell(*this);
-  if (dropOnDeath) engine().instantiate(*dropOnDeath, transform().position(), {});
+  if (dropOnDeath) engine().instantiate(*dropOnDeath, dropPoint(), {});
   // The routine belongs to this component and outlives its being disabled below.
   if (PlayerLink* p = player_.get(); byPlayer && p && killBulletTime > 0)
     startRoutine(p->startBulletTime(killBulletTime));
   setEnabled(false);
+}
+
+// What it drops lies on the ground below it, not in the air at the height of its middle.
+engine::Vec3 NPCAI::dropPoint() {
+  const engine::Vec3 at = transform().position();
+  constexpr float kReach = 4;
+  constexpr float kDropLift = 0.15f;
+  constexpr std::uint32_t kGround = ~((1u << 11) | (1u << 13));  // not the player, not people
+  if (auto hit = engine().physicsBridge().raycast(at, {0, -1, 0}, kReach, kGround))
+    return hit->point + engine::Vec3{0, kDropLift, 0};
+  return at;
 }
 
 void registerNpcAi(engine::TypeRegistry& registry) {

@@ -68,7 +68,9 @@ void NPCAttack::fight(NPCAI& self, NPCPerception& sense) {
     engagedTarget_ = target;
     engagedAt_ = now;
     engagementShots_ = 0;
-    readyAt_ = std::max(readyAt_, now + reactionTime / difficulty(self));
+    const NPCRegistry* registry = self.registry();
+    const float scale = registry ? std::max(0.0f, registry->reactionScale) : 1.0f;
+    readyAt_ = std::max(readyAt_, now + reactionTime * scale / difficulty(self));
     burstLeft_ = std::max(1, burstSize);
     swingLandsAt_ = -1;
   }

@@ -291,6 +291,8 @@ void registerNpcRegistry(engine::TypeRegistry& registry) {
     t.field("retreatShare", &NPCRegistry::retreatShare,
             "a squad falls back once fewer than this share of it live");
     t.field("coverMask", &NPCRegistry::coverMask, "layers whose static colliders give cover");
+    t.field("reactionScale", &NPCRegistry::reactionScale,
+            "multiplies the reaction time before a first shot");
     t.op("Register", &NPCRegistry::Register);
     t.op("Unregister", &NPCRegistry::Unregister);
   });
