@@ -434,5 +434,11 @@ TEST_F(CombatTest, ItTakesNoCoverItWouldHaveToPushThroughOthersToReach) {
   a.transform().setPosition({6, 0, 12});
   b.transform().setPosition({-6, 0, 13});
   seconds(1.5f);
-  EXPECT_EQ(behavior(enemy).state, NPCState::Cover) << "the way is clear";
+  ASSERT_EQ(behavior(enemy).state, NPCState::Cover) << "the way is clear";
+  const int spot = behavior(enemy).coverSpot;
+  ASSERT_GE(spot, 0);
+  EXPECT_EQ(registry->cover.spot(spot).holder, &enemy);
+  e.destroy(&enemy.object());
+  e.step(kFrame);
+  EXPECT_EQ(registry->cover.spot(spot).holder, nullptr) << "gone, it frees its spot";
 }
