@@ -442,3 +442,20 @@ TEST_F(CombatTest, ItTakesNoCoverItWouldHaveToPushThroughOthersToReach) {
   e.step(kFrame);
   EXPECT_EQ(registry->cover.spot(spot).holder, nullptr) << "gone, it frees its spot";
 }
+
+TEST_F(CombatTest, SquadSettingsThatCannotWorkAreSaidOnce) {
+  registry->squadSize = 1;
+  registry->retreatShare = 1.5f;
+  e.step(kFrame);
+  e.step(kFrame);
+  int said = 0;
+  for (const std::string& line : e.logLines()) {
+    said += line ==
+            "NPCRegistry on 'NPC Manager': squadSize 1 forms no squad of two; squads of "
+            "two are formed";
+    said += line ==
+            "NPCRegistry on 'NPC Manager': retreatShare 1.500000 is not a share (0 to 1); "
+            "squads never fall back";
+  }
+  EXPECT_EQ(said, 2);
+}
