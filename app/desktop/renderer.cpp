@@ -353,6 +353,11 @@ uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec3 uToSun;
 uniform vec3 uSun;
+uniform sampler2D uClouds;
+uniform vec2 uDrift;       // how far the clouds have moved
+uniform vec3 uCloudLight;  // their colour where thick
+uniform float uNight;      // 1: no sun, a moon instead
+uniform float uCover;      // 0 where there is no cloud picture
 out vec4 fragColor;
 void main() {
   vec3 dir = normalize(vDir);
@@ -360,11 +365,16 @@ void main() {
                         : mix(uHorizon, uGround, clamp(-dir.y * 6.0, 0.0, 1.0));
   float s = max(dot(dir, uToSun), 0.0);
   c += uSun * (smoothstep(0.9985, 0.9995, s) * 2.0 + s * s * s * s * 0.12);
+  // The moon, with a faint halo, where a night has no sun.
+  c += uNight * vec3(0.75, 0.8, 0.9) * (smoothstep(0.9992, 0.9996, s) + pow(s, 64.0) * 0.08);
+  // Clouds on a far ceiling, thinning toward the horizon, drifting.
+  vec2 p = dir.xz / (max(dir.y, 0.0) + 0.12) * 0.18 + uDrift;
+  float cover = texture(uClouds, p).r * smoothstep(0.0, 0.2, dir.y);
+  c = mix(c, uCloudLight, cover * uCover);
   fragColor = vec4(c, 1.0);
 }
 )";
 
-// Particles: pictures facing the camera, their corners placed on the CPU.
 const char* kSpriteVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
@@ -675,6 +685,19 @@ void Renderer::drawSky(const glm::mat4& viewProjection) {
   glUniform3fv(loc(skyProgram_, "uGround"), 1, glm::value_ptr(env.ground));
   glUniform3fv(loc(skyProgram_, "uToSun"), 1, glm::value_ptr(view_.lights.toSun));
   glUniform3fv(loc(skyProgram_, "uSun"), 1, glm::value_ptr(view_.lights.sun));
+  const bool night = view_.lights.sun == glm::vec3(0);
+  glUniform1f(loc(skyProgram_, "uNight"), night ? 1.0f : 0.0f);
+  // Clouds lit by the sun by day, grey-blue in the dark, a shade of the sky either way.
+  const glm::vec3 cloud =
+      night ? env.skyTop * 1.6f + glm::vec3(0.03f)
+            : glm::mix(env.skyHorizon, glm::vec3(1), 0.6f) * glm::min(view_.lights.sun + 0.3f, 1.1f);
+  glUniform3fv(loc(skyProgram_, "uCloudLight"), 1, glm::value_ptr(cloud));
+  glUniform2f(loc(skyProgram_, "uDrift"), view_.time * 0.004f, view_.time * 0.0015f);
+  glUniform1i(loc(skyProgram_, "uClouds"), 0);
+  const GlTexture& clouds = textures_->get("textures/clouds", true);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, clouds.id);
+  glUniform1f(loc(skyProgram_, "uCover"), clouds.id ? 0.9f : 0.0f);
   glBindVertexArray(skyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
