@@ -273,7 +273,7 @@ def dirt():
     for y in range(SIZE):
         a, h, r = [], [], []
         for x in range(SIZE):
-            v = 0.45 + (big[y][x] - 0.5) * 0.3 + (fine[y][x] - 0.5) * 0.15
+            v = 0.45 + (big[y][x] - 0.5) * 0.4 + (fine[y][x] - 0.5) * 0.3
             s = stone[y][x]
             c = mix((v * 0.75, v * 0.55, v * 0.38), (0.4, 0.37, 0.33), min(1.0, s * 2))
             a.append(c)
