@@ -110,7 +110,12 @@ void BM_FightAmongStaticColliders(benchmark::State& state) {
   report(state, bench_malloc::end() - before, frames);
   state.counters["attacking"] = attacking;
 }
-BENCHMARK(BM_FightAmongStaticColliders)->Arg(20)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FightAmongStaticColliders)
+    ->Arg(0)
+    ->Arg(20)
+    ->Arg(100)
+    ->Arg(500)
+    ->Unit(benchmark::kMicrosecond);
 
 // The crowded layout: two sides of `characters / 2` in blocks of rows 1.5 m apart, their front
 // rows 8 m apart across a line of crates, every character in sight of many of the other side,
