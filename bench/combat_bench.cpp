@@ -22,6 +22,9 @@ namespace {
 using namespace engine;
 
 constexpr float kFrame = 1.0f / 60;
+// Ten seconds of fighting before frames count: past the opening moves to cover and the chases
+// that follow, so that every size measures the fight as it goes on rather than how it opens.
+constexpr int kWarmUp = 600;
 constexpr int kStaticColliders = 5000;
 constexpr int kGrid = 71;  // pillars to a row; the edge walls would fill a field that fell short
 constexpr float kSpacing = 12.5f;  // metres between pillars; characters stand in the lanes
@@ -92,8 +95,8 @@ void BM_FightAmongStaticColliders(benchmark::State& state) {
   Engine e;
   const int characters = static_cast<int>(state.range(0));
   buildArena(e, characters);
-  // Into the fight: every pair has seen each other, turned and started its bursts.
-  for (int i = 0; i < 180; ++i) e.step(kFrame);
+  // Into the fight: every pair has seen each other, turned, taken cover or closed in.
+  for (int i = 0; i < kWarmUp; ++i) e.step(kFrame);
   int attacking = 0;
   for (Object* r : e.roots())
     if (auto* b = r->getComponent<kit::NPCBehavior>(); b && b->state == kit::NPCState::Attack)
@@ -107,7 +110,12 @@ void BM_FightAmongStaticColliders(benchmark::State& state) {
   report(state, bench_malloc::end() - before, frames);
   state.counters["attacking"] = attacking;
 }
-BENCHMARK(BM_FightAmongStaticColliders)->Arg(20)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FightAmongStaticColliders)
+    ->Arg(0)
+    ->Arg(20)
+    ->Arg(100)
+    ->Arg(500)
+    ->Unit(benchmark::kMicrosecond);
 
 // The crowded layout: two sides of `characters / 2` in blocks of rows 1.5 m apart, their front
 // rows 8 m apart across a line of crates, every character in sight of many of the other side,
@@ -130,9 +138,9 @@ void buildCrowd(Engine& e, int characters) {
 void BM_CrowdedFight(benchmark::State& state) {
   Engine e;
   buildCrowd(e, static_cast<int>(state.range(0)));
-  for (int i = 0; i < 180; ++i) e.step(kFrame);
   // Shelter spots fill up and the first cover moves are made in the warm-up; what follows is
   // the fight as it goes on.
+  for (int i = 0; i < kWarmUp; ++i) e.step(kFrame);
   long frames = 0;
   const long before = bench_malloc::begin();
   for (auto _ : state) {

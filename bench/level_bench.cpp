@@ -12,6 +12,7 @@
 #include "platform/character_kit/bot.h"
 #include "platform/character_kit/input_control.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/widgets/button.h"
 #include "runner/runner.h"
 #include "support/malloc_counter.h"
 
@@ -36,6 +37,21 @@ std::string entryScenario(int n) {
   return file.string();
 }
 
+// Enters level `n` as a player does; false, with the reason, when it does not get there. A
+// briefing the level opens with is closed, as the player closes it.
+bool enterLevel(benchmark::State& state, runner::Runner& r) {
+  const runner::Result result = r.run();
+  if (result.exitCode != 0) {
+    state.SkipWithError(result.message.c_str());
+    return false;
+  }
+  engine::Engine& e = r.engine();
+  if (engine::Object* ok = e.findByPath("Canvas/Brief/OK"); ok && ok->activeInHierarchy())
+    if (auto* b = ok->getComponent<engine::Button>()) b->click();
+  e.step(kFrame);
+  return true;
+}
+
 void BM_EmptySceneFrame(benchmark::State& state) {
   engine::Engine e;
   e.trace().setKeeping(false);
@@ -53,11 +69,7 @@ void BM_LevelFrame(benchmark::State& state) {
   o.content = std::string(CAMPAIGN_SOURCE_DIR) + "/content";
   o.scenario = entryScenario(n);
   runner::Runner r(o);
-  const runner::Result result = r.run();
-  if (result.exitCode != 0) {
-    state.SkipWithError(result.message.c_str());
-    return;
-  }
+  if (!enterLevel(state, r)) return;
   engine::Engine& e = r.engine();
   e.trace().setKeeping(false);
   for (auto _ : state) e.step(kFrame);
@@ -78,10 +90,7 @@ void BM_BotPlaysLevel(benchmark::State& state) {
   o.content = std::string(CAMPAIGN_SOURCE_DIR) + "/content";
   o.scenario = entryScenario(n);
   runner::Runner r(o);
-  if (const runner::Result result = r.run(); result.exitCode != 0) {
-    state.SkipWithError(result.message.c_str());
-    return;
-  }
+  if (!enterLevel(state, r)) return;
   engine::Engine& e = r.engine();
   e.trace().setKeeping(false);
   kit::InputControl* input = nullptr;

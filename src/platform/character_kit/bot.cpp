@@ -586,7 +586,9 @@ void Bot::reloadIfNeeded(bool fighting) {
 // Steers for the point as a driver does, round what stands in the way: it looks along a fan of
 // headings either side of the car's own, each as wide as the car (a ray from its centre and one
 // from either side, from inside the body so it never sees itself), further the faster it goes,
-// and takes the clear heading nearest the point; with nothing clear ahead it slows down.
+// and takes the clear heading nearest the point; with nothing clear ahead it slows down. The way
+// to the point is looked along first: when that is clear it is the heading, and the fan is not
+// cast at all (most of a drive, and most of its cost).
 void Bot::drive(Vehicle& car, const engine::Vec3& point) {
   car_ = &car;
   const engine::Transform& t = car.transform();
@@ -603,14 +605,16 @@ void Bot::drive(Vehicle& car, const engine::Vec3& point) {
     return clear;
   };
   const float wanted = std::clamp(yawBetween(fwd, flat(point - centre)), -kDriveFan, kDriveFan);
-  float best = wanted, bestScore = -1e9f, bestClear = 0;
-  for (float a = -kDriveFan; a <= kDriveFan + 0.01f; a += kDriveFanStep) {
-    const float heading = a == 0 ? 0 : a;
-    const float clear = clearance(heading);
-    const float score = clear - kDriveTurnCost * std::fabs(heading - wanted);
-    if (score > bestScore) bestScore = score, best = heading, bestClear = clear;
+  float best = wanted, bestClear = ahead;
+  if (clearance(wanted) < ahead) {
+    float bestScore = -1e9f;
+    for (float a = -kDriveFan; a <= kDriveFan + 0.01f; a += kDriveFanStep) {
+      const float heading = a == 0 ? 0 : a;
+      const float clear = clearance(heading);
+      const float score = clear - kDriveTurnCost * std::fabs(heading - wanted);
+      if (score > bestScore) bestScore = score, best = heading, bestClear = clear;
+    }
   }
-  if (clearance(wanted) >= ahead) best = wanted, bestClear = ahead;
   input_->moveX = std::clamp(best / 25.0f, -1.0f, 1.0f);
   const bool tooFast = bestClear < 10 && car.speed > 8;
   input_->moveY = std::fabs(wanted) >= kDriveFan && bestClear >= ahead ? 0.6f

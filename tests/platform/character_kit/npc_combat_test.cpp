@@ -418,3 +418,21 @@ TEST_F(CombatTest, ASuppressorFiresMoreAndLessAimed) {
   // Bursts of 3 every 0.3 + 1.2 s against every 0.3 + 0.72 s.
   EXPECT_GE(attack(suppressor).shotsFired, attack(holder).shotsFired + 6);
 }
+
+TEST_F(CombatTest, ItTakesNoCoverItWouldHaveToPushThroughOthersToReach) {
+  registry->squadRadius = 0;       // each on its own
+  wall({0, 0.5f, 14}, {1, 1, 1});  // a crate behind it, away from the player
+  kit::NPCAI& enemy = character("Enemy", {0, 0, 10}, 2, 180);
+  kit::NPCAI& a = character("InTheWayA", {0, 0, 12}, 2, 180);
+  kit::NPCAI& b = character("InTheWayB", {0.2f, 0, 13.3f}, 2, 180);
+  e.step(kFrame);
+  for (kit::NPCAI* n : {&a, &b}) behavior(*n).setEnabled(false);
+  seconds(1);
+  enemy.takeDamage(1, &playerObject->transform(), false);  // under fire
+  seconds(1);
+  EXPECT_EQ(behavior(enemy).state, NPCState::Attack);
+  a.transform().setPosition({6, 0, 12});
+  b.transform().setPosition({-6, 0, 13});
+  seconds(1.5f);
+  EXPECT_EQ(behavior(enemy).state, NPCState::Cover) << "the way is clear";
+}
