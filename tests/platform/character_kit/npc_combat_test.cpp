@@ -434,5 +434,28 @@ TEST_F(CombatTest, ItTakesNoCoverItWouldHaveToPushThroughOthersToReach) {
   a.transform().setPosition({6, 0, 12});
   b.transform().setPosition({-6, 0, 13});
   seconds(1.5f);
-  EXPECT_EQ(behavior(enemy).state, NPCState::Cover) << "the way is clear";
+  ASSERT_EQ(behavior(enemy).state, NPCState::Cover) << "the way is clear";
+  const int spot = behavior(enemy).coverSpot;
+  ASSERT_GE(spot, 0);
+  EXPECT_EQ(registry->cover.spot(spot).holder, &enemy);
+  e.destroy(&enemy.object());
+  e.step(kFrame);
+  EXPECT_EQ(registry->cover.spot(spot).holder, nullptr) << "gone, it frees its spot";
+}
+
+TEST_F(CombatTest, SquadSettingsThatCannotWorkAreSaidOnce) {
+  registry->squadSize = 1;
+  registry->retreatShare = 1.5f;
+  e.step(kFrame);
+  e.step(kFrame);
+  int said = 0;
+  for (const std::string& line : e.logLines()) {
+    said += line ==
+            "NPCRegistry on 'NPC Manager': squadSize 1 forms no squad of two; squads of "
+            "two are formed";
+    said += line ==
+            "NPCRegistry on 'NPC Manager': retreatShare 1.500000 is not a share (0 to 1); "
+            "squads never fall back";
+  }
+  EXPECT_EQ(said, 2);
 }
