@@ -28,6 +28,8 @@ void registerCountdownBeep(engine::TypeRegistry& registry);
 void registerLevelBrief(engine::TypeRegistry& registry);
 void registerObjectiveHud(engine::TypeRegistry& registry);
 void registerLevelDifficulty(engine::TypeRegistry& registry);
+void registerCutSceneCamera(engine::TypeRegistry& registry);
+void registerPromptUntil(engine::TypeRegistry& registry);
 }  // namespace game
 
 namespace game {
@@ -58,6 +60,8 @@ void registerLevelComponents(engine::TypeRegistry& registry) {
   registerLevelBrief(registry);
   registerObjectiveHud(registry);
   registerLevelDifficulty(registry);
+  registerCutSceneCamera(registry);
+  registerPromptUntil(registry);
 }
 
 }  // namespace game

@@ -65,7 +65,11 @@ void NPCAI::onEnable() {
 }
 
 void NPCAI::onDisable() {
-  if (NPCRegistry* registry = registry_.get()) registry->crowd.leave(this);
+  // A character switched off or destroyed frees the spot of cover it held.
+  if (NPCRegistry* registry = registry_.get()) {
+    registry->crowd.leave(this);
+    registry->cover.release(this);
+  }
   planned_ = false;
 }
 

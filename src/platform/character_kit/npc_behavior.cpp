@@ -101,6 +101,7 @@ void NPCBehavior::enter(NPCState s) {
     case NPCState::Alert:
       mark = 1;
       markSince = now;
+      if (NPCSounds* voice = getComponent<NPCSounds>()) voice->Alert();
       break;
     case NPCState::Search:
       mark = 2;

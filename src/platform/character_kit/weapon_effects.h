@@ -1,9 +1,12 @@
 #pragma once
 // Shot effects of the weapons below this object: a muzzle-flash burst and an impact mark where a
 // shot lands on fixed, undamageable ground or walls (nothing that moves, falls or blows up), lifted
-// off the surface. Marks are kept up to a limit; the oldest goes when a new one would pass it.
-// The marks are made once, at start, and then moved: a shot costs no allocation. A mark comes
-// back by being switched off and on again, so its template's components start over in onEnable.
+// off the surface, by what it is made of (kit::surfaceOf; a kind without a mark of its own takes
+// `impactMark`). Up to `maxImpactMarks` of each kind show; the oldest goes when a new one would
+// pass it. The marks are made once, at start, and then moved: a shot costs no allocation. A mark
+// comes back by being switched off and on again, so its template's components start over in
+// onEnable.
+#include <array>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -15,7 +18,10 @@ namespace kit {
 class WeaponEffects : public engine::Component {
  public:
   engine::Ref<engine::ParticleSystem> muzzleFlash;
-  engine::TemplateRef impactMark;
+  engine::TemplateRef impactMark;  // stone, and any kind below left empty
+  engine::TemplateRef metalMark;
+  engine::TemplateRef woodMark;
+  engine::TemplateRef sandMark;  // sand and grass
   int maxImpactMarks = 16;
 
   void start() override;
@@ -24,9 +30,15 @@ class WeaponEffects : public engine::Component {
   int impactMarkCount() const;  // marks showing
 
  private:
-  engine::Object* makeMark();
-  std::vector<engine::Ref<engine::Object>> marks_;  // made so far, up to the limit
-  std::size_t next_ = 0;                            // the one the next shot takes
+  struct Pool {
+    std::vector<engine::Ref<engine::Object>> marks;  // made so far, up to the limit
+    std::size_t next = 0;                            // the one the next shot takes
+  };
+  enum Kind { kStone, kMetal, kWood, kSand, kKinds };
+  Kind poolOf(Kind k) const;
+  const engine::TemplateRef& markOf(Kind k) const;
+  engine::Object* makeMark(Kind k);
+  std::array<Pool, kKinds> pools_;
 };
 
 }  // namespace kit

@@ -13,7 +13,9 @@
 #include "platform/character_kit/npc_behavior.h"
 #include "platform/character_kit/npc_perception.h"
 #include "platform/character_kit/npc_registry.h"
+#include "platform/character_kit/npc_sounds.h"
 #include "platform/engine/collider.h"
+#include "platform/engine/widgets/audio_source.h"
 
 namespace {
 
@@ -114,6 +116,32 @@ TEST_F(CombatTest, EnemyInTheOpenWaitsItsReactionThenFiresBursts) {
   EXPECT_EQ(player->damage.size(), 3u) << "the pause after a burst's last shot";
   seconds(0.1f);
   EXPECT_EQ(player->damage.size(), 4u);
+}
+
+// The player hears being fired on, from the shooter: its voice on turning alert, its gun at each
+// shot. Without a voice and gun of its own a character falls back on its attack's fireSound.
+TEST_F(CombatTest, TheAlertAndEveryShotAreHeardFromTheShooter) {
+  kit::NPCAI& enemy = character("Enemy", {0, 0, 10}, 2, 180);
+  enemy.object().addComponent<kit::NPCSounds>();
+  kit::NPCAI& mute = character("Mute", {3, 0, 10}, 2, 180);
+  mute.object().addComponent<engine::AudioSource>();
+  e.step(kFrame);
+  attack(mute).fireSound = engine::AudioClip{"test/gun"};
+  seconds(3);
+  auto heard = [&](const std::string& clip) {
+    std::vector<std::string> from;
+    for (const auto& r : e.trace().records())
+      if (r.kind == "audio.one_shot" && std::get<std::string>(*r.find("clip")) == clip)
+        from.push_back(std::get<std::string>(*r.find("object")));
+    return from;
+  };
+  ASSERT_GE(attack(enemy).shotsFired, 3);
+  EXPECT_EQ(heard("npc/alert"), std::vector<std::string>{"Enemy"});
+  EXPECT_EQ(heard("npc/fire"),
+            std::vector<std::string>(static_cast<std::size_t>(attack(enemy).shotsFired), "Enemy"));
+  ASSERT_GE(attack(mute).shotsFired, 1);
+  EXPECT_EQ(heard("test/gun").size(), static_cast<std::size_t>(attack(mute).shotsFired));
+  EXPECT_TRUE(heard("npc/alert").size() == 1) << "the one without a voice stays silent";
 }
 
 TEST_F(CombatTest, NeitherWallsNorItsBackLetItSeeThePlayer) {
@@ -434,5 +462,28 @@ TEST_F(CombatTest, ItTakesNoCoverItWouldHaveToPushThroughOthersToReach) {
   a.transform().setPosition({6, 0, 12});
   b.transform().setPosition({-6, 0, 13});
   seconds(1.5f);
-  EXPECT_EQ(behavior(enemy).state, NPCState::Cover) << "the way is clear";
+  ASSERT_EQ(behavior(enemy).state, NPCState::Cover) << "the way is clear";
+  const int spot = behavior(enemy).coverSpot;
+  ASSERT_GE(spot, 0);
+  EXPECT_EQ(registry->cover.spot(spot).holder, &enemy);
+  e.destroy(&enemy.object());
+  e.step(kFrame);
+  EXPECT_EQ(registry->cover.spot(spot).holder, nullptr) << "gone, it frees its spot";
+}
+
+TEST_F(CombatTest, SquadSettingsThatCannotWorkAreSaidOnce) {
+  registry->squadSize = 1;
+  registry->retreatShare = 1.5f;
+  e.step(kFrame);
+  e.step(kFrame);
+  int said = 0;
+  for (const std::string& line : e.logLines()) {
+    said += line ==
+            "NPCRegistry on 'NPC Manager': squadSize 1 forms no squad of two; squads of "
+            "two are formed";
+    said += line ==
+            "NPCRegistry on 'NPC Manager': retreatShare 1.500000 is not a share (0 to 1); "
+            "squads never fall back";
+  }
+  EXPECT_EQ(said, 2);
 }
