@@ -714,7 +714,7 @@ def bed(place, seed, dur=32.0, rate=LONG_RATE):
         layers.append(1.2 * scatter_events(n, seed + 3, 12, car_pass))
         layers.append(0.5 * spectral(rng(seed + 4).standard_normal(n), band(40, 300), rate))
     if place == "desert":
-        layers.append(wind(n, seed, 300, 4000, 0.3))
+        layers.append(wind(n, seed, 250, 2500, 0.3))
         # sand carried by the wind: a hiss riding the gusts
         layers.append(0.5 * spectral(rng(seed + 5).standard_normal(n), band(3000, 10000), rate)
                       * slow_wave(n, seed + 6, 0.3))
@@ -740,7 +740,7 @@ def bed(place, seed, dur=32.0, rate=LONG_RATE):
 
 BED_WEIGHTS = {
     "outskirts": [1.0, 0.5], "farm": [0.6, 0.8], "checkpoint": [1.0, 0.6], "server": [0.4, 1.0, 0.08],
-    "ruins": [1.0, 0.3, 0.3], "highway": [0.5, 1.0, 0.6], "desert": [1.0, 0.3, 0.25],
+    "ruins": [1.0, 0.3, 0.3], "highway": [0.5, 1.0, 0.6], "desert": [1.0, 0.15, 0.45],
     "night": [0.5, 0.7, 0.25], "compound": [1.0, 0.3, 0.3], "finale": [1.0, 0.4],
 }
 LEVEL_PLACES = ["outskirts", "farm", "checkpoint", "server", "ruins", "highway", "desert", "night",
@@ -944,7 +944,8 @@ def main():
                 bad.append(f"{path}: missing")
             elif why := differs(x, rate, path, ogg):
                 bad.append(f"{path}: {why}; not what {pathlib.Path(__file__).name} makes")
-        else:
+        elif not path.exists() or differs(x, rate, path, ogg):
+            # An unchanged clip is left as it is: a new Ogg file would differ in every byte.
             write(path, x, rate, ogg)
     if not args.check and not args.report:
         for name in OLD:
