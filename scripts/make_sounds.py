@@ -808,6 +808,8 @@ def catalogue():
     # enemies: their rifle (a little duller than the player's, it comes from further off), the
     # call when one spots the player, the squad's callouts, pain and death
     s["npc/fire"] = gunshot(101, 10000, 140, 0.05, 2800, 0.04, 0.8, clack(100, (1300, 2200, 3700)), -8.5)
+    # the commander's heavier gun: a deeper blast and a longer answer from the place
+    s["npc/fire_heavy"] = gunshot(109, 8000, 95, 0.08, 2000, 0.07, 1.2, clack(110, (900, 1500, 2600)), -7.5)
     s["npc/alert"] = voice([("e", 0.12, 0.3, 3000), ("i", 0.18, 0.4, 0)], 102, 150, 0.15, -13)
     s["npc/search"] = voice([("e", 0.12, 0.0, 2500), ("a", 0.2, -0.1, 0), ("o", 0.25, 0.15, 4000)], 105, 125, 0.1, -16)
     s["npc/callout_reload"] = voice([("i", 0.1, 0.0, 3000), ("o", 0.16, -0.1, 2000), ("i", 0.2, -0.2, 0)],
