@@ -1,9 +1,11 @@
 // campaign-run: plays the game without a display. See docs/scenario-format.md.
 #include <CLI/CLI.hpp>
-#include <charconv>
+#include <cstdint>
 #include <iostream>
 #include <limits>
 #include <string>
+
+#include "cli_checks.h"
 
 #include "game/registration.h"
 #include "platform/engine/type_registry.h"
@@ -15,20 +17,6 @@
 #endif
 
 namespace {
-
-// CLI11's own number checks print their bound as the whole of DBL_MAX, digit by digit.
-CLI::Validator numberAbove(double low, bool inclusive, std::string what) {
-  return CLI::Validator(
-      [=](std::string& text) -> std::string {
-        double v = 0;
-        const char* end = text.data() + text.size();
-        auto [p, ec] = std::from_chars(text.data(), end, v);
-        const bool ok = ec == std::errc() && p == end && (inclusive ? v >= low : v > low) &&
-                        v <= std::numeric_limits<float>::max();
-        return ok ? std::string() : "expected " + what + ", found \"" + text + "\"";
-      },
-      what);
-}
 
 // `--host jvm`: the Java host through JNI in place of the scripted one. Empty when it is set.
 std::string useHost(const std::string& kind, const std::string& classPath) {
@@ -51,19 +39,27 @@ int main(int argc, char** argv) {
       "Plays the campaign headless: loads the scene list, steps frames, plays a scenario."};
   app.add_option("--content", o.content, "content folder holding scenes.json")
       ->capture_default_str();
-  app.add_option("--scene", o.scene, "start scene (default: the first in the list)");
+  app.add_option("--scene", o.scene, "start scene (default: the first in the list)")
+      ->check(cli_checks::notEmpty("a scene name"));
   app.add_option("--scenario", o.scenario, "scenario file to play")->check(CLI::ExistingFile);
-  app.add_option("--trace", o.trace, "write the trace to this file as JSON lines");
+  app.add_option("--trace", o.trace, "write the trace to this file as JSON lines")
+      ->check(cli_checks::notEmpty("a file name"));
   app.add_flag("--summary", summary, "print the outcome and the trace's record counts by kind");
   app.add_option("--frame-time", o.frameTime, "seconds per frame")
       ->capture_default_str()
-      ->check(numberAbove(0, false, "a number of seconds above 0"));
-  app.add_option("--seed", o.seed, "random seed")->capture_default_str();
+      ->check(cli_checks::numberIn(runner::kShortestFrame, runner::kLongestFrame,
+                                   runner::kFrameTimeRange));
+  app.add_option("--seed", o.seed, "random seed")
+      ->capture_default_str()
+      ->check(cli_checks::wholeNumber<std::uint64_t>(0, std::numeric_limits<std::uint64_t>::max(),
+                                                     "a whole number from 0 to 2^64 - 1"));
   app.add_option("--prefs", o.prefs, "start from this preferences file (read, never written)")
+      ->check(cli_checks::notEmpty("a file name"))
       ->check(CLI::ExistingFile);
   app.add_option("--frames", o.frames, "frames to run without a scenario")
       ->capture_default_str()
-      ->check(numberAbove(0, true, "a frame count of 0 or more"));
+      ->check(cli_checks::wholeNumber<long>(0, std::numeric_limits<long>::max(),
+                                            "a whole number of frames, 0 or more"));
   std::string hostKind = "scripted";
   std::string classPath = CAMPAIGN_HOST_JAR;
   app.add_option("--host", hostKind, "host activity: scripted, or jvm (the Java host over JNI)")

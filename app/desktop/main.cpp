@@ -11,6 +11,7 @@
 #include <random>
 
 #include "audio/audio_cli.h"
+#include "cli_checks.h"
 #include "dev_overlay.h"
 #include "display_controls.h"
 #include "frame_timing.h"
@@ -395,13 +396,16 @@ int main(int argc, char** argv) {
   Options o;
   CLI::App app{"Plays the campaign in a desktop window."};
   app.add_option("--content", o.session.content, "content folder holding scenes.json")
-      ->capture_default_str();
-  app.add_option("--scene", o.session.scene, "start scene (default: the first in the list)");
+      ->capture_default_str()
+      ->check(cli_checks::notEmpty("a folder"));
+  app.add_option("--scene", o.session.scene, "start scene (default: the first in the list)")
+      ->check(cli_checks::notEmpty("a scene name"));
   app.add_option("--prefs", o.session.prefsFile,
-                 "preferences file (default: " + desktop::defaultPrefsFile().string() + ")");
-  app.add_option(
-      "--settings", o.settingsFile,
-      "desktop settings file (default: " + desktop::defaultSettingsFile().string() + ")");
+                 "preferences file (default: " + desktop::defaultPrefsFile().string() + ")")
+      ->check(cli_checks::notEmpty("a file name"));
+  app.add_option("--settings", o.settingsFile,
+                 "desktop settings file (default: " + desktop::defaultSettingsFile().string() + ")")
+      ->check(cli_checks::notEmpty("a file name"));
   app.add_option("--width", o.session.width, "window width")
       ->capture_default_str()
       ->check(CLI::Range(320, 7680));
@@ -410,12 +414,16 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(200, 4320));
   app.add_flag("--android", o.session.android, "play as the phone build: the game asks the host");
   std::optional<std::uint64_t> seed;
-  app.add_option("--seed", seed, "random seed (default: a new one each run, 1 in a timed run)");
+  app.add_option("--seed", seed, "random seed (default: a new one each run, 1 in a timed run)")
+      ->check(cli_checks::wholeNumber<std::uint64_t>(0, std::numeric_limits<std::uint64_t>::max(),
+                                                     "a whole number from 0 to 2^64 - 1"));
   app.add_option("--frames", o.frames, "run this many frames of 1/60 s, then exit")
-      ->check(CLI::Range(1L, std::numeric_limits<long>::max()));
+      ->check(cli_checks::wholeNumber<long>(1, std::numeric_limits<long>::max(),
+                                            "a whole number of frames, 1 or more"));
   app.add_option("--screenshot", o.screenshot,
                  "after the last frame, write the window as a PNG (a BMP if it ends in .bmp)")
-      ->needs(app.get_option("--frames"));
+      ->needs(app.get_option("--frames"))
+      ->check(cli_checks::notEmpty("a file name"));
   app.add_option("--timedemo", o.timedemo,
                  "open this scene, run --frames frames uncapped and print their times")
       ->needs(app.get_option("--frames"))
@@ -423,11 +431,11 @@ int main(int argc, char** argv) {
   app.add_option("--render-scale", o.renderScale,
                  "share of the resolution the 3D view uses, 0.25 to 2; 0: automatic (default: "
                  "the settings', 1 in a timed run)")
-      ->check(CLI::Range(0.0f, 2.0f));
+      ->check(cli_checks::numberIn(0.25, 2, "0 (automatic) or a share from 0.25 to 2", true, true));
   app.add_option("--target-fps", o.display.targetFps,
                  "the frame rate the automatic render scale holds")
       ->capture_default_str()
-      ->check(CLI::Range(10.0f, 500.0f));
+      ->check(cli_checks::numberIn(10, 500, "a frame rate from 10 to 500"));
   app.add_flag("!--no-vsync", o.vsync, "do not wait for the display between frames");
   app.add_flag("--gl-debug", o.glDebug, "collect GL errors; exit with 3 if there were any");
   desktop::addAudioOptions(app, o.audio);
@@ -441,7 +449,6 @@ int main(int argc, char** argv) {
   o.session.seed = seed.value_or(o.frames > 0 ? 1 : std::random_device{}());
   if (!o.timedemo.empty()) o.session.scene = o.timedemo;
   if (o.frames > 0 && !o.renderScale) o.renderScale = 1.0f;  // tests see whole pixels
-  if (o.renderScale && *o.renderScale > 0 && *o.renderScale < 0.25f) *o.renderScale = 0.25f;
   o.display.screenshotDir = desktop::defaultPrefsFile().parent_path() / "screenshots";
   try {
     return play(o);

@@ -14,7 +14,9 @@
 
 namespace desktop {
 
-// The mesh, or nothing with `error` saying what is wrong and where.
-std::optional<MeshData> loadModel(const std::filesystem::path& file, std::string& error);
+// The mesh, or nothing with `error` saying what is wrong and where. The files its buffers name
+// are read only from inside `root` (the content folder).
+std::optional<MeshData> loadModel(const std::filesystem::path& file,
+                                  const std::filesystem::path& root, std::string& error);
 
 }  // namespace desktop

@@ -99,9 +99,10 @@ class Renderer {
   void drawInstances(const PassUniforms& u, bool fog);
   void usePass(MeshProgram& p, const PassUniforms& u);
   GpuMesh upload(const MeshData& m);
-  // The mesh an item is drawn with: its shape, or its model file loaded on first use (one that
-  // cannot be read is logged once and drawn as its box).
+  // The mesh an item is drawn with: its shape, or its model file (one that cannot be read is
+  // logged once and drawn as its box).
   const GpuMesh& meshOf(const DrawItem& item);
+  const GpuMesh& model(const std::string& path);
   void drawSky(const glm::mat4& viewProjection);
   enum class Pass { Opaque, SeeThrough, Both };
   void drawItems(const std::vector<DrawItem>& items, const glm::mat4& view,
@@ -119,6 +120,7 @@ class Renderer {
   bool vsync_ = false;
   RenderSettings settings_;
   gl::ErrorLog errors_;
+  std::filesystem::path content_;
   MaterialLibrary materials_;
   std::unique_ptr<TextureCache> textures_;
   std::unique_ptr<UiPainter> painter_;
@@ -127,6 +129,7 @@ class Renderer {
   SceneView view_;
   std::array<GpuMesh, static_cast<std::size_t>(Shape::Count)> meshes_{};
   std::map<std::string, GpuMesh, std::less<>> models_;  // by path; vao 0: unreadable
+  std::string modelsScene_;                             // the scene whose models have been read
   std::array<MeshProgram, MeshVariant::Count> meshPrograms_{};
   std::array<MeshProgram, 2> instancedPrograms_{};  // without fog, with it
   std::vector<Instance> instances_;

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <map>
 
+#include "cli_checks.h"
 #include "desktop_audio.h"
 
 namespace desktop {
@@ -13,7 +14,8 @@ inline void addAudioOptions(CLI::App& app, DesktopAudioOptions& o) {
   // Rendered by frame count, a capture needs a timed run.
   app.add_option("--sound-out", o.captureFile,
                  "with --frames: mix the sound into this WAV file instead of playing it")
-      ->needs(app.get_option("--frames"));
+      ->needs(app.get_option("--frames"))
+      ->check(cli_checks::notEmpty("a file name"));
   static const std::map<std::string, HrtfMode> modes{
       {"auto", HrtfMode::Auto}, {"on", HrtfMode::On}, {"off", HrtfMode::Off}};
   app.add_option("--hrtf", o.hrtf, "head-related filtering for headphones: auto, on or off")

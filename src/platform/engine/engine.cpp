@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/engine/files.h"
 #include "platform/engine/launch_steps.h"
 #include "platform/engine/physics_bridge.h"
 #include "platform/engine/prefs.h"
@@ -650,13 +651,18 @@ std::string Engine::resourcePath(std::string_view path) const {
   return {};
 }
 
-std::optional<std::string> Engine::loadText(std::string_view path) const {
+std::optional<std::string> Engine::loadText(std::string_view path, std::string* error) const {
   std::string file = resourcePath(path);
-  if (file.empty()) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  if (file.empty()) {
+    if (error) *error = "missing";
+    return std::nullopt;
+  }
+  FileRead r = readWholeFile(file);
+  if (!r) {
+    if (error) *error = r.error;
+    return std::nullopt;
+  }
+  return std::move(r.bytes);
 }
 
 bool Engine::hasResource(std::string_view path) const {

@@ -130,7 +130,9 @@ class Engine {
   void setSceneLoadRate(float perSecond) { settings_.sceneLoadRate = perSecond; }
 
   // Resources by path under the content folder's "resources" directory, extension optional.
-  std::optional<std::string> loadText(std::string_view path) const;
+  // Nothing, with `error` (when given) saying why, for a missing file or one that is not a
+  // regular file of bounded size.
+  std::optional<std::string> loadText(std::string_view path, std::string* error = nullptr) const;
   bool hasResource(std::string_view path) const;
 
   // The debug log. Every line goes to the trace as a `log` record and to the log sink, and is

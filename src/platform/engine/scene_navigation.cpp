@@ -99,8 +99,8 @@ void SceneNavigation::rebuild() {
   source_ = Source::None;
   if (settings && !settings->bakedFile.empty()) {
     const std::string& file = settings->bakedFile;
-    std::string error = "missing";
-    if (auto bytes = engine_.loadText(file)) {
+    std::string error;
+    if (auto bytes = engine_.loadText(file, &error)) {
       if (mesh_.load(*bytes, soup.hash(config), error)) {
         source_ = Source::Baked;
         return;
