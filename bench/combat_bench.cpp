@@ -7,6 +7,7 @@
 #include <execinfo.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <string>
@@ -183,6 +184,47 @@ void BM_FightAmongStaticColliders(benchmark::State& state) {
   state.counters["attacking"] = attacking;
 }
 BENCHMARK(BM_FightAmongStaticColliders)->Arg(20)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+// The crowded layout: two sides of `characters / 2` in blocks of rows 1.5 m apart, their front
+// rows 8 m apart across a line of crates, every character in sight of many of the other side,
+// hearing every shot, taking cover and moving as a real melee does.
+void buildCrowd(Engine& e, int characters) {
+  e.trace().setKeeping(false);
+  e.createObject("NPC Manager").addComponent<kit::NPCRegistry>();
+  box(e, "Floor", {0, -0.5f, 0}, {200, 1, 200});
+  for (float x = -40; x <= 40; x += 4) box(e, "Crate", {x, 0.5f, 0}, {1, 1, 1});
+  const int perSide = characters / 2;
+  constexpr int kAcross = 25;
+  for (int i = 0; i < perSide; ++i) {
+    const float x = (static_cast<float>(i % kAcross) - kAcross / 2.0f) * 1.5f;
+    const float row = static_cast<float>(i / kAcross) * 1.5f;
+    character(e, {x, 0.9f, -4 - row}, 1);
+    character(e, {x, 0.9f, 4 + row}, 2);
+  }
+}
+
+void BM_CrowdedFight(benchmark::State& state) {
+  Engine e;
+  buildCrowd(e, static_cast<int>(state.range(0)));
+  for (int i = 0; i < 180; ++i) e.step(kFrame);
+  // Shelter spots fill up and the first cover moves are made in the warm-up; what follows is
+  // the fight as it goes on.
+  long frames = 0;
+  const long before = steadyBegins();
+  for (auto _ : state) {
+    e.step(kFrame);
+    ++frames;
+  }
+  report(state, steadyEnds() - before, frames);
+  int counts[11] = {};
+  for (Object* r : e.roots())
+    if (auto* b = r->getComponent<kit::NPCBehavior>())
+      ++counts[std::min(10, static_cast<int>(b->state))];
+  state.counters["attacking"] = counts[static_cast<int>(kit::NPCState::Attack)];
+  state.counters["in_cover"] = counts[static_cast<int>(kit::NPCState::Cover)];
+  state.counters["chasing"] = counts[static_cast<int>(kit::NPCState::Chase)];
+}
+BENCHMARK(BM_CrowdedFight)->Arg(400)->Unit(benchmark::kMicrosecond);
 
 // Steps a loaded fixture level past its start, then counts steady frames.
 void steadyFrames(benchmark::State& state, Engine& e) {

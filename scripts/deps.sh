@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, or says exactly what to run.
+#   deps.sh play   what building and playing the game need
+#   deps.sh        that and what the tests, sanitizers, fuzzing and benchmarks need
 set -euo pipefail
-packages=(build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format
-  libsqlite3-dev libbullet-dev librecast-dev nlohmann-json3-dev libcli11-dev libgtest-dev libgmock-dev
-  libbenchmark-dev libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libepoxy-dev libglm-dev libimgui-dev
-  libtinygltf-dev libgl1-mesa-dri libopenal-dev libsndfile1-dev fonts-wqy-microhei xvfb xauth
-  openjdk-17-jdk-headless)
+play=(build-essential cmake ninja-build pkg-config libsqlite3-dev libbullet-dev librecast-dev
+  nlohmann-json3-dev libcli11-dev libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libepoxy-dev
+  libglm-dev libimgui-dev libtinygltf-dev libgl1-mesa-dri libopenal-dev libsndfile1-dev
+  fonts-wqy-microhei)
+test=(clang libclang-rt-14-dev clang-format libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  openjdk-17-jdk-headless python3 python3-jsonschema desktop-file-utils appstream)
+case "${1:-test}" in
+  play) packages=("${play[@]}") ;;
+  test) packages=("${play[@]}" "${test[@]}") ;;
+  *) echo "usage: $0 [play|test]" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

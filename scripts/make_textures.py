@@ -196,6 +196,36 @@ def rounded(size_w, size_h, radius, fill, edge, glow=None):
     return [[px(x, y) for x in range(size_w)] for y in range(size_h)]
 
 
+SKIN_SIZE, SKIN_BORDER, SKIN_RADIUS = 48, 16, 10
+
+
+def button_skin(fill_top, fill_bottom, edge, edge_width=1, alpha=255, inset_shadow=False,
+                fill_alpha=None):
+    """A button face to be drawn nine-sliced: corners of SKIN_BORDER pixels kept at their own
+    size, edges and middle stretched. A vertical gradient, rounded corners, its edge drawn in,
+    so the game draws no outline of its own."""
+    n, r = SKIN_SIZE, SKIN_RADIUS
+
+    def px(x, y):
+        dx = max(r - x - 0.5, 0, x + 0.5 - (n - r))
+        dy = max(r - y - 0.5, 0, y + 0.5 - (n - r))
+        d = math.hypot(dx, dy)
+        if d > r:
+            return (0, 0, 0, 0)
+        a = alpha * min(1.0, r - d + 0.5)
+        inner = min(x, y, n - 1 - x, n - 1 - y)
+        on_edge = d > r - edge_width or inner < edge_width
+        # The gradient only over the face's middle rows, so the stretched middle stays even.
+        t = min(1.0, max(0.0, (y - SKIN_BORDER) / (n - 2 * SKIN_BORDER)))
+        c = edge if on_edge else mix(fill_top, fill_bottom, t)
+        if inset_shadow and not on_edge and y < edge_width + 4:
+            c = mix(c, (0, 0, 0), 0.35 * (1 - (y - edge_width) / 4))
+        if not on_edge and fill_alpha is not None:
+            a = fill_alpha
+        return (round(c[0]), round(c[1]), round(c[2]), round(a))
+    return [[px(x, y) for x in range(n)] for y in range(n)]
+
+
 def lock(size=32):
     def px(x, y):
         cx = size / 2
@@ -305,6 +335,14 @@ def pictures():
         "textures/camo": camo(),
         "textures/medkit": medkit(),
         "ui/button": rounded(96, 32, 8, (200, 205, 215), (235, 238, 245), (250, 250, 255)),
+        "ui/button_normal": button_skin((74, 88, 112), (46, 55, 72), (128, 144, 172)),
+        "ui/button_focused": button_skin((98, 114, 142), (62, 72, 94), (255, 204, 92), 2),
+        "ui/button_pressed": button_skin((40, 48, 63), (54, 64, 82), (255, 204, 92), 2,
+                                         inset_shadow=True),
+        "ui/button_disabled": button_skin((70, 72, 78), (58, 60, 66), (96, 98, 104), 1, 150),
+        # The lit edge alone, over a button that shows a picture of its own.
+        "ui/button_focus_edge": button_skin((0, 0, 0), (0, 0, 0), (255, 204, 92), 2,
+                                            fill_alpha=0),
         "ui/panel": rounded(128, 96, 12, (28, 32, 42), (90, 100, 120), (48, 54, 70)),
         "ui/lock": lock(),
         "ui/health_bar": bar(),

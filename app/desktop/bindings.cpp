@@ -7,6 +7,17 @@ namespace {
 
 using engine::Key;
 
+// Past every scancode SDL has; still within the enumeration's range of values.
+constexpr int kMouseBase = 1000;
+constexpr const char* kMouseNames[] = {"Mouse Left", "Mouse Middle", "Mouse Right", "Mouse 4",
+                                       "Mouse 5",    "Wheel Up",     "Wheel Down"};
+constexpr int kMouseCodes = static_cast<int>(std::size(kMouseNames));
+static_assert(kMouseBase > SDL_NUM_SCANCODES);
+
+constexpr SDL_Scancode mouseCode(int index) {
+  return static_cast<SDL_Scancode>(kMouseBase + index);
+}
+
 // In the order of the Action enumeration.
 constexpr ActionInfo kActions[] = {
     {"moveForward", "前进", "Forward", Key::W, {SDL_SCANCODE_W}},
@@ -17,8 +28,8 @@ constexpr ActionInfo kActions[] = {
     {"crouch", "蹲下", "Crouch", Key::LeftControl, {SDL_SCANCODE_C, SDL_SCANCODE_LCTRL}},
     {"prone", "卧倒", "Prone", Key::X, {SDL_SCANCODE_X}},
     {"sprint", "冲刺", "Sprint", Key::LeftShift, {SDL_SCANCODE_LSHIFT}},
-    {"fire", "开火", "Fire", Key::F, {SDL_SCANCODE_F}},
-    {"aim", "瞄准", "Aim", Key::Z, {SDL_SCANCODE_Z}},
+    {"fire", "开火", "Fire", Key::F, {SDL_SCANCODE_F, mouseCode(0)}},
+    {"aim", "瞄准", "Aim", Key::Z, {SDL_SCANCODE_Z, mouseCode(2)}},
     {"reload", "换弹", "Reload", Key::R, {SDL_SCANCODE_R}},
     {"use", "使用", "Use", Key::E, {SDL_SCANCODE_E}},
     {"nextWeapon", "下一把武器", "Next weapon", Key::Q, {SDL_SCANCODE_Q}},
@@ -80,13 +91,30 @@ void bind(KeyBindings& b, Action a, int slot, SDL_Scancode code) {
   keys[static_cast<std::size_t>(slot)] = code;
 }
 
+SDL_Scancode mouseButtonCode(int sdlButton) {
+  if (sdlButton < SDL_BUTTON_LEFT || sdlButton > SDL_BUTTON_X2) return SDL_SCANCODE_UNKNOWN;
+  return mouseCode(sdlButton - SDL_BUTTON_LEFT);
+}
+
+SDL_Scancode wheelCode(bool up) {
+  return mouseCode(up ? 5 : 6);
+}
+
+bool isMouseCode(SDL_Scancode code) {
+  const int c = static_cast<int>(code);
+  return c >= kMouseBase && c < kMouseBase + kMouseCodes;
+}
+
 std::string keyName(SDL_Scancode code) {
   if (code == SDL_SCANCODE_UNKNOWN) return "";
+  if (isMouseCode(code)) return kMouseNames[static_cast<int>(code) - kMouseBase];
   return SDL_GetScancodeName(code);
 }
 
 SDL_Scancode keyByName(const std::string& name) {
   if (name.empty()) return SDL_SCANCODE_UNKNOWN;
+  for (int i = 0; i < kMouseCodes; ++i)
+    if (name == kMouseNames[i]) return mouseCode(i);
   return SDL_GetScancodeFromName(name.c_str());
 }
 

@@ -3,6 +3,7 @@
 // game reads for it (docs/character-kit.md), so a rebinding changes only which desktop keys reach
 // that engine key; the game and the kit never learn of it. An action has two slots, so a second
 // key can do the same thing (C and left Control both crouch).
+#include <SDL_mouse.h>
 #include <SDL_scancode.h>
 
 #include <array>
@@ -68,6 +69,12 @@ bool inConflict(const KeyBindings& b, Action a);
 // here (the action keeps one entry for it); a key bound to another action stays there too, and
 // both show as in conflict until one is changed.
 void bind(KeyBindings& b, Action a, int slot, SDL_Scancode code);
+
+// Mouse buttons and the wheel bind as keys do, by codes past the keyboard's. A wheel notch is a
+// press that lasts one step.
+SDL_Scancode mouseButtonCode(int sdlButton);  // SDL_BUTTON_LEFT … SDL_BUTTON_X2; else none
+SDL_Scancode wheelCode(bool up);
+bool isMouseCode(SDL_Scancode code);
 
 // The key's name as SDL spells it ("W", "Left Shift"); "" for none. Names are what the settings
 // file stores, so they survive a change of layout.

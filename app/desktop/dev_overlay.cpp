@@ -90,10 +90,17 @@ void objectNode(engine::Object& o) {
 
 }  // namespace
 
-DevOverlay::DevOverlay(SDL_Window* window, SDL_GLContext context) {
+DevOverlay::DevOverlay(SDL_Window* window, SDL_GLContext context, const std::string& fontFile) {
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
-  ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini left in the working folder
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // no imgui.ini left in the working folder
+  // The common Chinese characters with the Latin ones; the atlas is built when the overlay is
+  // first shown, so a run that never opens it pays nothing.
+  if (!fontFile.empty() &&
+      !io.Fonts->AddFontFromFileTTF(fontFile.c_str(), 15.0f, nullptr,
+                                    io.Fonts->GetGlyphRangesChineseSimplifiedCommon()))
+    io.Fonts->AddFontDefault();
   ImGui::StyleColorsDark();
   ImGui_ImplSDL2_InitForOpenGL(window, context);
   ImGui_ImplOpenGL3_Init("#version 330 core");

@@ -3,6 +3,8 @@
 // fields, and the engine's log.
 #include <SDL.h>
 
+#include <string>
+
 #include "frame_timing.h"
 #include "platform/engine/engine.h"
 
@@ -10,7 +12,8 @@ namespace desktop {
 
 class DevOverlay {
  public:
-  DevOverlay(SDL_Window* window, SDL_GLContext context);
+  // `fontFile`: the UI's font, so the log's Chinese lines read as Chinese; "" keeps ImGui's own.
+  DevOverlay(SDL_Window* window, SDL_GLContext context, const std::string& fontFile);
   ~DevOverlay();
   DevOverlay(const DevOverlay&) = delete;
   DevOverlay& operator=(const DevOverlay&) = delete;

@@ -20,6 +20,14 @@ constexpr float kLookDegreesPerPixel = 0.15f;
 constexpr float kDragThreshold = 6;  // window pixels before a press on a scroll view drags it
 constexpr float kTriggerPressed = 0.5f;
 constexpr float kKeyTurnSpeed = 120;  // degrees per second for the look keys
+constexpr float kClickGuard = 0.5f;   // seconds a panel that just showed ignores clicks
+
+// The pause panel of a level (a scene with a player), where it has one.
+engine::Object* levelPausePanel(const engine::Engine& e) {
+  game::controller* c = e.findComponent<game::controller>();
+  if (!c || !e.findComponent<kit::InputControl>()) return nullptr;
+  return c->pausedpanal.get();
+}
 
 bool menuShowing(const engine::Engine& e) {
   const kit::InGameMenu* menu = e.findComponent<kit::InGameMenu>();
@@ -66,6 +74,8 @@ bool offersOptions(const engine::Engine& e) {
 
 void InputMapper::handle(const SDL_Event& event, engine::Engine& engine, const UiFrame& ui,
                          const OptionsFrame& optionsFrame) {
+  if (event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN) device_ = Device::Keyboard;
+  if (event.type == SDL_CONTROLLERBUTTONDOWN) device_ = Device::Pad;
   switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -75,10 +85,13 @@ void InputMapper::handle(const SDL_Event& event, engine::Engine& engine, const U
         key(event.key, engine);
       break;
     case SDL_MOUSEBUTTONDOWN:
-      mouseDown(event.button, ui, optionsFrame);
+      mouseDown(event.button, ui, optionsFrame, engine);
       break;
     case SDL_MOUSEBUTTONUP:
-      mouseUp(event.button, ui, optionsFrame);
+      mouseUp(event.button, ui, optionsFrame, engine);
+      break;
+    case SDL_MOUSEWHEEL:
+      wheel(event.wheel, engine);
       break;
     case SDL_MOUSEMOTION:
       mouseMotion(event.motion, ui, optionsFrame);
@@ -110,8 +123,16 @@ void InputMapper::key(const SDL_KeyboardEvent& k, engine::Engine& engine) {
     if (isConfirm(code) && focus_.visible()) return activateFocus();
   }
   if (k.repeat) return;
+  pressCode(code, down, engine);
+}
+
+void InputMapper::pressCode(SDL_Scancode code, bool down, engine::Engine& engine) {
   std::vector<Action> actions = actionsOn(settings_.controls.keys, code);
-  if (down && std::ranges::find(actions, Action::Back) != actions.end()) toggleLevelPause(engine);
+  const auto has = [&actions](Action a) { return std::ranges::find(actions, a) != actions.end(); };
+  // The back and pause keys work the panels themselves where they can; what they handle the
+  // game does not see as well.
+  if (down && ((has(Action::Back) && backKey(engine)) || (has(Action::Pause) && pauseKey(engine))))
+    return;
   if (actions.empty()) {
     // Keys no action uses keep their own engine key (Return, and Delete for the developer
     // reset), unless the player bound them to something.
@@ -131,6 +152,18 @@ void InputMapper::key(const SDL_KeyboardEvent& k, engine::Engine& engine) {
       engine.input().release(key);
     }
   }
+}
+
+void InputMapper::wheel(const SDL_MouseWheelEvent& w, engine::Engine& engine) {
+  if (w.y == 0) return;
+  const SDL_Scancode code = wheelCode(w.y > 0);
+  if (options_.isOpen()) {
+    if (options_.capturing()) options_.keyPressed(code);
+    return;
+  }
+  if (!captured_ || std::ranges::find(wheelHeld_, code) != wheelHeld_.end()) return;
+  pressCode(code, true, engine);
+  wheelHeld_.push_back(code);
 }
 
 void InputMapper::optionsKey(const SDL_KeyboardEvent& k) {
@@ -171,6 +204,10 @@ void InputMapper::padButton(const SDL_ControllerButtonEvent& b, engine::Engine& 
         return;
     }
   }
+  if (button == SDL_CONTROLLER_BUTTON_START) {
+    pauseKey(engine);
+    return;
+  }
   if (running_) return;  // in play the pad is read each step
   switch (button) {
     case SDL_CONTROLLER_BUTTON_DPAD_UP:
@@ -184,14 +221,10 @@ void InputMapper::padButton(const SDL_ControllerButtonEvent& b, engine::Engine& 
     case SDL_CONTROLLER_BUTTON_A:
       return activateFocus();
     case SDL_CONTROLLER_BUTTON_B:
-      // The back key: the game's own exit dialog and panels answer it.
+      // The back key: what the desktop does not handle, the game's own exit dialog answers.
+      if (backKey(engine)) return;
       engine.input().press(Key::Escape);
       padBack_ = true;
-      return;
-    case SDL_CONTROLLER_BUTTON_START:
-      // Outside a level Start confirms, as on most pads' menus; in one it pauses (read each
-      // step).
-      if (!activeControl(engine)) activateFocus();
       return;
     default:
       return;
@@ -235,22 +268,25 @@ void InputMapper::activateFocus() {
 
 void InputMapper::afterLayout(const engine::Engine& engine, const UiFrame& ui) {
   entry_.reset();
-  if (!options_.isOpen() && offersOptions(engine)) entry_ = optionsEntryRect(ui.mapping);
-  focus_.update(ui, entry_);
+  if (!options_.isOpen() && offersOptions(engine))
+    entry_ = optionsEntryRect(ui.mapping, activeControl(engine) != nullptr);
+  if (focus_.update(ui, entry_)) clickGuard_ = kClickGuard;
 }
 
 bool InputMapper::entryLit() const {
   if (!entry_) return false;
-  return focus_.onEntry() && focus_.visible() ? true
-                                              : (!captured_ && entry_->contains(mouseX_, mouseY_));
+  return focus_.onEntry() && focus_.visible()
+             ? true
+             : (!captured_ && !parked_ && entry_->contains(mouseX_, mouseY_));
 }
 
 void InputMapper::mouseDown(const SDL_MouseButtonEvent& b, const UiFrame& ui,
-                            const OptionsFrame& of) {
+                            const OptionsFrame& of, engine::Engine& engine) {
   mouseX_ = static_cast<float>(b.x);
   mouseY_ = static_cast<float>(b.y);
-  if (b.button == SDL_BUTTON_RIGHT) right_ = true;
   if (options_.isOpen()) {
+    // Waiting for a key, a mouse button is the key: any of them can be bound.
+    if (options_.capturing()) return options_.keyPressed(mouseButtonCode(b.button));
     if (b.button == SDL_BUTTON_RIGHT) options_.back();
     if (b.button == SDL_BUTTON_LEFT) {
       const OptionsHit* hit = of.hitAt(mouseX_, mouseY_);
@@ -258,9 +294,11 @@ void InputMapper::mouseDown(const SDL_MouseButtonEvent& b, const UiFrame& ui,
     }
     return;
   }
+  // In play the buttons are bound keys (fire and aim by default).
+  if (captured_) pressCode(mouseButtonCode(b.button), true, engine);
   if (b.button != SDL_BUTTON_LEFT) return;
   left_ = true;
-  if (captured_) return;
+  if (captured_ || parked_ || clickGuard_ > 0) return;
   focus_.hide();
   pressedEntry_ = entry_ && entry_->contains(mouseX_, mouseY_);
   if (pressedEntry_) return;
@@ -274,10 +312,11 @@ void InputMapper::mouseDown(const SDL_MouseButtonEvent& b, const UiFrame& ui,
   dragging_ = false;
 }
 
-void InputMapper::mouseUp(const SDL_MouseButtonEvent& b, const UiFrame& ui, const OptionsFrame&) {
+void InputMapper::mouseUp(const SDL_MouseButtonEvent& b, const UiFrame& ui, const OptionsFrame&,
+                          engine::Engine& engine) {
   mouseX_ = static_cast<float>(b.x);
   mouseY_ = static_cast<float>(b.y);
-  if (b.button == SDL_BUTTON_RIGHT) right_ = false;
+  pressCode(mouseButtonCode(b.button), false, engine);  // a button held into a panel goes up
   if (b.button != SDL_BUTTON_LEFT) return;
   left_ = false;
   if (pressedEntry_) {
@@ -306,6 +345,11 @@ void InputMapper::mouseMotion(const SDL_MouseMotionEvent& m, const UiFrame& ui,
     lookY_ -= static_cast<float>(m.yrel) * turn * (settings_.controls.invertMouse ? -1.0f : 1.0f);
     return;
   }
+  // The move the warp itself reports is not the player's.
+  if (parked_ && std::fabs(static_cast<float>(m.x) - parkX_) < 1 &&
+      std::fabs(static_cast<float>(m.y) - parkY_) < 1)
+    return;
+  parked_ = false;
   mouseX_ = static_cast<float>(m.x);
   mouseY_ = static_cast<float>(m.y);
   if (options_.isOpen()) {
@@ -325,6 +369,9 @@ void InputMapper::mouseMotion(const SDL_MouseMotionEvent& m, const UiFrame& ui,
 }
 
 void InputMapper::beforeStep(engine::Engine& engine, SDL_Window* window, float dt) {
+  clickGuard_ = std::max(0.0f, clickGuard_ - dt);
+  for (SDL_Scancode code : wheelHeld_) pressCode(code, false, engine);
+  wheelHeld_.clear();
   if (padBack_) {
     engine.input().release(Key::Escape);
     padBack_ = false;
@@ -345,14 +392,18 @@ void InputMapper::beforeStep(engine::Engine& engine, SDL_Window* window, float d
   if (control) {
     const PadState pad =
         pads_ && !options_.isOpen() ? pads_->read(settings_.gamepad.deadZone) : PadState{};
+    if (std::fabs(pad.moveX) + std::fabs(pad.moveY) + std::fabs(pad.lookX) + std::fabs(pad.lookY) +
+            pad.fire + pad.aim >
+        0.5f)
+      device_ = Device::Pad;
     const bool play = running_;
     const auto button = [&pad](SDL_GameControllerButton b) { return pad.buttons[b]; };
     const kit::PlayerLink* player = engine.findComponent<kit::PlayerLink>();
     const bool zoomed = player && player->isZoomed();
     const float aim = zoomed ? settings_.controls.aimSensitivity : 1.0f;
 
-    control->fire = (captured_ && left_) || (play && pad.fire > kTriggerPressed);
-    control->zoomHold = (captured_ && right_) || (play && pad.aim > kTriggerPressed);
+    control->fire = play && pad.fire > kTriggerPressed;
+    control->zoomHold = play && pad.aim > kTriggerPressed;
     control->moveX = play ? pad.moveX : 0;
     control->moveY = play ? pad.moveY : 0;
     control->jump = play && button(SDL_CONTROLLER_BUTTON_A);
@@ -364,7 +415,9 @@ void InputMapper::beforeStep(engine::Engine& engine, SDL_Window* window, float d
     control->sprint = play && button(SDL_CONTROLLER_BUTTON_LEFTSTICK);
     control->prone = play && button(SDL_CONTROLLER_BUTTON_RIGHTSTICK);
     // Start and Back work paused too: they are how a pad player gets back into the level.
-    control->pause = !options_.isOpen() && button(SDL_CONTROLLER_BUTTON_START);
+    // Where the level has a pause panel, Start opens and closes that instead.
+    control->pause =
+        !options_.isOpen() && !levelPausePanel(engine) && button(SDL_CONTROLLER_BUTTON_START);
     control->menu = !options_.isOpen() && button(SDL_CONTROLLER_BUTTON_BACK);
     // The d-pad picks weapon slots 1 to 4 (up, right, down, left) on a press.
     static constexpr SDL_GameControllerButton kDpad[] = {
@@ -409,16 +462,30 @@ void InputMapper::pauseForFocusLoss(engine::Engine& engine) {
   if (kit::InputControl* control = activeControl(engine)) control->pause = true;
 }
 
-// On the desktop the back key is how a player reaches a level's pause panel (the mouse is busy
-// turning the view) and leaves it again.
-void InputMapper::toggleLevelPause(engine::Engine& engine) {
-  game::controller* c = engine.findComponent<game::controller>();
-  engine::Object* panel = c ? c->pausedpanal.get() : nullptr;
-  if (!panel) return;
-  if (panel->activeInHierarchy())
-    c->resume();
-  else if (running_)
-    pauseForFocusLoss(engine);
+// The back key (Escape, pad B) closes the topmost panel by its way out; in a level it opens the
+// pause panel, since the mouse is turning the view and cannot reach the HUD's pause button, and
+// is not the game's back key there (that would open the exit dialog too: the pause panel's
+// Quit does). Elsewhere it is the game's back key. Returns whether it was handled here.
+bool InputMapper::backKey(engine::Engine& engine) {
+  return closeTopPanel() || openLevelPause(engine);
+}
+
+// The pause key (P, pad Start): the same, but never the game's back key.
+bool InputMapper::pauseKey(engine::Engine& engine) {
+  return closeTopPanel() || openLevelPause(engine);
+}
+
+bool InputMapper::closeTopPanel() {
+  engine::Button* way = focus_.cancel();
+  return way && way->click();
+}
+
+// Whether the level has a pause panel (and so the desktop's keys open it); opens it while the
+// level runs.
+bool InputMapper::openLevelPause(engine::Engine& engine) {
+  if (!levelPausePanel(engine)) return false;
+  if (running_) pauseForFocusLoss(engine);
+  return true;
 }
 
 void InputMapper::rumbleOnEvents(engine::Engine& engine) {
@@ -458,8 +525,15 @@ void InputMapper::setCaptured(bool on, SDL_Window* window) {
     SDL_GetWindowSize(window, &w, &h);
     SDL_WarpMouseInWindow(window, w / 2, h / 2);
   }
+  if (!on) {
+    int w = -2, h = -2;
+    if (window) SDL_GetWindowSize(window, &w, &h);
+    parked_ = true;
+    parkX_ = static_cast<float>(w / 2);
+    parkY_ = static_cast<float>(h / 2);
+  }
   if (on) {
-    focus_.hide();
+    focus_.rest();
     if (dragging_)
       if (engine::ScrollRect* s = pressedScroll_.get()) s->endDrag();
     dragging_ = false;
@@ -469,7 +543,7 @@ void InputMapper::setCaptured(bool on, SDL_Window* window) {
 int InputMapper::hoveredButton(const UiFrame& ui) const {
   if (captured_ || options_.isOpen()) return -1;
   if (focus_.visible()) return focus_.button();
-  return ui.buttonAt(mouseX_, mouseY_);
+  return parked_ ? -1 : ui.buttonAt(mouseX_, mouseY_);
 }
 
 void InputMapper::releaseEverything(engine::Engine& engine) {
@@ -478,7 +552,7 @@ void InputMapper::releaseEverything(engine::Engine& engine) {
   heldKeys_.fill(0);
   if (dragging_)
     if (engine::ScrollRect* s = pressedScroll_.get()) s->endDrag();
-  left_ = right_ = dragging_ = pressedEntry_ = false;
+  left_ = dragging_ = pressedEntry_ = false;
   pressedButton_ = nullptr;
   pressedScroll_ = nullptr;
 }

@@ -9,6 +9,7 @@
 
 #include <optional>
 
+#include "control_texts.h"
 #include "gamepad.h"
 #include "options_model.h"
 #include "options_view.h"
@@ -53,24 +54,35 @@ class InputMapper {
   bool leftHeld() const { return left_; }
   bool captured() const { return captured_; }
   bool entryShown() const { return entry_.has_value(); }
+  const std::optional<ScreenRect>& entry() const { return entry_; }
   bool entryLit() const;
   const UiFocus& focus() const { return focus_; }
+  // What the player used last: the texts that name controls follow it.
+  Device device() const { return device_; }
 
  private:
   void key(const SDL_KeyboardEvent& k, engine::Engine& engine);
+  // A bound key, mouse button or wheel notch going down or up: the actions it is bound to.
+  void pressCode(SDL_Scancode code, bool down, engine::Engine& engine);
+  void wheel(const SDL_MouseWheelEvent& w, engine::Engine& engine);
   void optionsKey(const SDL_KeyboardEvent& k);
   void padButton(const SDL_ControllerButtonEvent& b, engine::Engine& engine);
   void navigate(Direction d);
   void stepOptions(Direction d);  // the options screen's focus, by arrows or the stick
   void stickNavigation(const PadState& pad);
   void activateFocus();
-  void mouseDown(const SDL_MouseButtonEvent& b, const UiFrame& ui, const OptionsFrame& of);
-  void mouseUp(const SDL_MouseButtonEvent& b, const UiFrame& ui, const OptionsFrame& of);
+  void mouseDown(const SDL_MouseButtonEvent& b, const UiFrame& ui, const OptionsFrame& of,
+                 engine::Engine& engine);
+  void mouseUp(const SDL_MouseButtonEvent& b, const UiFrame& ui, const OptionsFrame& of,
+               engine::Engine& engine);
   void mouseMotion(const SDL_MouseMotionEvent& m, const UiFrame& ui, const OptionsFrame& of);
   void releaseEverything(engine::Engine& engine);
   void setCaptured(bool on, SDL_Window* window);
   void pauseForFocusLoss(engine::Engine& engine);
-  void toggleLevelPause(engine::Engine& engine);
+  bool backKey(engine::Engine& engine);
+  bool pauseKey(engine::Engine& engine);
+  bool closeTopPanel();
+  bool openLevelPause(engine::Engine& engine);
   void rumbleOnEvents(engine::Engine& engine);
   void applyFieldOfView(engine::Engine& engine);
 
@@ -84,13 +96,22 @@ class InputMapper {
   bool running_ = false;  // a level runs: the pads play rather than navigate
   bool focused_ = true;
   bool pausePending_ = false;
-  bool left_ = false, right_ = false;
+  Device device_ = Device::Keyboard;
+  // The mouse was freed and put in the middle of the window: it lights and presses nothing
+  // until it moves, so whatever lies under the middle of a new panel is safe.
+  bool parked_ = false;
+  float parkX_ = 0, parkY_ = 0;
+  // Seconds left in which a click on the UI is ignored: a panel that just showed is not
+  // pressed by a click meant for the game (firing as the player dies).
+  float clickGuard_ = 0;
+  bool left_ = false;
   float mouseX_ = -1, mouseY_ = -1;
   float lookX_ = 0, lookY_ = 0;  // degrees gathered since the last step
   // Held desktop keys per action, so an action's engine key goes up only when none is held.
   std::array<int, kActionCount> heldKeys_{};
   // Engine keys pressed for a pad's B (the back key) in a menu, let go at the next step.
   bool padBack_ = false;
+  std::vector<SDL_Scancode> wheelHeld_;  // notches pressed this step, let go at the next
   bool padStartHeld_ = false, padSelectHeld_ = false;
   bool padDpad_[4] = {};                // up, right, down, left as last seen in a level
   std::optional<Direction> stickHeld_;  // the left stick's push in a menu, one step per push

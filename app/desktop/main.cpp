@@ -1,6 +1,7 @@
 // campaign: the game in a desktop window. See docs/desktop.md.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -18,9 +19,11 @@
 #include "game/registration.h"
 #include "gamepad.h"
 #include "input_mapping.h"
+#include "install_paths.h"
 #include "options_view.h"
 #include "platform/engine/type_registry.h"
 #include "renderer.h"
+#include "run_log.h"
 #include "session.h"
 #include "settings_apply.h"
 #include "ui_layout.h"
@@ -37,6 +40,9 @@ struct Options {
   std::string timedemo;      // a scene to time, frames uncapped
   bool vsync = true;
   bool glDebug = false;
+  bool showAdverts = false;
+  std::string uiReport;  // with --frames: what the last frame's UI drew, as JSON  // draw where the
+                         // phone's banner would be (a developer's look)
   std::optional<float> renderScale;  // --render-scale: over the settings' for this run
   desktop::DisplaySettings display;
 };
@@ -74,7 +80,7 @@ class Game {
         pads_(settings.file().parent_path() / "gamecontrollerdb.txt"),
         input_(live_, menu_, pads_.ready() ? &pads_ : nullptr),
         display_(o.display),
-        overlay_(w, r.context()) {
+        overlay_(w, r.context(), r.text().coversChinese() ? r.text().fontFile() : std::string()) {
     display_.setRenderScale(o.renderScale.value_or(live_.video.renderScale));
   }
 
@@ -137,6 +143,7 @@ class Game {
     }
     if (!timed) return 0;
     if (!drawn) draw();
+    writeUiReport();
     return writeScreenshot();
   }
 
@@ -169,8 +176,18 @@ class Game {
     input_.beforeStep(e, window_, dt);
     e.step(dt);
     session_.host().update();
+    keepControlTexts();
     if (audio_) audio_->afterFrame(dt);
     applySettings();
+  }
+
+  // The help line and the tips name the keys the player has bound, or the pad's buttons.
+  void keepControlTexts() {
+    const desktop::Device device = input_.device();
+    if (textsDevice_ == device && textsKeys_ == live_.controls.keys) return;
+    textsDevice_ = device;
+    textsKeys_ = live_.controls.keys;
+    desktop::applyControlTexts(session_.engine(), textsKeys_, device);
   }
 
   // F11 and F2 change the settings for this run, as the options would, without writing them.
@@ -206,6 +223,7 @@ class Game {
     input_.afterLayout(e, ui_);
     addDesktopUi();
     addHostUi();
+    renderer_.settings().brightness = live_.video.brightness;
     renderer_.draw(e, ui_, {input_.hoveredButton(ui_), input_.leftHeld()});
     if (display_.overlayWanted()) overlay_.draw(e, recent_);
   }
@@ -241,7 +259,8 @@ class Game {
       t.color = {1, 1, 1, 1};
       ui_.items.push_back(t);
     };
-    if (const auto banner = session_.ads().banner()) {
+    // A player sees no advert strip; the service still records every request.
+    if (const auto banner = session_.ads().banner(); banner && options_.showAdverts) {
       desktop::UiItem b;
       int w = 0, h = 0;
       renderer_.outputSize(w, h);
@@ -282,17 +301,16 @@ class Game {
     if (noticeLeft_ > 0) {
       desktop::UiItem t;
       t.kind = desktop::UiKind::Text;
-      t.rect = {0, 8, ui_.mapping.scale * desktop::CanvasMapping::kWidth, 32};
-      t.rect.x = ui_.mapping.centreX - t.rect.w / 2;
+      // Low in the middle, where no HUD readout or level title lies.
+      t.rect = desktop::noticeRect(ui_.mapping);
       t.text = notice_;
       t.fontPx = 20 * ui_.mapping.scale;
       t.color = {1, 0.85f, 0.4f, 1};
       ui_.items.push_back(t);
     }
-    if (const auto ring = input_.focus().rect(); ring && input_.focus().button() >= 0)
-      desktop::drawFocusRing(ui_.items, *ring);
+    // A focused scene button shows lit by its own skin, as the pointer lights it: no ring.
     if (input_.entryShown())
-      desktop::drawOptionsEntry(ui_.items, ui_.mapping, live_.language,
+      desktop::drawOptionsEntry(ui_.items, *input_.entry(), ui_.mapping.scale, live_.language,
                                 input_.focus().onEntry() && input_.focus().visible(),
                                 input_.entryLit());
     optionsFrame_ =
@@ -301,13 +319,24 @@ class Game {
     if (live_.video.showFps) {
       desktop::UiItem t;
       t.kind = desktop::UiKind::Text;
-      t.rect = {8, 4, 120, 24};
+      t.rect = desktop::fpsRect(ui_.mapping);
       t.text = fps_.text();
       t.fontPx = 18;
       t.color = {1, 0.85f, 0.4f, 1};
-      t.align = desktop::TextAlign::Left;
       ui_.items.push_back(t);
     }
+  }
+
+  // The last frame's UI for a test to read: its texts and how many outlines were drawn.
+  void writeUiReport() const {
+    if (options_.uiReport.empty()) return;
+    nlohmann::json texts = nlohmann::json::array();
+    for (const desktop::UiItem& i : ui_.items)
+      if (i.kind == desktop::UiKind::Text) texts.push_back(i.text);
+    const nlohmann::json report{{"outlines", renderer_.outlinesDrawn()}, {"texts", texts}};
+    std::string error;
+    if (!desktop::writeFileAtomically(options_.uiReport, report.dump(1), error))
+      std::cerr << "campaign: " << error << "\n";
   }
 
   int writeScreenshot() {
@@ -337,7 +366,31 @@ class Game {
   desktop::DisplayControls display_;
   desktop::DevOverlay overlay_;
   desktop::FrameStats stats_, recent_;
+  std::optional<desktop::Device> textsDevice_;
+  desktop::KeyBindings textsKeys_{};
 };
+
+// SDL falls back to drawing off screen where it finds no display, which would run unseen until
+// killed; a driver asked for by name (a test's "offscreen") is left to SDL.
+constexpr const char* kNoDisplay =
+    "campaign: no display found (DISPLAY and WAYLAND_DISPLAY are unset); campaign-run --demo "
+    "plays the game without one";
+
+bool displayNamed() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+    if (const char* value = std::getenv(name); value && *value) return true;
+  return false;
+}
+
+void setWindowIcon(SDL_Window* window, const std::string& content) {
+  const std::string file = content + "/resources/icons/campaign-64.png";
+  if (SDL_Surface* icon = IMG_Load(file.c_str())) {
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+  } else {
+    std::cerr << "campaign: no window icon: " << file << ": " << IMG_GetError() << "\n";
+  }
+}
 
 int play(Options o) {
   desktop::SettingsFile settings(o.settingsFile.empty() ? desktop::defaultSettingsFile()
@@ -356,6 +409,10 @@ int play(Options o) {
   desktop::Session session(o.session);
   session.host().answers().channel = std::string(desktop::channelFor(chosen.language));
   SDL_SetMainReady();
+  if (!displayNamed()) {
+    std::cerr << kNoDisplay << "\n";
+    return 2;
+  }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::cerr << "campaign: no display: " << SDL_GetError() << "\n";
     return 2;
@@ -371,6 +428,7 @@ int play(Options o) {
     std::cerr << "campaign: cannot open a window: " << SDL_GetError() << "\n";
     return 2;
   }
+  setWindowIcon(window.handle, o.session.content);
   // Timed runs are tests and time demos: never held to the display.
   desktop::Renderer renderer(
       window.handle,
@@ -389,55 +447,101 @@ int play(Options o) {
   return audio && !audio->finish() ? 1 : code;
 }
 
+// The run's log and crash report go to the state folder, kept to the last few runs.
+constexpr int kLogsKept = 5;
+
+std::unique_ptr<app::RunLog> startRunLog(Options& o) {
+  std::string error;
+  auto log = app::RunLog::open(app::stateFolder(), "campaign", kLogsKept, error);
+  if (!log) {
+    std::cerr << "campaign: " << error << "\n";
+    return nullptr;
+  }
+  std::filesystem::path crash = log->file();
+  app::installCrashHandler(crash.replace_extension(".crash.txt"));
+  o.session.infoLines = [raw = log.get()](std::string_view line) { raw->write(line); };
+  return log;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   game::registerGame(engine::TypeRegistry::instance());
   Options o;
-  CLI::App app{"Plays the campaign in a desktop window."};
-  app.add_option("--content", o.session.content, "content folder holding scenes.json")
-      ->capture_default_str()
+  CLI::App app{
+      "campaign: a first-person shooter campaign of ten levels, in a window.\n"
+      "The keys, the pad and where saves go are in campaign(6)."};
+  app.set_version_flag("--version", std::string("campaign ") + app::version());
+  app.add_option("--content", o.session.content,
+                 "the game's data folder, holding scenes.json\n(default: installed beside the "
+                 "program, or the\n"
+                 "checkout's content folder)")
+      ->option_text("DIR")
       ->check(cli_checks::notEmpty("a folder"));
-  app.add_option("--scene", o.session.scene, "start scene (default: the first in the list)")
+  app.add_option("--scene", o.session.scene,
+                 "open this scene at once, skipping the menus\n"
+                 "(default: the launch notice, then the main menu)")
+      ->option_text("NAME")
       ->check(cli_checks::notEmpty("a scene name"));
   app.add_option("--prefs", o.session.prefsFile,
-                 "preferences file (default: " + desktop::defaultPrefsFile().string() + ")")
+                 "the progress file\n(default: " + desktop::defaultPrefsFile().string() + ")")
+      ->option_text("FILE")
       ->check(cli_checks::notEmpty("a file name"));
   app.add_option("--settings", o.settingsFile,
-                 "desktop settings file (default: " + desktop::defaultSettingsFile().string() + ")")
+                 "the settings file\n(default: " + desktop::defaultSettingsFile().string() + ")")
+      ->option_text("FILE")
       ->check(cli_checks::notEmpty("a file name"));
-  app.add_option("--width", o.session.width, "window width")
-      ->capture_default_str()
+  app.add_option("--width", o.session.width,
+                 "window width, 320 to 7680, windowed\n(default: the settings')")
+      ->option_text("PIXELS")
       ->check(CLI::Range(320, 7680));
-  app.add_option("--height", o.session.height, "window height")
-      ->capture_default_str()
+  app.add_option("--height", o.session.height,
+                 "window height, 200 to 4320, windowed\n(default: the settings')")
+      ->option_text("PIXELS")
       ->check(CLI::Range(200, 4320));
-  app.add_flag("--android", o.session.android, "play as the phone build: the game asks the host");
+  app.add_flag("--android", o.session.android,
+               "play as the phone build does: the game asks\nthe host for its answers");
   std::optional<std::uint64_t> seed;
-  app.add_option("--seed", seed, "random seed (default: a new one each run, 1 in a timed run)")
+  app.add_option("--seed", seed,
+                 "the random seed, a whole number 0 or more\n"
+                 "(default: a new one each run, 1 in a timed run)")
+      ->option_text("N")
       ->check(cli_checks::wholeNumber<std::uint64_t>(0, std::numeric_limits<std::uint64_t>::max(),
                                                      "a whole number from 0 to 2^64 - 1"));
   app.add_option("--frames", o.frames, "run this many frames of 1/60 s, then exit")
+      ->option_text("N")
       ->check(cli_checks::wholeNumber<long>(1, std::numeric_limits<long>::max(),
                                             "a whole number of frames, 1 or more"));
   app.add_option("--screenshot", o.screenshot,
-                 "after the last frame, write the window as a PNG (a BMP if it ends in .bmp)")
+                 "with --frames: after the last frame, write the\n"
+                 "window to this PNG file (BMP if named .bmp)")
+      ->option_text("FILE")
       ->needs(app.get_option("--frames"))
       ->check(cli_checks::notEmpty("a file name"));
   app.add_option("--timedemo", o.timedemo,
-                 "open this scene, run --frames frames uncapped and print their times")
+                 "with --frames: open this scene, draw the frames\n"
+                 "as fast as it can and print their times")
+      ->option_text("SCENE")
       ->needs(app.get_option("--frames"))
       ->excludes(app.get_option("--scene"));
   app.add_option("--render-scale", o.renderScale,
-                 "share of the resolution the 3D view uses, 0.25 to 2; 0: automatic (default: "
-                 "the settings', 1 in a timed run)")
+                 "the share of the resolution the 3D view draws\n"
+                 "at, 0.25 to 2, or 0 for automatic (default: the\n"
+                 "settings', 1 in a timed run)")
+      ->option_text("SHARE")
       ->check(cli_checks::numberIn(0.25, 2, "0 (automatic) or a share from 0.25 to 2", true, true));
   app.add_option("--target-fps", o.display.targetFps,
-                 "the frame rate the automatic render scale holds")
-      ->capture_default_str()
+                 "the frame rate the automatic render scale\nholds, 10 to 500 (default: 60)")
+      ->option_text("FPS")
       ->check(cli_checks::numberIn(10, 500, "a frame rate from 10 to 500"));
-  app.add_flag("!--no-vsync", o.vsync, "do not wait for the display between frames");
-  app.add_flag("--gl-debug", o.glDebug, "collect GL errors; exit with 3 if there were any");
+  app.add_flag_callback(
+      "--no-vsync", [&o] { o.vsync = false; }, "do not wait for the display between frames");
+  app.add_flag("--gl-debug", o.glDebug, "collect GL errors; exit with status 3 if any");
+  app.add_option("--ui-report", o.uiReport,
+                 "after the last frame, write the texts and outlines the UI drew as JSON")
+      ->needs(app.get_option("--frames"));
+  app.add_flag("--show-adverts", o.showAdverts,
+               "draw a placeholder where the phone build shows its banner advert");
   desktop::addAudioOptions(app, o.audio);
   try {
     app.parse(argc, argv);
@@ -445,11 +549,21 @@ int main(int argc, char** argv) {
     int code = app.exit(e);
     return code == 0 ? 0 : 2;
   }
+  if (app.count("--content") == 0) {
+    const auto found = app::findContent(app::programFolder());
+    if (!found) {
+      std::cerr << "campaign: cannot find the game's data beside the program; give --content "
+                   "DIR\n";
+      return 2;
+    }
+    o.session.content = found->string();
+  }
   o.sizeGiven = app.count("--width") + app.count("--height") > 0;
   o.session.seed = seed.value_or(o.frames > 0 ? 1 : std::random_device{}());
   if (!o.timedemo.empty()) o.session.scene = o.timedemo;
   if (o.frames > 0 && !o.renderScale) o.renderScale = 1.0f;  // tests see whole pixels
   o.display.screenshotDir = desktop::defaultPrefsFile().parent_path() / "screenshots";
+  const auto log = startRunLog(o);
   try {
     return play(o);
   } catch (const std::exception& e) {

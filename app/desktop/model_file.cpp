@@ -197,15 +197,10 @@ class Reader {
         tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(a.componentType)) *
         tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(a.type));
     if (stride <= 0 || size <= 0) return fail(name + " has an unknown element type or stride");
-    // Offsets come from the file: each is checked against what is left before it is added, so
-    // no sum can wrap.
-    const std::size_t have = data.size();
-    const auto element = static_cast<std::size_t>(size), step = static_cast<std::size_t>(stride);
-    if (v.byteOffset > have || v.byteLength > have - v.byteOffset || a.byteOffset > v.byteLength)
-      return fail(name + " reaches past the end of its buffer");
-    const std::size_t begin = v.byteOffset + a.byteOffset;
-    const std::size_t room = v.byteOffset + v.byteLength - begin;
-    if (a.count > 0 && (element > room || (a.count - 1) > (room - element) / step))
+    const auto step = static_cast<std::size_t>(stride);
+    std::size_t begin = 0;
+    if (!elementsFit(data.size(), v.byteOffset, v.byteLength, a.byteOffset, a.count, step,
+                     static_cast<std::size_t>(size), begin))
       return fail(name + " reaches past the end of its buffer");
     e = {data.data() + begin, step, a.count, a.componentType, a.type};
     return true;
@@ -331,17 +326,28 @@ void fitAndMirror(MeshData& m) {
 
 }  // namespace
 
-std::optional<MeshData> loadModel(const std::filesystem::path& file,
-                                  const std::filesystem::path& root, std::string& error) {
+bool elementsFit(std::size_t have, std::size_t viewOffset, std::size_t viewLength,
+                 std::size_t accessorOffset, std::size_t count, std::size_t stride,
+                 std::size_t size, std::size_t& begin) {
+  // Each is checked against what is left before it is added, so no sum can wrap.
+  if (viewOffset > have || viewLength > have - viewOffset || accessorOffset > viewLength)
+    return false;
+  begin = viewOffset + accessorOffset;
+  const std::size_t room = viewLength - accessorOffset;
+  return count == 0 || (stride > 0 && size <= room && count - 1 <= (room - size) / stride);
+}
+
+bool readGltf(const std::filesystem::path& file, const std::filesystem::path& root,
+              tinygltf::Model& model, std::string& error) {
   const auto failed = [&](const std::string& what) {
     error = file.string() + ": " + what;
-    return std::nullopt;
+    return false;
   };
   if (!engine::isInsideFolder(file, root)) return failed("outside the content folder");
   const engine::FileRead in = engine::readWholeFile(file, kMostModelBytes);
   if (!in) {
     error = in.error;
-    return std::nullopt;
+    return false;
   }
   const bool binary = file.extension() == ".glb";
   std::string_view json = in.bytes;
@@ -358,7 +364,6 @@ std::optional<MeshData> loadModel(const std::filesystem::path& file,
   loader.SetImageLoader(skipImage, nullptr);
   loader.SetFsCallbacks({&ContentFiles::exists, &ContentFiles::expand, &ContentFiles::read,
                          &ContentFiles::write, &files});
-  tinygltf::Model model;
   std::string err, warn;
   const std::string base = file.parent_path().string();
   const auto* bytes = reinterpret_cast<const unsigned char*>(in.bytes.data());
@@ -367,6 +372,17 @@ std::optional<MeshData> loadModel(const std::filesystem::path& file,
       binary ? loader.LoadBinaryFromMemory(&model, &err, &warn, bytes, length, base)
              : loader.LoadASCIIFromString(&model, &err, &warn, in.bytes.data(), length, base);
   if (!loaded) return failed(err.empty() ? "not a glTF file" : err);
+  return true;
+}
+
+std::optional<MeshData> loadModel(const std::filesystem::path& file,
+                                  const std::filesystem::path& root, std::string& error) {
+  tinygltf::Model model;
+  if (!readGltf(file, root, model, error)) return std::nullopt;
+  const auto failed = [&](const std::string& what) {
+    error = file.string() + ": " + what;
+    return std::nullopt;
+  };
   MeshData mesh;
   std::string what;
   if (!Reader(model, what).read(mesh)) return failed(what);

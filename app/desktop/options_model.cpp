@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "control_texts.h"
+
 namespace desktop {
 namespace {
 
@@ -54,8 +56,9 @@ bool OptionsModel::takeChanged() {
 }
 
 void OptionsModel::setLanguage(Language l) {
-  if (settings_.language == l) return;
+  if (settings_.language == l && settings_.languageChosen) return;
   settings_.language = l;
+  settings_.languageChosen = true;
   changed();
 }
 
@@ -122,10 +125,9 @@ void OptionsModel::build() {
       entries_.push_back({ItemKind::Choice, "语言", "Language",
                           [this] { return std::string(text("中文", "English")); },
                           [this](int) {
-                            settings_.language = settings_.language == Language::Chinese
-                                                     ? Language::English
-                                                     : Language::Chinese;
-                            changed();
+                            setLanguage(settings_.language == Language::Chinese
+                                            ? Language::English
+                                            : Language::Chinese);
                           },
                           nullptr});
       backItem();
@@ -133,11 +135,17 @@ void OptionsModel::build() {
     case OptionsPage::Video:
       entries_.push_back({ItemKind::Choice, "显示模式", "Display",
                           [this, &v] {
-                            return std::string(v.fullscreen ? text("全屏", "Full screen")
-                                                            : text("窗口", "Window"));
+                            if (!v.fullscreen) return std::string(text("窗口", "Window"));
+                            return std::string(v.borderless
+                                                   ? text("无边框全屏", "Borderless full screen")
+                                                   : text("全屏", "Full screen"));
                           },
-                          [this, &v](int) {
-                            v.fullscreen = !v.fullscreen;
+                          [this, &v](int dir) {
+                            // Window, full screen, borderless full screen, round.
+                            const int now = !v.fullscreen ? 0 : v.borderless ? 2 : 1;
+                            const int next = (now + dir + 3) % 3;
+                            v.fullscreen = next > 0;
+                            v.borderless = next == 2;
                             changed();
                           },
                           nullptr});
@@ -147,7 +155,8 @@ void OptionsModel::build() {
            [this, &v](int dir) {
              const int n = static_cast<int>(modes_.size());
              const int i = indexOf(modes_, DisplayMode{v.width, v.height});
-             const DisplayMode& m = modes_[static_cast<std::size_t>((i + dir + n) % n)];
+             // The modes run largest first: right steps up to a larger one.
+             const DisplayMode& m = modes_[static_cast<std::size_t>((i - dir + n) % n)];
              v.width = m.width;
              v.height = m.height;
              changed();
@@ -169,6 +178,7 @@ void OptionsModel::build() {
                           },
                           nullptr});
       entries_.push_back(slider("视野", "Field of view", v.fieldOfView, 40, 110, 5, 1, "°"));
+      entries_.push_back(slider("亮度", "Brightness", v.brightness, 0.5f, 1.5f, 0.05f, 1, "%"));
       entries_.push_back(toggle("帧率显示", "FPS counter", v.showFps));
       backItem();
       break;
@@ -223,8 +233,8 @@ void OptionsModel::refresh() {
     if (e.value) item.value = e.value();
     if (e.kind == ItemKind::Key) {
       const auto& keys = settings_.controls.keys[static_cast<std::size_t>(e.action)];
-      item.value = keyName(keys[0]);
-      item.second = keyName(keys[1]);
+      item.value = keyLabel(keys[0], settings_.language);
+      item.second = keyLabel(keys[1], settings_.language);
       item.conflict = inConflict(settings_.controls.keys, static_cast<Action>(e.action));
     }
     items_.push_back(std::move(item));
@@ -305,9 +315,9 @@ void OptionsModel::hover(int item, int slot) {
 }
 
 void OptionsModel::click(int item, int slot) {
-  // A click anywhere while waiting for a key gives up waiting: a player with only a mouse is
-  // never left on this screen.
-  if (capturing_) return cancelCapture();
+  // A click while waiting for a key binds the button clicked: a player with only a mouse
+  // is never left waiting on this screen.
+  if (capturing_) return keyPressed(mouseButtonCode(SDL_BUTTON_LEFT));
   hover(item, slot);
   if (item >= 0 && item < static_cast<int>(entries_.size())) activate();
 }

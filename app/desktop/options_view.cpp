@@ -120,22 +120,30 @@ OptionsFrame layoutOptions(const OptionsModel& model, const CanvasMapping& m) {
   return f;
 }
 
-ScreenRect optionsEntryRect(const CanvasMapping& m) {
-  // Bottom right, where the game's menus and HUD leave room.
-  return m.toScreen({CanvasMapping::kWidth / 2 - 100, -CanvasMapping::kHeight / 2 + 36, 160, 44});
+ScreenRect optionsEntryRect(const CanvasMapping& m, bool inLevel) {
+  const float x = inLevel ? 0 : CanvasMapping::kWidth / 2 - 100;
+  return m.toScreen({x, -CanvasMapping::kHeight / 2 + 36, 160, 44});
 }
 
-void drawOptionsEntry(std::vector<UiItem>& out, const CanvasMapping& m, Language language,
+ScreenRect noticeRect(const CanvasMapping& m) {
+  return m.toScreen({0, -286, 560, 28});
+}
+
+ScreenRect fpsRect(const CanvasMapping& m) {
+  return m.toScreen({560, 255, 140, 24});
+}
+
+void drawOptionsEntry(std::vector<UiItem>& out, const ScreenRect& r, float scale, Language language,
                       bool focused, bool hovered) {
-  const ScreenRect r = optionsEntryRect(m);
-  rect(out, r, focused || hovered ? kFocusFace : kFace);
-  frame(out, r, focused || hovered ? kGold : kEdge, std::max(1.0f, 2 * m.scale));
-  label(out, r, language == Language::English ? "Options" : "选项", 20 * m.scale, kText,
+  // The game's buttons' skin, lit as they are.
+  UiItem face;
+  face.kind = UiKind::Image;
+  face.rect = r;
+  face.color = {1, 1, 1, 1};
+  face.sprite = focused || hovered ? "ui/button_focused" : "ui/button_normal";
+  out.push_back(face);
+  label(out, r, language == Language::English ? "Options" : "选项", 20 * scale, kText,
         TextAlign::Centre);
-}
-
-void drawFocusRing(std::vector<UiItem>& out, const ScreenRect& r) {
-  frame(out, {r.x - 3, r.y - 3, r.w + 6, r.h + 6}, kGold, 3);
 }
 
 }  // namespace desktop

@@ -28,11 +28,15 @@ OptionsFrame layoutOptions(const OptionsModel& model, const CanvasMapping& mappi
 
 // The button that opens the options from the main menu and the pause panel: bottom right of
 // the canvas. `focused`: keyboard or gamepad focus is on it; `hovered`: the pointer is.
-ScreenRect optionsEntryRect(const CanvasMapping& mapping);
-void drawOptionsEntry(std::vector<UiItem>& out, const CanvasMapping& mapping, Language language,
+// Bottom right on the menus; over a paused level, bottom middle, clear of the ammo readout.
+ScreenRect optionsEntryRect(const CanvasMapping& mapping, bool inLevel);
+void drawOptionsEntry(std::vector<UiItem>& out, const ScreenRect& r, float scale, Language language,
                       bool focused, bool hovered);
 
-// An outline of focus around a scene button the keyboard or gamepad has chosen.
-void drawFocusRing(std::vector<UiItem>& out, const ScreenRect& r);
+// The desktop's own messages (a settings file with errors) and its frame counter: low in the
+// middle, above the options button's place, and at the top right under the HUD's pause button,
+// clear of the HUD's readouts, the help line, the level's title and its briefing.
+ScreenRect noticeRect(const CanvasMapping& mapping);
+ScreenRect fpsRect(const CanvasMapping& mapping);
 
 }  // namespace desktop

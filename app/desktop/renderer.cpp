@@ -13,6 +13,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <stdexcept>
+#include <tuple>
 #include <vector>
 
 namespace desktop {
@@ -22,6 +23,10 @@ using engine::Color;
 
 constexpr Color kMenuBackground{0.07f, 0.08f, 0.11f, 1};
 constexpr Color kButtonBase{0.17f, 0.20f, 0.27f, 1};
+// The button skin's pictures (scripts/make_textures.py): square, with corners of this many
+// pixels kept at their own size.
+constexpr int kSkinSize = 48;
+constexpr float kSkinBorder = 16;
 
 // The mesh shader comes in variants (see MeshVariant), since a software rasterizer runs both
 // sides of every branch: untextured surfaces sample nothing, lamps cost only where they reach.
@@ -30,7 +35,15 @@ constexpr Color kButtonBase{0.17f, 0.20f, 0.27f, 1};
 const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
-#if INSTANCED
+#if SKINNED
+layout(location = 3) in float aPart;
+layout(location = 4) in vec4 aJoints;
+layout(location = 5) in vec4 aWeights;
+uniform mat4 uModel;
+uniform mat4 uJoints[JOINTS];
+uniform vec4 uParts[PARTS];
+out vec4 vPart;
+#elif INSTANCED
 layout(location = 3) in mat4 aModel;
 layout(location = 7) in vec4 aColor;
 flat out vec4 vColor;
@@ -70,7 +83,14 @@ out vec2 vUv;
 #endif
 LAMP_FUNCTION
 void main() {
-#if INSTANCED
+#if SKINNED
+  // Each vertex follows up to four joints, by its weights.
+  mat4 skin = uJoints[int(aJoints.x)] * aWeights.x + uJoints[int(aJoints.y)] * aWeights.y +
+              uJoints[int(aJoints.z)] * aWeights.z + uJoints[int(aJoints.w)] * aWeights.w;
+  vec4 w = uModel * (skin * vec4(aPos, 1.0));
+  vec3 n = normalize(uNormalMat * (mat3(skin) * aNormal));
+  vPart = uParts[int(aPart + 0.5)];
+#elif INSTANCED
   vec4 w = aModel * vec4(aPos, 1.0);
   vec3 n = normalize(transpose(inverse(mat3(aModel))) * aNormal);
   vColor = aColor;
@@ -103,6 +123,10 @@ void main() {
 #endif
 #endif
   gl_Position = uViewProj * w;
+#if SKINNED
+  // A part the look leaves out (a helmet, the rifle) is put beyond the far plane.
+  if (vPart.a < 0.5) gl_Position = vec4(0.0, 0.0, 2.0, 1.0);
+#endif
 }
 )";
 
@@ -112,7 +136,9 @@ void main() {
 const char* kMeshFragment = R"(
 uniform vec4 uColor;
 uniform vec3 uEmission;
-#if INSTANCED
+#if SKINNED
+in vec4 vPart;
+#elif INSTANCED
 flat in vec4 vColor;
 #endif
 uniform sampler2D uTex;
@@ -142,7 +168,9 @@ in vec2 vUv;
 out vec4 fragColor;
 LAMP_FUNCTION
 void main() {
-#if INSTANCED
+#if SKINNED
+  vec4 base = vec4(vPart.rgb, 1.0);
+#elif INSTANCED
   vec4 base = vColor;
 #else
   vec4 base = uColor;
@@ -187,9 +215,11 @@ vec3 lamp(int i, vec3 at, vec3 n) {
 #endif
 )";
 
-std::string variantSource(const char* body, int variant, bool instanced) {
-  std::string s =
-      std::string("#version 330 core\n#define INSTANCED ") + (instanced ? "1\n" : "0\n");
+std::string variantSource(const char* body, int variant, bool instanced, bool skinned) {
+  std::string s = std::string("#version 330 core\n#define INSTANCED ") +
+                  (instanced ? "1\n" : "0\n") + "#define SKINNED " + (skinned ? "1\n" : "0\n") +
+                  "#define JOINTS " + std::to_string(kMostJoints) + "\n#define PARTS " +
+                  std::to_string(kFigureParts) + "\n";
   for (const auto& [bit, name] :
        {std::pair{MeshVariant::Textured, "TEXTURED"}, std::pair{MeshVariant::Curved, "CURVED"},
         std::pair{MeshVariant::Lit, "LIT"}, std::pair{MeshVariant::Fog, "FOG"}})
@@ -202,6 +232,60 @@ std::string variantSource(const char* body, int variant, bool instanced) {
   text.replace(text.find(mark), mark.size(), kLampFunction);
   return s + text;
 }
+
+// Terrain: three materials blended by the shares each vertex carries, their pictures tiled in
+// world metres seen from above, lit by the sun and the sky and fogged like the meshes.
+const char* kTerrainVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec3 aWeights;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec3 vWeights;
+void main() {
+  vec4 w = uModel * vec4(aPos, 1.0);
+  vWorld = w.xyz;
+  vNormal = mat3(uModel) * aNormal;
+  vWeights = aWeights;
+  gl_Position = uViewProj * w;
+}
+)";
+
+const char* kTerrainFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec3 vWeights;
+uniform vec4 uColor[3];
+uniform float uTiling[3];
+uniform int uTextured[3];
+uniform sampler2D uTex0;
+uniform sampler2D uTex1;
+uniform sampler2D uTex2;
+uniform vec3 uToSun;
+uniform vec3 uSun;
+uniform vec3 uAmbient;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec2 uFog;  // start, 1 / (end - start); 0 for none
+out vec4 fragColor;
+vec3 layer(int i, sampler2D tex) {
+  vec3 c = uColor[i].rgb;
+  if (uTextured[i] != 0) c *= texture(tex, vWorld.xz * uTiling[i]).rgb;
+  return c;
+}
+void main() {
+  vec3 n = normalize(vNormal);
+  vec3 base = layer(0, uTex0) * vWeights.x + layer(1, uTex1) * vWeights.y +
+              layer(2, uTex2) * vWeights.z;
+  vec3 light = uAmbient * (0.75 + 0.25 * n.y) + uSun * max(dot(n, uToSun), 0.0);
+  vec3 colour = base * light;
+  if (uFog.y > 0.0)
+    colour = mix(colour, uFogColor, clamp((length(vWorld - uEye) - uFog.x) * uFog.y, 0.0, 1.0));
+  fragColor = vec4(colour, 1.0);
+}
+)";
 
 // The view ray of each corner is worked out per vertex; the pixels only normalize it.
 const char* kSkyVertex = R"(#version 330 core
@@ -232,6 +316,29 @@ void main() {
   c += uSun * (smoothstep(0.9985, 0.9995, s) * 2.0 + s * s * s * s * 0.12);
   fragColor = vec4(c, 1.0);
 }
+)";
+
+// Particles: pictures facing the camera, their corners placed on the CPU.
+const char* kSpriteVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kSpriteFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() { fragColor = texture(uTex, vUv) * vColor; }
 )";
 
 const char* kLineVertex = R"(#version 330 core
@@ -265,7 +372,7 @@ void meshAttributes() {
                                            {2, offsetof(MeshVertex, uv)}});
 }
 
-// Plain lit boxes (the parts of characters, mostly): one instanced draw at the end of the pass.
+// Plain lit boxes (crates, walls, the weapon in hand): one instanced draw at the end of the pass.
 bool instanceable(const Drawn& d, int variant) {
   const DrawItem& item = *d.item;
   return (variant & ~MeshVariant::Fog) == MeshVariant::Lit && item.model.empty() &&
@@ -289,7 +396,10 @@ void Renderer::requestContext(bool debug) {
 }
 
 Renderer::Renderer(SDL_Window* window, const RendererOptions& options)
-    : window_(window), content_(options.content), materials_(options.content) {
+    : window_(window),
+      content_(options.content),
+      materials_(options.content),
+      builder_(options.content) {
   context_ = SDL_GL_CreateContext(window);
   if (!context_) throw std::runtime_error(std::string("no OpenGL 3.3 context: ") + SDL_GetError());
   SDL_GL_MakeCurrent(window, context_);
@@ -310,6 +420,7 @@ Renderer::Renderer(SDL_Window* window, const RendererOptions& options)
     meshProgram(MeshVariant::Lit | MeshVariant::Fog | MeshVariant::Textured);
     skyProgram_ = gl::program("sky", kSkyVertex, kSkyFragment);
     lineProgram_ = gl::program("line", kLineVertex, kLineFragment);
+    spriteProgram_ = gl::program("sprite", kSpriteVertex, kSpriteFragment);
   } catch (...) {
     text_.reset();
     painter_.reset();
@@ -335,6 +446,14 @@ Renderer::Renderer(SDL_Window* window, const RendererOptions& options)
     glVertexAttribDivisor(3 + c, 1);
   }
   glBindVertexArray(0);
+  glGenVertexArrays(1, &spriteVao_);
+  glGenBuffers(1, &spriteVbo_);
+  glBindVertexArray(spriteVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+  gl::floatAttributes(sizeof(SpriteVertex), {{3, offsetof(SpriteVertex, position)},
+                                             {2, offsetof(SpriteVertex, uv)},
+                                             {4, offsetof(SpriteVertex, color)}});
+  glBindVertexArray(0);
   glGenVertexArrays(1, &skyVao_);
   glGenVertexArrays(1, &lineVao_);
   glGenBuffers(1, &lineVbo_);
@@ -356,8 +475,15 @@ Renderer::~Renderer() {
   };
   for (GpuMesh& m : meshes_) release(m);
   for (auto& [path, m] : models_) release(m);
+  for (auto& [path, m] : skinnedMeshes_) release(m);
+  for (TerrainGpu& t : terrainMeshes_) release(t.mesh);
+  if (terrainProgram_) glDeleteProgram(terrainProgram_);
   glDeleteVertexArrays(1, &instanceVao_);
   glDeleteBuffers(1, &instanceVbo_);
+  glDeleteVertexArrays(1, &spriteVao_);
+  glDeleteBuffers(1, &spriteVbo_);
+  glDeleteProgram(spriteProgram_);
+  if (white_) glDeleteTextures(1, &white_);
   glDeleteVertexArrays(1, &skyVao_);
   glDeleteVertexArrays(1, &lineVao_);
   glDeleteBuffers(1, &lineVbo_);
@@ -369,6 +495,8 @@ Renderer::~Renderer() {
   for (MeshProgram& p : meshPrograms_)
     if (p.id) glDeleteProgram(p.id);
   for (MeshProgram& p : instancedPrograms_)
+    if (p.id) glDeleteProgram(p.id);
+  for (MeshProgram& p : skinnedPrograms_)
     if (p.id) glDeleteProgram(p.id);
   glDeleteProgram(skyProgram_);
   glDeleteProgram(lineProgram_);
@@ -455,6 +583,7 @@ void Renderer::draw(const engine::Engine& engine, const UiFrame& ui, const Point
     for (const std::string& path : sceneModels(engine)) model(path);
   }
   view_ = builder_.build(engine, sw, sh, materials_, {settings_.debugColliders});
+  painter_->outlines = 0;
 
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, w, h);
@@ -471,8 +600,11 @@ void Renderer::draw(const engine::Engine& engine, const UiFrame& ui, const Point
     // The opaque world first, nearest first, then the sky behind it: software rasterizers skip
     // the shading of every hidden pixel.
     drawItems(view_.items, view_.view, view_.projection, true, Pass::Opaque);
+    drawFigures(view_);
+    drawTerrains(vp);
     drawSky(vp);
     drawItems(view_.items, view_.view, view_.projection, true, Pass::SeeThrough);
+    drawSprites(view_);
     drawLines(view_, vp);
     // The weapon: its own depth range, lit by the same sun turned into the camera's frame.
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -485,6 +617,9 @@ void Renderer::draw(const engine::Engine& engine, const UiFrame& ui, const Point
       glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
     glViewport(0, 0, w, h);
+    painter_->begin(w, h);
+    painter_->brightness(settings_.brightness);
+    painter_->end();
   }
   drawUi(ui, pointer, w, h);
   errors_.check("frame");
@@ -511,15 +646,97 @@ void Renderer::drawSky(const glm::mat4& viewProjection) {
   glDepthFunc(GL_LESS);
 }
 
+void Renderer::drawTerrains(const glm::mat4& viewProjection) {
+  const auto release = [](GpuMesh& m) {
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+    glDeleteVertexArrays(1, &m.vao);
+  };
+  std::erase_if(terrainMeshes_, [&](TerrainGpu& t) {
+    const bool seen = std::any_of(view_.terrains.begin(), view_.terrains.end(),
+                                  [&](const TerrainItem& i) { return i.field == t.field; });
+    if (!seen) release(t.mesh);
+    return !seen;
+  });
+  if (view_.terrains.empty()) return;
+  if (!terrainProgram_) terrainProgram_ = gl::program("terrain", kTerrainVertex, kTerrainFragment);
+  const GLuint p = terrainProgram_;
+  glUseProgram(p);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);  // seen from above, and from below only by mistake
+  const Environment& env = view_.environment;
+  glUniformMatrix4fv(loc(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniform3fv(loc(p, "uToSun"), 1, glm::value_ptr(view_.lights.toSun));
+  glUniform3fv(loc(p, "uSun"), 1, glm::value_ptr(view_.lights.sun));
+  glUniform3fv(loc(p, "uAmbient"), 1, glm::value_ptr(view_.lights.ambient));
+  glUniform3fv(loc(p, "uEye"), 1, glm::value_ptr(view_.eye));
+  glUniform3fv(loc(p, "uFogColor"), 1, glm::value_ptr(env.fog));
+  const glm::vec2 fog = env.fogEnd > env.fogStart
+                            ? glm::vec2(env.fogStart, 1.0f / (env.fogEnd - env.fogStart))
+                            : glm::vec2(0);
+  glUniform2fv(loc(p, "uFog"), 1, glm::value_ptr(fog));
+  for (const TerrainItem& item : view_.terrains) {
+    auto it = std::find_if(terrainMeshes_.begin(), terrainMeshes_.end(),
+                           [&](const TerrainGpu& t) { return t.field == item.field; });
+    if (it == terrainMeshes_.end()) {
+      const TerrainMesh mesh = makeTerrainMesh(item);
+      GpuMesh g;
+      glGenVertexArrays(1, &g.vao);
+      glGenBuffers(1, &g.vbo);
+      glGenBuffers(1, &g.ibo);
+      glBindVertexArray(g.vao);
+      glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+      glBufferData(GL_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(TerrainVertex)),
+                   mesh.vertices.data(), GL_STATIC_DRAW);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
+                   mesh.indices.data(), GL_STATIC_DRAW);
+      gl::floatAttributes(sizeof(TerrainVertex), {{3, offsetof(TerrainVertex, position)},
+                                                  {3, offsetof(TerrainVertex, normal)},
+                                                  {3, offsetof(TerrainVertex, weights)}});
+      glBindVertexArray(0);
+      g.count = static_cast<GLsizei>(mesh.indices.size());
+      it = terrainMeshes_.insert(terrainMeshes_.end(), {item.field, g});
+    }
+    glUniformMatrix4fv(loc(p, "uModel"), 1, GL_FALSE, glm::value_ptr(item.transform));
+    std::array<glm::vec4, 3> colours{};
+    std::array<float, 3> tiling{};
+    std::array<GLint, 3> textured{};
+    for (std::size_t i = 0; i < 3; ++i) {
+      const Material& m = item.materials[i];
+      colours[i] = m.color;
+      tiling[i] = m.tiling;
+      const GlTexture* tex = m.texture.empty() ? nullptr : &textures_->get(m.texture, true);
+      textured[i] = tex && tex->id ? 1 : 0;
+      glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
+      glBindTexture(GL_TEXTURE_2D, textured[i] ? tex->id : 0);
+      const std::string sampler = "uTex" + std::to_string(i);
+      glUniform1i(loc(p, sampler.c_str()), static_cast<GLint>(i));
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glUniform4fv(loc(p, "uColor[0]"), 3, glm::value_ptr(colours[0]));
+    glUniform1fv(loc(p, "uTiling[0]"), 3, tiling.data());
+    glUniform1iv(loc(p, "uTextured[0]"), 3, textured.data());
+    glBindVertexArray(it->mesh.vao);
+    glDrawElements(GL_TRIANGLES, it->mesh.count, GL_UNSIGNED_INT, nullptr);
+  }
+  glBindVertexArray(0);
+}
+
 Renderer::MeshProgram& Renderer::meshProgram(int variant) {
   MeshProgram& p = meshPrograms_[static_cast<std::size_t>(variant)];
   return buildProgram(p, variant, false);
 }
 
-Renderer::MeshProgram& Renderer::buildProgram(MeshProgram& p, int variant, bool instanced) {
+Renderer::MeshProgram& Renderer::buildProgram(MeshProgram& p, int variant, bool instanced,
+                                              bool skinned) {
   if (p.id) return p;
-  const std::string vertex = variantSource(kMeshVertex, variant, instanced);
-  const std::string fragment = variantSource(kMeshFragment, variant, instanced);
+  const std::string vertex = variantSource(kMeshVertex, variant, instanced, skinned);
+  const std::string fragment = variantSource(kMeshFragment, variant, instanced, skinned);
   p.id = gl::program(("mesh " + std::to_string(variant)).c_str(), vertex.c_str(), fragment.c_str());
   const GLuint id = p.id;
   p.model = loc(id, "uModel");
@@ -541,6 +758,8 @@ Renderer::MeshProgram& Renderer::buildProgram(MeshProgram& p, int variant, bool 
   p.lightDir = loc(id, "uLightDir[0]");
   p.lightColor = loc(id, "uLightColor[0]");
   p.tex = loc(id, "uTex");
+  p.joints = loc(id, "uJoints[0]");
+  p.parts = loc(id, "uParts[0]");
   glUseProgram(id);
   glUniform1i(p.tex, 0);
   return p;
@@ -705,6 +924,176 @@ void Renderer::drawInstances(const PassUniforms& u, bool fog) {
   instances_.clear();
 }
 
+const Renderer::GpuMesh* Renderer::skinnedMesh(const std::string& path) {
+  auto it = skinnedMeshes_.find(path);
+  if (it == skinnedMeshes_.end()) {
+    GpuMesh g;
+    if (const SkinnedModel* m = builder_.models().get(path)) {
+      glGenVertexArrays(1, &g.vao);
+      glGenBuffers(1, &g.vbo);
+      glGenBuffers(1, &g.ibo);
+      glBindVertexArray(g.vao);
+      glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+      glBufferData(GL_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(m->vertices.size() * sizeof(SkinVertex)),
+                   m->vertices.data(), GL_STATIC_DRAW);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(m->indices.size() * sizeof(std::uint32_t)),
+                   m->indices.data(), GL_STATIC_DRAW);
+      gl::floatAttributes(sizeof(SkinVertex),
+                          {{3, offsetof(SkinVertex, position)}, {3, offsetof(SkinVertex, normal)}});
+      for (const auto& [location, size, offset] :
+           {std::tuple{3u, 1, offsetof(SkinVertex, part)},
+            std::tuple{4u, 4, offsetof(SkinVertex, joints)},
+            std::tuple{5u, 4, offsetof(SkinVertex, weights)}}) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, sizeof(SkinVertex),
+                              reinterpret_cast<void*>(offset));
+      }
+      glBindVertexArray(0);
+      g.count = static_cast<GLsizei>(m->indices.size());
+    } else {
+      for (const std::string& problem : builder_.models().problems())
+        if (problem.find(path) != std::string::npos)
+          std::fprintf(stderr, "people not drawn: %s\n", problem.c_str());
+    }
+    it = skinnedMeshes_.emplace(path, g).first;
+  }
+  return it->second.vao ? &it->second : nullptr;
+}
+
+void Renderer::drawFigures(const SceneView& v) {
+  if (v.figures.empty()) return;
+  ++passCount_;
+  PassUniforms u;
+  u.viewProj = v.projection * v.view;
+  u.toSun = v.lights.toSun;
+  u.sun = v.lights.sun;
+  u.ambient = v.lights.ambient;
+  u.eye = v.eye;
+  u.fogColor = v.environment.fog;
+  const bool fog = v.environment.fogEnd > v.environment.fogStart;
+  if (fog) u.fog = {v.environment.fogStart, 1.0f / (v.environment.fogEnd - v.environment.fogStart)};
+  const Frustum frustum(u.viewProj);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_BLEND);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
+  for (const FigureItem& f : v.figures) {
+    const Bounds b{glm::vec3(f.transform * glm::vec4(0, 0, 0, 1)) + glm::vec3(0, 0.9f, 0),
+                   f.radius};
+    if (!frustum.sees(b)) continue;
+    const GpuMesh* g = skinnedMesh(f.model);
+    if (!g || f.joints.empty()) continue;
+    // People are small: every lamp that reaches one lights it per vertex.
+    std::array<glm::vec4, SceneLights::kMaxLights> pos{}, dir{};
+    std::array<glm::vec3, SceneLights::kMaxLights> colour{};
+    std::size_t n = 0;
+    for (const LightSource& l : v.lights.lights)
+      if (n < pos.size() && reaches(l, b)) {
+        pos[n] = {l.position, l.range};
+        dir[n] = {l.direction, l.cosHalfAngle};
+        colour[n++] = l.color;
+      }
+    const int variant = MeshVariant::Lit | (fog ? MeshVariant::Fog : 0) |
+                        static_cast<int>(n) * MeshVariant::LampUnit;
+    MeshProgram& p = buildProgram(
+        skinnedPrograms_[(fog ? 1 : 0) * (SceneLights::kMaxLights + 1) + n], variant, false, true);
+    usePass(p, u);
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(f.transform));
+    const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(f.transform)));
+    glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, glm::value_ptr(nm));
+    glUniformMatrix4fv(p.joints, static_cast<GLsizei>(std::min(f.joints.size(), kMostJoints)),
+                       GL_FALSE, glm::value_ptr(f.joints[0]));
+    glUniform4fv(p.parts, static_cast<GLsizei>(kFigureParts), glm::value_ptr(f.parts[0]));
+    glUniform3f(p.emission, 0, 0, 0);
+    if (n > 0) {
+      const auto count = static_cast<GLsizei>(n);
+      glUniform4fv(p.lightPos, count, glm::value_ptr(pos[0]));
+      glUniform4fv(p.lightDir, count, glm::value_ptr(dir[0]));
+      glUniform3fv(p.lightColor, count, glm::value_ptr(colour[0]));
+    }
+    glBindVertexArray(g->vao);
+    glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+  }
+  glBindVertexArray(0);
+  glDisable(GL_CULL_FACE);
+}
+
+void Renderer::drawSprites(const SceneView& v) {
+  if (v.sprites.empty()) return;
+  // Far to near, so each covers what is behind it.
+  spriteOrder_.clear();
+  for (std::size_t i = 0; i < v.sprites.size(); ++i) spriteOrder_.push_back(i);
+  std::sort(spriteOrder_.begin(), spriteOrder_.end(), [&](std::size_t a, std::size_t b) {
+    return glm::length(v.sprites[a].position - v.eye) > glm::length(v.sprites[b].position - v.eye);
+  });
+  // The camera's right and up in the world: the corners of every picture lie along them.
+  const glm::mat4 inverseView = glm::inverse(v.view);
+  const glm::vec3 right = glm::vec3(inverseView[0]), up = glm::vec3(inverseView[1]);
+  spriteVertices_.clear();
+  for (std::size_t i : spriteOrder_) {
+    const Sprite& s = v.sprites[i];
+    const float c = std::cos(s.spin) * s.size * 0.5f, n = std::sin(s.spin) * s.size * 0.5f;
+    const glm::vec3 a = right * c + up * n, b = up * c - right * n;
+    const glm::vec3 corner[4] = {s.position - a - b, s.position + a - b, s.position + a + b,
+                                 s.position - a + b};
+    const glm::vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    for (int k : {0, 1, 2, 0, 2, 3}) spriteVertices_.push_back({corner[k], uv[k], s.color});
+  }
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glUseProgram(spriteProgram_);
+  glUniformMatrix4fv(loc(spriteProgram_, "uViewProj"), 1, GL_FALSE,
+                     glm::value_ptr(v.projection * v.view));
+  glUniform1i(loc(spriteProgram_, "uTex"), 0);
+  glBindVertexArray(spriteVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+  glBufferData(GL_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(spriteVertices_.size() * sizeof(SpriteVertex)),
+               spriteVertices_.data(), GL_STREAM_DRAW);
+  glActiveTexture(GL_TEXTURE0);
+  // One draw for each run of sprites with the same picture and blending.
+  std::size_t first = 0;
+  while (first < spriteOrder_.size()) {
+    const Sprite& s = v.sprites[spriteOrder_[first]];
+    std::size_t last = first + 1;
+    while (last < spriteOrder_.size() && v.sprites[spriteOrder_[last]].picture == s.picture &&
+           v.sprites[spriteOrder_[last]].additive == s.additive)
+      ++last;
+    const GlTexture& tex = textures_->get(std::string(s.picture), false);
+    glBindTexture(GL_TEXTURE_2D, tex.id ? tex.id : whiteTexture());
+    if (s.additive)
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    else
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first * 6),
+                 static_cast<GLsizei>((last - first) * 6));
+    first = last;
+  }
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+GLuint Renderer::whiteTexture() {
+  if (!white_) {
+    const unsigned char pixel[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  }
+  return white_;
+}
+
 void Renderer::drawLines(const SceneView& v, const glm::mat4& viewProjection) {
   if (v.lines.empty()) return;
   std::vector<float> data;
@@ -728,6 +1117,10 @@ void Renderer::drawUi(const UiFrame& ui, const Pointer& pointer, int w, int h) {
   for (const UiItem& item : ui.items) drawItem(ui, item, pointer);
   painter_->end();
   text_->endFrame();
+}
+
+int Renderer::outlinesDrawn() const {
+  return painter_->outlines;
 }
 
 void Renderer::present() {
@@ -821,7 +1214,9 @@ void Renderer::drawItem(const UiFrame& ui, const UiItem& item, const Pointer& po
       const float fill = std::clamp(item.fill, 0.0f, 1.0f);
       part.w *= fill;
       const GlTexture* tex = item.sprite.empty() ? nullptr : &textures_->get(item.sprite, false);
-      if (tex && tex->id) {
+      if (tex && tex->id && item.sprite.starts_with("ui/button_")) {
+        painter_->nineSlice(part, tex->id, tex->width, tex->height, kSkinBorder, item.color);
+      } else if (tex && tex->id) {
         painter_->image(part, tex->id, item.color, {0, 0, fill, 1});
       } else if (item.sprite.empty()) {
         painter_->fill(part, item.color);
@@ -855,34 +1250,40 @@ void Renderer::drawItem(const UiFrame& ui, const UiItem& item, const Pointer& po
   }
 }
 
-// A button shows its state: resting, hovered (lit, gold edge), pressed (darker, pushed down a
-// pixel) and not usable (faded). Its picture, when it has one, is the face.
+// A button shows its state by its skin, drawn nine-sliced at the skin's own resolution: resting,
+// lit (hovered or in focus: a gold edge), pressed and not usable. A button with a picture of its
+// own shows that picture instead, lit or darkened. Neither draws an outline of its own.
 void Renderer::drawButtonFace(const UiFrame& ui, const UiItem& item, const Pointer& pointer) {
   const engine::Button* b = ui.buttons[static_cast<std::size_t>(item.button)].button.get();
   const bool usable = b && b->interactable;
   const bool hovered = usable && pointer.hoveredButton == item.button;
   const bool pressed = hovered && pointer.pressed;
-  ScreenRect r = item.rect;
-  if (pressed) r.y += 1;
   const GlTexture* tex = item.sprite.empty() ? nullptr : &textures_->get(item.sprite, false);
   if (tex && tex->id) {
+    ScreenRect r = item.rect;
+    if (pressed) r.y += 1;
     Color tint = item.color;
     if (hovered) tint = lighter(tint, pressed ? -0.15f : 0.12f);
     tint.a = item.color.a * (usable ? 1.0f : 0.45f);
     painter_->image(r, tex->id, tint);
-  } else {
-    const GlTexture& panel = textures_->get("ui/button", false);
-    Color face = mix(kButtonBase, item.color, 0.3f);
-    if (hovered) face = lighter(face, pressed ? -0.05f : 0.12f);
-    face.a = item.color.a * (usable ? 1.0f : 0.45f);
-    if (panel.id)
-      painter_->image(r, panel.id, lighter(face, 0.35f));
-    else
-      painter_->fill(r, face);
+    if (hovered)
+      painter_->nineSlice(r, skin("ui/button_focus_edge").id, kSkinSize, kSkinSize, kSkinBorder,
+                          {1, 1, 1, 1});
+    return;
   }
-  const Color edge =
-      hovered ? Color{1, 0.85f, 0.4f, 1} : withAlpha(item.color, 0.5f * item.color.a);
-  painter_->outline(r, usable ? edge : withAlpha(edge, 0.3f), hovered ? 2.0f : 1.0f);
+  const char* state = !usable   ? "ui/button_disabled"
+                      : pressed ? "ui/button_pressed"
+                      : hovered ? "ui/button_focused"
+                                : "ui/button_normal";
+  const GlTexture& face = skin(state);
+  if (face.id)
+    painter_->nineSlice(item.rect, face.id, face.width, face.height, kSkinBorder, item.color);
+  else
+    painter_->fill(item.rect, withAlpha(mix(kButtonBase, item.color, 0.3f), item.color.a));
+}
+
+const GlTexture& Renderer::skin(const char* name) {
+  return textures_->get(name, false);
 }
 
 void Renderer::drawText(const UiItem& item) {

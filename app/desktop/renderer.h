@@ -30,6 +30,7 @@ struct Pointer {
 struct RenderSettings {
   float renderScale = 1;  // share of the window's resolution the 3D view is drawn at
   bool debugColliders = false;
+  float brightness = 1;    // the world's, as the player set it; the UI keeps its own
   std::string cornerText;  // drawn in the top right corner (the fps counter), when set
 };
 
@@ -59,6 +60,8 @@ class Renderer {
   void outputSize(int& w, int& h) const;
   bool vsync() const { return vsync_; }
   const gl::ErrorLog& errors() const { return errors_; }
+  // Outline rectangles in the last frame drawn (a missing picture's marker).
+  int outlinesDrawn() const;
   const SceneView& lastView() const { return view_; }
 
   void draw(const engine::Engine& engine, const UiFrame& ui, const Pointer& pointer);
@@ -80,7 +83,7 @@ class Renderer {
     GLint model = -1, normalMat = -1, viewProj = -1, color = -1, emission = -1, tiling = -1,
           size = -1, pieceScale = -1, pieceOffset = -1, toSun = -1, sun = -1, ambient = -1,
           eye = -1, fogColor = -1, fog = -1, lightPos = -1, lightDir = -1, lightColor = -1,
-          tex = -1;
+          tex = -1, joints = -1, parts = -1;
     unsigned pass = 0;  // the drawItems call its pass-wide uniforms were set for
   };
   // What every draw of one drawItems call shares.
@@ -90,8 +93,8 @@ class Renderer {
     glm::vec2 fog{0};
   };
   MeshProgram& meshProgram(int variant);
-  MeshProgram& buildProgram(MeshProgram& p, int variant, bool instanced);
-  // Plain lit boxes (the parts of characters, mostly) gathered in a pass, drawn in one go.
+  MeshProgram& buildProgram(MeshProgram& p, int variant, bool instanced, bool skinned = false);
+  // Plain lit boxes gathered in a pass, drawn in one go.
   struct Instance {
     glm::mat4 model;
     glm::vec4 color;
@@ -104,14 +107,23 @@ class Renderer {
   const GpuMesh& meshOf(const DrawItem& item);
   const GpuMesh& model(const std::string& path);
   void drawSky(const glm::mat4& viewProjection);
+  // The terrains, their meshes made on first sight and let go when no longer in the view.
+  void drawTerrains(const glm::mat4& viewProjection);
   enum class Pass { Opaque, SeeThrough, Both };
   void drawItems(const std::vector<DrawItem>& items, const glm::mat4& view,
                  const glm::mat4& projection, bool world, Pass which);
   void drawLines(const SceneView& v, const glm::mat4& viewProjection);
+  // People: skinned on the GPU, lit by the sun, ambient light and the lamps that reach them.
+  void drawFigures(const SceneView& v);
+  const GpuMesh* skinnedMesh(const std::string& path);
+  // Particles: blended pictures facing the camera, after the see-through world.
+  void drawSprites(const SceneView& v);
+  GLuint whiteTexture();  // for a sprite whose picture is missing
   void prepareTarget(int w, int h, int sw, int sh);
   void drawUi(const UiFrame& ui, const Pointer& pointer, int w, int h);
   void drawItem(const UiFrame& ui, const UiItem& item, const Pointer& pointer);
   void drawButtonFace(const UiFrame& ui, const UiItem& item, const Pointer& pointer);
+  const GlTexture& skin(const char* name);
   void drawText(const UiItem& item);
   void drawReticle(const ScreenRect& r, engine::Color c, bool diagonal);
 
@@ -132,9 +144,26 @@ class Renderer {
   std::string modelsScene_;                             // the scene whose models have been read
   std::array<MeshProgram, MeshVariant::Count> meshPrograms_{};
   std::array<MeshProgram, 2> instancedPrograms_{};  // without fog, with it
+  // Skinned: without fog and with it, times the lamps (0 to 8), all lit per vertex.
+  std::array<MeshProgram, 2 * (SceneLights::kMaxLights + 1)> skinnedPrograms_{};
+  std::map<std::string, GpuMesh, std::less<>> skinnedMeshes_;  // vao 0: unreadable
   std::vector<Instance> instances_;
   GLuint instanceVao_ = 0, instanceVbo_ = 0;
   unsigned passCount_ = 0;
+  struct TerrainGpu {
+    std::shared_ptr<const engine::Heightfield> field;
+    GpuMesh mesh;
+  };
+  std::vector<TerrainGpu> terrainMeshes_;
+  GLuint terrainProgram_ = 0;  // made with the first terrain seen
+  struct SpriteVertex {
+    glm::vec3 position;
+    glm::vec2 uv;
+    glm::vec4 color;
+  };
+  std::vector<SpriteVertex> spriteVertices_;
+  std::vector<std::size_t> spriteOrder_;
+  GLuint spriteProgram_ = 0, spriteVao_ = 0, spriteVbo_ = 0, white_ = 0;
   GLuint skyProgram_ = 0, lineProgram_ = 0;
   GLuint skyVao_ = 0, lineVao_ = 0, lineVbo_ = 0;
   // The off-screen target of a scaled 3D view.

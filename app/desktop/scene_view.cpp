@@ -10,13 +10,10 @@
 #include "platform/character_kit/character_look.h"
 #include "platform/character_kit/damageable.h"
 #include "platform/character_kit/iron_sights.h"
-#include "platform/character_kit/npc_ai.h"
-#include "platform/character_kit/npc_attack.h"
-#include "platform/character_kit/npc_behavior.h"
-#include "platform/character_kit/npc_registry.h"
 #include "platform/character_kit/vehicle.h"
 #include "platform/character_kit/weapon_behavior.h"
 #include "platform/engine/collider.h"
+#include "platform/engine/terrain.h"
 #include "platform/engine/visual/light.h"
 #include "platform/engine/visual/mesh_renderer.h"
 #include "platform/engine/visual/scene_environment.h"
@@ -43,6 +40,21 @@ glm::vec4 rgba(const engine::Color& c) {
 }
 glm::quat quat(const engine::Quat& q) {
   return {q.w, q.x, q.y, q.z};
+}
+
+TerrainItem terrainItem(const engine::Terrain& t, MaterialLibrary& materials) {
+  TerrainItem item;
+  item.field = t.field();
+  const engine::Transform& at = t.transform();
+  item.transform = glm::translate(glm::mat4(1), v3(at.position() + at.rotation() * t.center)) *
+                   glm::mat4_cast(quat(at.rotation()));
+  item.materials = {materials.get(t.lowMaterial), materials.get(t.highMaterial),
+                    materials.get(t.steepMaterial)};
+  item.highFrom = t.highFrom;
+  item.highTo = t.highTo;
+  item.steepFrom = t.steepFrom;
+  item.steepTo = t.steepTo;
+  return item;
 }
 
 bool answers(const Object& o, std::string_view op) {
@@ -77,43 +89,6 @@ Material standInMaterial(const engine::Collider& c) {
 
 bool hasVisual(const Object& o) {
   return !o.getComponentsInChildren<engine::MeshRenderer>(true).empty();
-}
-
-// The state a character's own data names, where its AI exposes one ("state": "walk"...).
-bool namedState(const engine::Component& c, CharacterState& out) {
-  if (!c.type()) return false;
-  const engine::FieldInfo* f = c.type()->field("state");
-  if (!f || f->type->kind != engine::FieldKind::String) return false;
-  const auto* s = static_cast<const std::string*>(f->address(const_cast<engine::Component&>(c)));
-  struct Entry {
-    std::string_view name;
-    CharacterState state;
-  };
-  static constexpr Entry kNames[] = {
-      {"idle", CharacterState::Idle},    {"walk", CharacterState::Walk},
-      {"run", CharacterState::Run},      {"shoot", CharacterState::Shoot},
-      {"attack", CharacterState::Shoot}, {"hit", CharacterState::Hit},
-      {"hurt", CharacterState::Hit},     {"die", CharacterState::Die},
-      {"dead", CharacterState::Die},     {"patrol", CharacterState::Walk},
-      {"chase", CharacterState::Run},    {"flee", CharacterState::Run},
-  };
-  for (const Entry& e : kNames)
-    if (*s == e.name) {
-      out = e.state;
-      return true;
-    }
-  return false;
-}
-
-// The lowest point of a character's body, relative to its object, where its feet go.
-float feetOffset(const Object& o) {
-  for (engine::Collider* c : o.getComponents<engine::Collider>()) {
-    const engine::ShapeDesc s = c->shape();
-    if (s.kind == engine::ShapeKind::Capsule) return s.center.y - s.height / 2;
-    if (s.kind == engine::ShapeKind::Box) return s.center.y - s.halfExtents.y;
-    if (s.kind == engine::ShapeKind::Sphere) return s.center.y - s.radius;
-  }
-  return 0;
 }
 
 float hashUnit(std::uint32_t x) {
@@ -170,13 +145,55 @@ bool drivingAmong(const engine::Engine& e, const std::unordered_set<const Object
   return driving;
 }
 
+// A character's mark, turned to the viewer: a yellow "!" as it notices something, a pale blue
+// diamond over a dot while it searches. Unlit, so it reads in the dark too.
+void addMark(SceneView& out, const kit::NPCMark& m) {
+  const glm::vec3 at = v3(m.at) + glm::vec3(0, 0.25f, 0);
+  const glm::vec3 to = out.eye - at;
+  const float yaw = std::atan2(to.x, to.z);
+  const glm::mat4 base = glm::rotate(glm::translate(glm::mat4(1), at), yaw, {0, 1, 0});
+  const bool alert = m.kind == kit::NPCMark::Alert;
+  // It pops up (full size a tenth of a second after it appears) and grows with the distance,
+  // so that it still reads across a yard.
+  const float grow =
+      std::clamp(m.age / 0.1f, 0.3f, 1.0f) * std::clamp(glm::length(to) / 10, 1.0f, 3.0f);
+  DrawItem top, dot;
+  top.material.unlit = dot.material.unlit = true;
+  top.material.color = dot.material.color =
+      alert ? glm::vec4(1.0f, 0.85f, 0.1f, 1) : glm::vec4(0.55f, 0.8f, 1.0f, 1);
+  top.material.emission = dot.material.emission = glm::vec3(top.material.color);
+  const glm::vec3 up(0, grow, 0);
+  top.transform =
+      alert ? glm::scale(glm::translate(base, up * 0.1f), glm::vec3(0.09f, 0.3f, 0.09f) * grow)
+            : glm::scale(glm::rotate(glm::translate(base, up * 0.12f), glm::quarter_pi<float>(),
+                                     {0, 0, 1}),
+                         glm::vec3(0.18f, 0.18f, 0.05f) * grow);
+  dot.transform = glm::scale(glm::translate(base, up * -0.13f), glm::vec3(0.09f) * grow);
+  out.items.push_back(top);
+  out.items.push_back(dot);
+}
+
 glm::vec4 debugColor(const engine::Collider& c) {
   if (c.isTrigger) return {1.0f, 0.85f, 0.2f, 1};
   if (dynamic_cast<const engine::CharacterBody*>(&c)) return {1.0f, 0.3f, 0.3f, 1};
   return {0.3f, 1.0f, 0.9f, 1};
 }
 
+constexpr std::string_view kFire = "sprites/fire", kSpark = "sprites/spark",
+                           kSmoke = "sprites/smoke", kDust = "sprites/dust",
+                           kBlood = "sprites/blood";
+
 }  // namespace
+
+std::string_view spriteFor(glm::vec4 c, float startSize, float lifeShare) {
+  if (c.r > 0.8f && c.g > 0.4f && c.b < 0.75f) {
+    if (startSize < 0.2f) return kSpark;
+    return lifeShare < 0.55f ? kFire : kSmoke;  // a burst of flame goes up in smoke
+  }
+  if (c.r > 2 * c.g && c.r > 2 * c.b) return kBlood;
+  const float hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
+  return hi - lo < 0.12f ? kSmoke : kDust;
+}
 
 glm::mat4 viewMatrix(const engine::Vec3& position, const engine::Quat& rotation) {
   const glm::mat4 flip = glm::scale(glm::mat4(1), {1, 1, -1});
@@ -204,12 +221,77 @@ glm::vec3 toWindow(const glm::mat4& viewProjection, const glm::vec3& world, int 
           (1 - ndc.y) * 0.5f * static_cast<float>(height), (ndc.z + 1) * 0.5f};
 }
 
-SceneViewBuilder::Tracked& SceneViewBuilder::track(Object& o) {
-  for (Tracked& t : tracked_)
-    if (t.object.get() == &o) return t;
-  tracked_.push_back({});
-  tracked_.back().object = &o;
-  return tracked_.back();
+namespace {
+
+std::uint32_t nameHash(std::string_view s) {
+  std::uint32_t h = 2166136261u;
+  for (const char c : s) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  return h;
+}
+
+// A clip of `model` into `pose`, or the rest pose where the model has no such clip.
+void sampleInto(const SkinnedModel& model, const kit::ClipPlay& play, Pose& pose) {
+  if (const Clip* c = model.clip(play.clip))
+    model.sample(*c, play.time, play.loop, pose);
+  else
+    pose = model.restPose();
+}
+
+}  // namespace
+
+void SceneViewBuilder::addFigure(const kit::Figure& f, SceneView& out) {
+  const kit::CharacterLook* look = f.look;
+  const std::string& path = look && !look->model.empty() ? look->model : std::string(kPersonModel);
+  const SkinnedModel* model = models_.get(path);
+  const glm::mat4 feet = glm::rotate(glm::translate(glm::mat4(1), v3(f.feet)), f.yaw, {0, 1, 0});
+  ++out.characters;
+  if (!model) {
+    // A model without a skeleton stands as it is, or lies once dead.
+    if (look && !look->model.empty())
+      out.items.push_back(modelFigure(*look, feet, f.clip.clip == "die"));
+    return;
+  }
+  // The clip it leaves, faded into the one it plays, then aiming laid over the upper body.
+  if (f.fade < 1 && !f.from.clip.empty()) {
+    sampleInto(*model, f.from, pose_);
+    sampleInto(*model, f.clip, layer_);
+    blendPose(pose_, layer_, f.fade, *model);
+  } else {
+    sampleInto(*model, f.clip, pose_);
+  }
+  if (f.upperWeight > 0 && !f.upper.clip.empty()) {
+    sampleInto(*model, f.upper, layer_);
+    blendPose(pose_, layer_, f.upperWeight, *model, true);
+  }
+  FigureItem item;
+  item.model = path;
+  const float tall = look ? look->height : 1.8f;
+  item.transform = glm::scale(feet, glm::vec3(model->height > 0 ? tall / model->height : 1.0f));
+  item.radius = tall * 0.75f;
+  model->skinMatrices(pose_, item.joints);
+  kit::CharacterLook plain;
+  const kit::CharacterLook& l = look ? *look : plain;
+  // Hair of one of a few shades, the same for a character every run.
+  static constexpr glm::vec4 kHair[] = {{0.09f, 0.07f, 0.05f, 1},
+                                        {0.20f, 0.13f, 0.07f, 1},
+                                        {0.05f, 0.05f, 0.05f, 1},
+                                        {0.35f, 0.30f, 0.25f, 1}};
+  const glm::vec4 hair = kHair[nameHash(f.object ? f.object->name() : "") % 4];
+  const auto part = [&item](FigurePart p) -> glm::vec4& {
+    return item.parts[static_cast<std::size_t>(p)];
+  };
+  part(FigurePart::Skin) = rgba(l.skin);
+  part(FigurePart::Shirt) = rgba(l.shirt);
+  part(FigurePart::Trousers) = rgba(l.trousers);
+  part(FigurePart::Boots) = rgba(l.boots);
+  part(FigurePart::Helmet) = l.wearsHelmet ? rgba(l.helmet) : glm::vec4(0);
+  part(FigurePart::Hair) = l.wearsHelmet ? glm::vec4(0) : hair;
+  // Webbing a darker shade of the shirt, so each side's gear goes with its clothes.
+  part(FigurePart::Gear) = glm::vec4(glm::vec3(rgba(l.shirt)) * 0.55f, 1);
+  part(FigurePart::Metal) = l.carriesRifle ? glm::vec4(0.13f, 0.13f, 0.14f, 1) : glm::vec4(0);
+  part(FigurePart::Dark) = {0.05f, 0.04f, 0.04f, 1};
+  for (glm::vec4& c : item.parts) c.a = c.a > 0 ? 1.0f : 0.0f;
+  out.figures.push_back(std::move(item));
 }
 
 std::vector<std::string> sceneModels(const engine::Engine& e) {
@@ -255,10 +337,9 @@ SceneView SceneViewBuilder::build(const engine::Engine& e, int width, int height
 
   std::unordered_set<const Object*> viewer;
   for (const Object* p = &camera->object(); p; p = p->parent()) viewer.insert(p);
+  const std::vector<kit::Figure>& figures = animator_.update(e);
   std::unordered_set<const Object*> characters;
-  if (auto* registry = e.findComponent<kit::NPCRegistry>())
-    for (const auto& npc : registry->npcs)
-      if (npc) characters.insert(npc.get());
+  for (const kit::Figure& f : figures) characters.insert(f.object);
 
   // Environment: the first active one.
   if (auto* env = e.findComponent<engine::SceneEnvironment>(); env && env->enabled()) {
@@ -321,6 +402,10 @@ SceneView SceneViewBuilder::build(const engine::Engine& e, int width, int height
     // Colliders: stand-ins for undressed ones, wires in the debug view.
     for (engine::Collider* c : root->getComponentsInChildren<engine::Collider>()) {
       if (!c->enabled() || viewer.count(&c->object())) continue;
+      if (const auto* terrain = dynamic_cast<const engine::Terrain*>(c)) {
+        out.terrains.push_back(terrainItem(*terrain, materials));
+        continue;
+      }
       const engine::ShapeDesc s = c->shape();
       const engine::Transform& t = c->transform();
       const glm::mat4 at =
@@ -339,6 +424,8 @@ SceneView SceneViewBuilder::build(const engine::Engine& e, int width, int height
         case engine::ShapeKind::Capsule:
           size = {s.radius * 2, s.height, s.radius * 2};
           shape = Shape::Capsule;
+          break;
+        case engine::ShapeKind::Heightfield:  // terrains are drawn above
           break;
       }
       if (options.debugColliders) {
@@ -392,89 +479,22 @@ SceneView SceneViewBuilder::build(const engine::Engine& e, int width, int height
         const float size = p->startSize + (p->endSize - p->startSize) * k;
         const glm::vec4 colour = glm::mix(rgba(p->startColor), rgba(p->endColor), k);
         if (colour.a <= 0.02f || size <= 0) continue;
-        DrawItem item;
-        item.shape = Shape::Box;
-        item.transform = glm::scale(glm::translate(glm::mat4(1), pos), glm::vec3(size));
-        item.material.color = colour;
-        item.material.emission = glm::vec3(colour) * colour.a;
-        item.material.unlit = true;
-        out.items.push_back(std::move(item));
+        Sprite sprite;
+        sprite.position = pos;
+        sprite.size = size * 1.6f;  // the pictures fade out toward their edges
+        sprite.color = colour;
+        sprite.picture = p->sprite.empty() ? spriteFor(rgba(p->startColor), p->startSize, k)
+                                           : std::string_view(p->sprite);
+        sprite.additive = sprite.picture == kFire || sprite.picture == kSpark;
+        sprite.spin = hashUnit(h + 3) * 2 * kPi + (hashUnit(h + 4) - 0.5f) * 2 * a;
+        out.sprites.push_back(sprite);
       }
     }
   }
 
-  // Characters: NPCs (and anything with a CharacterLook) as humanoids posed by their state.
-  std::unordered_set<Object*> people;
-  for (const Object* c : characters) people.insert(const_cast<Object*>(c));
-  for (Object* root : e.roots())
-    for (kit::CharacterLook* l : root->getComponentsInChildren<kit::CharacterLook>())
-      people.insert(&l->object());
-  for (Object* o : people) {
-    if (!o->activeInHierarchy() || viewer.count(o)) continue;
-    const kit::CharacterLook* look = o->getComponent<kit::CharacterLook>();
-    HumanoidColors colours;
-    float tall = 1.8f, runSpeed = 4;
-    if (look) {
-      colours = {rgba(look->skin),   rgba(look->shirt), rgba(look->trousers), rgba(look->boots),
-                 rgba(look->helmet), look->wearsHelmet, look->carriesRifle};
-      tall = look->height;
-      runSpeed = look->runSpeed;
-    }
-    Tracked& t = track(*o);
-    const glm::vec3 pos = v3(o->transform().position());
-    const kit::NPCAI* ai = o->getComponent<kit::NPCAI>();
-    const float hp = ai ? ai->hitPoints : 100;
-    if (t.seen && dt > 0) {
-      const float s =
-          glm::length(glm::vec2(pos.x - t.lastPosition.x, pos.z - t.lastPosition.z)) / dt;
-      t.speed += (std::min(s, 20.0f) - t.speed) * std::min(1.0f, dt * 8);
-      if (hp < t.lastHitPoints) t.hurtAt = now;
-    }
-    t.seen = true;
-    t.lastPosition = pos;
-    t.lastHitPoints = hp;
-    StateInputs in;
-    in.dead = ai && ai->dead();
-    in.sinceHurt = now - t.hurtAt;
-    in.speed = t.speed;
-    in.runSpeed = runSpeed;
-    if (const auto* attack = o->getComponent<kit::NPCAttack>())
-      in.sinceShot = now - attack->lastAttackTime;
-    CharacterState state = stateFrom(in);
-    // The behaviour's own state, where the NPC has one, says more than its motion: it is dead,
-    // or fighting, even when standing still. Moving states still follow the feet.
-    if (const auto* b = o->getComponent<kit::NPCBehavior>();
-        b && state != CharacterState::Hit && state != CharacterState::Die) {
-      if (b->state == kit::NPCState::Dead) state = CharacterState::Die;
-      if (b->state == kit::NPCState::Attack) state = CharacterState::Shoot;
-      if (b->state == kit::NPCState::Chase && state == CharacterState::Walk)
-        state = CharacterState::Run;
-    } else if (ai && state != CharacterState::Hit && state != CharacterState::Die) {
-      CharacterState named{};
-      if (namedState(*ai, named)) state = named;
-    }
-    if (state != t.state) {
-      t.state = state;
-      t.stateSince = now;
-    }
-    // Faces the way its object faces, upright whatever the body's tilt.
-    const glm::vec3 fwd = v3(o->transform().forward());
-    const float yaw = std::atan2(fwd.x, fwd.z);
-    const glm::mat4 base = glm::rotate(
-        glm::translate(glm::mat4(1), pos + glm::vec3(0, feetOffset(*o), 0)), yaw, {0, 1, 0});
-    ++out.characters;
-    if (look && !look->model.empty()) {
-      out.items.push_back(modelFigure(*look, base, state == CharacterState::Die));
-      continue;
-    }
-    for (const BodyPart& part : posedHumanoid(state, now - t.stateSince, tall, colours)) {
-      DrawItem item;
-      item.transform = base * part.transform;
-      item.material.color = part.color;
-      out.items.push_back(std::move(item));
-    }
-  }
-  std::erase_if(tracked_, [](const Tracked& t) { return !t.object; });
+  // People, as the kit's animator says they move.
+  for (const kit::Figure& f : figures)
+    if (!viewer.count(f.object)) addFigure(f, out);
 
   // The weapon in hand: the active weapon below the camera, put away while its holder drives.
   auto* weapon = camera->object().getComponentInChildren<kit::WeaponBehavior>();
@@ -525,6 +545,11 @@ SceneView SceneViewBuilder::build(const engine::Engine& e, int width, int height
         if (out.lights.lights.size() > SceneLights::kMaxLights) out.lights.lights.pop_back();
       }
     }
+  }
+  if (auto* registry = e.findComponent<kit::NPCRegistry>()) {
+    marks_.clear();
+    registry->marks(marks_);
+    for (const kit::NPCMark& m : marks_) addMark(out, m);
   }
   return out;
 }

@@ -1,17 +1,23 @@
 #pragma once
 // What the 3D view draws this frame, gathered from the engine: the camera's matrices, the
 // environment and lights, every visual (MeshRenderer) as a shape with its material, characters
-// as posed humanoids, the weapon in hand, particles, and (in the debug view) every collider as
-// wire lines. No GL here, so what lands where can be tested without a display.
+// as posed skinned people with the alert and search marks over their heads, the weapon in hand,
+// particles, and (in the debug view) every collider as wire lines. No GL here, so what lands where
+// can be tested without a display.
+#include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
 
-#include "character_pose.h"
 #include "materials.h"
 #include "meshes.h"
+#include "platform/character_kit/character_animator.h"
+#include "platform/character_kit/npc_registry.h"
 #include "platform/engine/engine.h"
+#include "skinned_model.h"
+#include "terrain_mesh.h"
 
 namespace desktop {
 
@@ -22,6 +28,37 @@ struct DrawItem {
   Material material;
   bool standIn = false;  // drawn for an undressed collider
 };
+
+// The people's model tints its parts (skin, shirt, trousers, boots, helmet, hair, gear, the rifle,
+// the eyes and mouth) by the character's look; a part of alpha 0 is left out.
+enum class FigurePart { Skin, Shirt, Trousers, Boots, Helmet, Hair, Gear, Metal, Dark, Count };
+constexpr std::size_t kFigureParts = static_cast<std::size_t>(FigurePart::Count);
+
+// A skinned model posed: drawn by moving each vertex by its joints' matrices.
+struct FigureItem {
+  std::string model;              // resource path
+  glm::mat4 transform{1};         // the model's space (metres, feet at the origin) into the world
+  std::vector<glm::mat4> joints;  // each joint's move from the rest pose, model space
+  std::array<glm::vec4, kFigureParts> parts{};
+  float radius = 1.2f;  // about transform's origin lifted 0.9 m: everything it covers
+};
+
+// A particle: a picture facing the camera, tinted, turned `spin` radians in the view's plane.
+// Fire and sparks add their light to what is behind them; the rest cover it by their alpha.
+struct Sprite {
+  glm::vec3 position{0};
+  float size = 0.1f;  // metres across
+  glm::vec4 color{1};
+  std::string_view picture;  // resource path, as a material's texture
+  bool additive = false;
+  float spin = 0;
+};
+
+// The pictures particles are drawn as when their system names none, chosen by its look.
+std::string_view spriteFor(glm::vec4 startColor, float startSize, float lifeShare);
+
+// The default look of people: a character without a model of its own is this one.
+inline constexpr const char* kPersonModel = "models/person.gltf";
 
 struct LightSource {
   glm::vec3 position{0};
@@ -60,10 +97,13 @@ struct SceneView {
   Environment environment;
   SceneLights lights;
   std::vector<DrawItem> items;      // world space
+  std::vector<FigureItem> figures;  // world space, people
+  std::vector<Sprite> sprites;      // world space, particles
   std::vector<DrawItem> viewModel;  // camera space (x right, y up, z ahead), drawn on top
   glm::mat4 viewModelProjection{1};
+  std::vector<TerrainItem> terrains;
   std::vector<DebugLine> lines;  // world space
-  int characters = 0;            // humanoids drawn
+  int characters = 0;            // people drawn
 };
 
 // The engine's frames are left-handed (x right, y up, z ahead); the view matrix turns them into
@@ -84,29 +124,22 @@ struct ViewOptions {
   bool debugColliders = false;
 };
 
-// Builds views frame after frame, remembering what it needs to animate (how fast characters
-// move, when they were last hurt).
+// Builds views frame after frame: people are posed from what the kit's animator says they do,
+// their models read from `contentRoot`.
 class SceneViewBuilder {
  public:
+  explicit SceneViewBuilder(std::filesystem::path contentRoot = "content")
+      : models_(std::move(contentRoot)) {}
   SceneView build(const engine::Engine& engine, int width, int height, MaterialLibrary& materials,
                   const ViewOptions& options = {});
+  SkinnedModels& models() { return models_; }
 
  private:
-  struct Tracked {
-    engine::Ref<engine::Object> object;
-    glm::vec3 lastPosition{0};
-    float speed = 0;
-    float lastHitPoints = 0;
-    float hurtAt = -1e9f;
-    CharacterState state = CharacterState::Idle;
-    float stateSince = 0;
-    bool seen = false;
-  };
-  Tracked& track(engine::Object& o);
-  std::vector<Tracked> tracked_;
-  struct Burst {
-    engine::Ref<engine::Object> object;
-  };
+  void addFigure(const kit::Figure& f, SceneView& out);
+  kit::CharacterAnimator animator_;
+  SkinnedModels models_;
+  Pose pose_, layer_;
+  std::vector<kit::NPCMark> marks_;  // the characters' marks, kept between frames
   float lastTime_ = 0;
   glm::vec3 lastEye_{0};
   float eyeSpeed_ = 0;

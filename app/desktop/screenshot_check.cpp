@@ -7,6 +7,8 @@
 //   hue:X,Y,NAME         the colour there is mostly red, green or blue, or grey (no hue)
 //   brighter:X,Y,X2,Y2   the first place is clearly brighter than the second
 //   textured:X,Y,W,H     the box shows a picture: many colours and light that varies
+//   differs:FILE,X,Y,W,H the box has changed from FILE's (something moved between the frames)
+//   alike:FILE,X,Y,W,H   the box is as in FILE (what stands still is drawn the same)
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 #include <SDL_image.h>
@@ -99,8 +101,35 @@ bool probe(const SDL_Surface* s, const std::string& probeText) {
               << (ok ? "" : "  FAILED") << "\n";
     return ok;
   }
+  if ((kind == "differs" || kind == "alike") && a.size() == 5) {
+    SDL_Surface* loaded = IMG_Load(a[0].c_str());
+    SDL_Surface* other =
+        loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (loaded) SDL_FreeSurface(loaded);
+    if (!other || other->w != s->w || other->h != s->h) {
+      std::cerr << probeText << ": cannot compare with " << a[0] << "\n";
+      if (other) SDL_FreeSurface(other);
+      return false;
+    }
+    // The mean difference of the channels over the box, 0 to 255.
+    double sum = 0;
+    long n = 0;
+    for (int y = num(2); y < num(2) + num(4); ++y)
+      for (int x = num(1); x < num(1) + num(3); ++x) {
+        const Uint32 p = pixel(s, x, y), q = pixel(other, x, y);
+        for (int shift : {0, 8, 16})
+          sum += std::abs(static_cast<int>((p >> shift) & 0xFF) -
+                          static_cast<int>((q >> shift) & 0xFF));
+        n += 3;
+      }
+    SDL_FreeSurface(other);
+    const double mean = n ? sum / static_cast<double>(n) : 0;
+    const bool ok = kind == "differs" ? mean >= 2 : mean < 0.5;
+    std::cout << probeText << ": mean difference " << mean << (ok ? "" : "  FAILED") << "\n";
+    return ok;
+  }
   std::cerr << probeText << ": not a probe (hue:X,Y,red|green|blue|grey, brighter:X,Y,X2,Y2, "
-            << "textured:X,Y,W,H)\n";
+            << "textured:X,Y,W,H, differs:FILE,X,Y,W,H, alike:FILE,X,Y,W,H)\n";
   return false;
 }
 

@@ -42,12 +42,13 @@ Session::Session(const SessionOptions& o) {
   engine_ = std::make_unique<engine::Engine>(settings);
   engine::Engine& e = *engine_;
   // A player build keeps no trace history and only the recent log; warnings and errors go to
-  // standard error as they come.
+  // standard error as they come, info lines to the run's log where there is one.
   e.trace().setKeeping(false);
   e.setLogLimit(kLogLines);
-  e.setLogSink([](engine::LogLevel level, std::string_view line) {
+  e.setLogSink([info = o.infoLines](engine::LogLevel level, std::string_view line) {
     if (level == engine::LogLevel::Warning) std::cerr << "warning: " << line << "\n";
     if (level == engine::LogLevel::Error) std::cerr << "error: " << line << "\n";
+    if (level == engine::LogLevel::Info && info) info(line);
   });
   if (!e.prefs().isOpen())
     std::cerr << "campaign: preferences not saved: " << e.prefs().lastError() << "\n";

@@ -4,6 +4,7 @@
 // analytics logger as services, and a preferences file in the user's data directory so progress
 // persists between runs.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,9 @@ struct SessionOptions {
   std::uint64_t seed = 1;
   int width = 1280, height = 720;
   bool opensPages = true;  // pages the game opens go to the browser (not in a timed run)
+  // Where the game's info lines go (the run's log file); warnings and errors also go to
+  // standard error.
+  std::function<void(std::string_view)> infoLines;
 };
 
 // $XDG_DATA_HOME/campaign/prefs.db, else ~/.local/share/campaign/prefs.db, else a relative

@@ -44,9 +44,12 @@ class Reader {
 
   void number(const char* key, float& out, float lo, float hi) {
     if (const json* v = find(key)) {
+      // Compared as the float it becomes: the file holds the short decimal the options wrote
+      // (0.1), whose double lies just past the float limit (0.1f).
       const double d = v->is_number() ? v->get<double>() : NAN;
-      if (std::isfinite(d) && d >= lo && d <= hi)
-        out = static_cast<float>(d);
+      const float f = static_cast<float>(d);
+      if (std::isfinite(d) && std::isfinite(f) && f >= lo && f <= hi)
+        out = f;
       else
         bad(key, "a number from " + fmt(lo) + " to " + fmt(hi));
     }
@@ -124,11 +127,19 @@ const char* channelFor(Language l) {
   return l == Language::English ? "overseas" : "none";
 }
 
+Language languageFromLocale() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    if (const char* value = std::getenv(name); value && *value)
+      return std::string_view(value).starts_with("zh") ? Language::Chinese : Language::English;
+  return Language::English;
+}
+
 DesktopSettings settingsFromJson(const json& j, std::vector<std::string>& problems) {
   DesktopSettings s;
   {
     Reader r(j, "video", problems);
     r.boolean("fullscreen", s.video.fullscreen);
+    r.boolean("borderless", s.video.borderless);
     r.integer("width", s.video.width, 320, 7680);
     r.integer("height", s.video.height, 200, 4320);
     r.boolean("vsync", s.video.vsync);
@@ -137,14 +148,14 @@ DesktopSettings settingsFromJson(const json& j, std::vector<std::string>& proble
     else
       r.number("renderScale", s.video.renderScale, 0.25f, 2);
     r.number("fieldOfView", s.video.fieldOfView, 40, 110);
+    r.number("brightness", s.video.brightness, 0.5f, 1.5f);
     r.boolean("showFps", s.video.showFps);
   }
-  if (j.contains("volume")) {
-    std::string error;
-    if (std::optional<AudioVolumes> v = volumesFromJson(j["volume"], error))
-      s.sound = *v;
-    else
-      problems.push_back(error + "; defaults used");
+  {
+    Reader r(j, "volume", problems);
+    r.number("master", s.sound.master, 0, 1);
+    r.number("effects", s.sound.effects, 0, 1);
+    r.number("music", s.sound.music, 0, 1);
   }
   {
     Reader r(j, "controls", problems);
@@ -152,6 +163,20 @@ DesktopSettings settingsFromJson(const json& j, std::vector<std::string>& proble
     r.boolean("invertMouse", s.controls.invertMouse);
     r.number("aimSensitivity", s.controls.aimSensitivity, 0.1f, 2);
     readKeys(r, s.controls.keys);
+    // Files from before the mouse buttons were bindable fired and aimed with them anyway: they
+    // keep doing so, in a free slot of fire and aim.
+    if (r.find("keys") && !r.find("keysVersion")) {
+      for (const auto& [action, button] :
+           {std::pair{Action::Fire, SDL_BUTTON_LEFT}, std::pair{Action::Aim, SDL_BUTTON_RIGHT}}) {
+        const SDL_Scancode code = mouseButtonCode(button);
+        auto& slots = s.controls.keys[static_cast<std::size_t>(action)];
+        if (!actionsOn(s.controls.keys, code).empty()) continue;
+        if (slots[1] == SDL_SCANCODE_UNKNOWN)
+          slots[1] = code;
+        else if (slots[0] == SDL_SCANCODE_UNKNOWN)
+          slots[0] = code;
+      }
+    }
   }
   {
     Reader r(j, "gamepad", problems);
@@ -160,13 +185,13 @@ DesktopSettings settingsFromJson(const json& j, std::vector<std::string>& proble
     r.number("deadZone", s.gamepad.deadZone, 0, 0.9f);
     r.boolean("vibration", s.gamepad.vibration);
   }
+  s.language = languageFromLocale();
   if (j.contains("language")) {
-    if (j["language"] == "zh")
-      s.language = Language::Chinese;
-    else if (j["language"] == "en")
-      s.language = Language::English;
+    s.languageChosen = j["language"] == "zh" || j["language"] == "en";
+    if (s.languageChosen)
+      s.language = j["language"] == "zh" ? Language::Chinese : Language::English;
     else
-      problems.push_back("language: not \"zh\" or \"en\"; default used");
+      problems.push_back("language: not \"zh\" or \"en\"; the system's used");
   }
   return s;
 }
@@ -183,6 +208,7 @@ void settingsToJson(const DesktopSettings& s, json& j) {
   };
   json& v = section("video");
   v["fullscreen"] = s.video.fullscreen;
+  v["borderless"] = s.video.borderless;
   v["width"] = s.video.width;
   v["height"] = s.video.height;
   v["vsync"] = s.video.vsync;
@@ -191,6 +217,7 @@ void settingsToJson(const DesktopSettings& s, json& j) {
   else
     v["renderScale"] = tidy(s.video.renderScale);
   v["fieldOfView"] = tidy(s.video.fieldOfView);
+  v["brightness"] = tidy(s.video.brightness);
   v["showFps"] = s.video.showFps;
   json& so = section("volume");
   const json volumes = volumesToJson(s.sound);
@@ -199,6 +226,7 @@ void settingsToJson(const DesktopSettings& s, json& j) {
   c["mouseSensitivity"] = tidy(s.controls.mouseSensitivity);
   c["invertMouse"] = s.controls.invertMouse;
   c["aimSensitivity"] = tidy(s.controls.aimSensitivity);
+  c["keysVersion"] = 2;  // the mouse buttons and the wheel are among the keys
   if (!c.contains("keys") || !c["keys"].is_object()) c["keys"] = json::object();
   for (int i = 0; i < kActionCount; ++i) {
     json names = json::array();
@@ -211,7 +239,10 @@ void settingsToJson(const DesktopSettings& s, json& j) {
   g["invert"] = s.gamepad.invert;
   g["deadZone"] = tidy(s.gamepad.deadZone);
   g["vibration"] = s.gamepad.vibration;
-  j["language"] = languageCode(s.language);
+  if (s.languageChosen)
+    j["language"] = languageCode(s.language);
+  else
+    j.erase("language");
 }
 
 fs::path SettingsFile::brokenFile() const {
@@ -224,6 +255,7 @@ std::vector<std::string> SettingsFile::load() {
   std::vector<std::string> messages;
   const engine::FileRead in = engine::readWholeFile(file_, kMostSettingsBytes);
   settings_ = DesktopSettings{};
+  settings_.language = languageFromLocale();
   document_ = json::object();
   keepFile_ = false;
   if (!in && in.status != engine::ReadStatus::Missing) {

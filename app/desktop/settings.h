@@ -19,10 +19,12 @@ namespace desktop {
 
 struct VideoSettings {
   bool fullscreen = false;
+  bool borderless = false;  // full screen as a window the size of the desktop: no mode change
   int width = 1280, height = 720;  // the window, or the display mode in full screen
   bool vsync = true;
   float renderScale = 0;   // share of the window the world is drawn at; 0: automatic
   float fieldOfView = 60;  // vertical, degrees
+  float brightness = 1;    // of the world, 0.5 to 1.5
   bool showFps = false;
 };
 
@@ -51,6 +53,9 @@ struct DesktopSettings {
   ControlSettings controls;
   GamepadSettings gamepad;
   Language language = Language::Chinese;
+  // Until the player picks a language it follows the system's locale and is not stored, so a
+  // later change of locale is followed too.
+  bool languageChosen = false;
   friend bool operator==(const DesktopSettings&, const DesktopSettings&);
 };
 
@@ -58,6 +63,9 @@ struct DesktopSettings {
 // that the launch's health notice writes that same code again.
 const char* languageCode(Language l);
 const char* channelFor(Language l);
+// The language of the locale's messages (LC_ALL, LC_MESSAGES, LANG, the first one set): Chinese
+// for "zh…", English for anything else or nothing.
+Language languageFromLocale();
 
 // Values the file holds that cannot be used are reported in `problems` and read as defaults.
 DesktopSettings settingsFromJson(const nlohmann::json& j, std::vector<std::string>& problems);

@@ -31,20 +31,26 @@ std::vector<DisplayMode> displayModes(SDL_Window* window) {
   return out;
 }
 
+Uint32 fullscreenFlag(const VideoSettings& v) {
+  if (!v.fullscreen) return 0;
+  return v.borderless ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_FULLSCREEN;
+}
+
 Uint32 windowFlags(const VideoSettings& v) {
-  return SDL_WINDOW_RESIZABLE | (v.fullscreen ? SDL_WINDOW_FULLSCREEN : 0);
+  return SDL_WINDOW_RESIZABLE | fullscreenFlag(v);
 }
 
 void applyVideo(SDL_Window* window, const VideoSettings& now, const VideoSettings& was) {
   if (!window) return;
   const bool sized = now.width != was.width || now.height != was.height;
-  if (now.fullscreen && (sized || !was.fullscreen)) {
+  const bool exclusive = now.fullscreen && !now.borderless;
+  if (exclusive && (sized || fullscreenFlag(was) != fullscreenFlag(now))) {
     SDL_DisplayMode want{0, now.width, now.height, 0, nullptr}, got{};
     const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
     if (SDL_GetClosestDisplayMode(display, &want, &got)) SDL_SetWindowDisplayMode(window, &got);
   }
-  if (now.fullscreen != was.fullscreen)
-    SDL_SetWindowFullscreen(window, now.fullscreen ? SDL_WINDOW_FULLSCREEN : 0);
+  if (fullscreenFlag(now) != fullscreenFlag(was))
+    SDL_SetWindowFullscreen(window, fullscreenFlag(now));
   if (!now.fullscreen && (sized || was.fullscreen)) {
     SDL_SetWindowSize(window, now.width, now.height);
     SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);

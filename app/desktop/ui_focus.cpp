@@ -6,17 +6,31 @@
 
 namespace desktop {
 
-void UiFocus::update(const UiFrame& ui, std::optional<ScreenRect> entry) {
+bool UiFocus::update(const UiFrame& ui, std::optional<ScreenRect> entry) {
   places_.clear();
   buttons_.clear();
+  scale_ = ui.mapping.scale;
+  const ScreenRect window{0, 0, ui.mapping.centreX * 2, ui.mapping.centreY * 2};
   for (std::size_t i = 0; i < ui.buttons.size(); ++i) {
-    const engine::Button* b = ui.buttons[i].button.get();
-    if (!b || !b->interactable || ui.buttons[i].rect.w <= 0) continue;
-    // A button under a dimmer or another panel cannot be pressed; neither can it take focus.
-    const ScreenRect& r = ui.buttons[i].rect;
-    if (ui.buttonAt(r.x + r.w / 2, r.y + r.h / 2) != static_cast<int>(i)) continue;
-    places_.push_back({r, static_cast<int>(i)});
-    buttons_.push_back(ui.buttons[i].button);
+    const ButtonHit& hit = ui.buttons[i];
+    const engine::Button* b = hit.button.get();
+    if (!b || !b->interactable || hit.rect.w <= 0) continue;
+    const ScreenRect& r = hit.rect;
+    const float cx = r.x + r.w / 2, cy = r.y + r.h / 2;
+    Place p{r, static_cast<int>(i), b->focusFirst, b->cancel};
+    if (hit.scroll >= 0) {
+      // A card off the view is brought in when focused, as long as no panel covers the view.
+      if (!ui.scrollReachable(hit.scroll)) continue;
+      const ScrollHit& s = ui.scrolls[static_cast<std::size_t>(hit.scroll)];
+      p.scroll = s.scroll;
+      p.view = s.rect;
+    } else if (!window.contains(cx, cy) || ui.buttonAt(cx, cy) != static_cast<int>(i)) {
+      // A button off the window, or under a dimmer or another panel, cannot be pressed; neither
+      // can it take focus.
+      continue;
+    }
+    places_.push_back(p);
+    buttons_.push_back(hit.button);
   }
   if (entry) {
     places_.push_back({*entry, -1});
@@ -48,10 +62,28 @@ void UiFocus::update(const UiFrame& ui, std::optional<ScreenRect> entry) {
   }
   places_ = std::move(sortedPlaces);
   buttons_ = std::move(sortedButtons);
+  bool appeared = false;
+  std::vector<const engine::Button*> now;
+  for (const auto& b : buttons_) {
+    if (!b) continue;
+    now.push_back(b.get());
+    if (std::ranges::find(last_, b.get()) == last_.end()) appeared = true;
+  }
+  last_ = std::move(now);
   if (current() < 0) {
     onEntry_ = false;
     focused_ = nullptr;
+    // The panel that shows now starts on its safe choice; the topmost one's, where several are
+    // marked. A keyboard or pad player sees it lit at once.
+    int top = -1;
+    for (std::size_t i = 0; i < places_.size(); ++i)
+      if (places_[i].first && places_[i].button > top) {
+        top = places_[i].button;
+        focused_ = buttons_[i];
+      }
+    if (focused_) visible_ = !pointer_;
   }
+  return appeared;
 }
 
 int UiFocus::current() const {
@@ -106,8 +138,22 @@ void UiFocus::move(Direction d) {
     if (best < 0) best = (from + (d == Direction::Right ? 1 : n - 1)) % n;
   }
   visible_ = true;
-  onEntry_ = places_[static_cast<std::size_t>(best)].button < 0;
+  pointer_ = false;
+  const Place& to = places_[static_cast<std::size_t>(best)];
+  onEntry_ = to.button < 0;
   focused_ = buttons_[static_cast<std::size_t>(best)];
+  bringIntoView(to);
+}
+
+// Drags the view by the card's distance from its middle; the carousel then settles on it.
+void UiFocus::bringIntoView(const Place& p) const {
+  engine::ScrollRect* s = p.scroll.get();
+  if (!s || scale_ <= 0) return;
+  const float dx = (p.view.x + p.view.w / 2 - (p.rect.x + p.rect.w / 2)) / scale_;
+  if (std::fabs(dx) < 0.5f) return;
+  s->beginDrag();
+  s->drag(dx);
+  s->endDrag();
 }
 
 bool UiFocus::activate() {
@@ -119,6 +165,17 @@ bool UiFocus::activate() {
   if (onEntry_) return true;
   if (engine::Button* b = focused_.get()) b->click();
   return false;
+}
+
+engine::Button* UiFocus::cancel() const {
+  int top = -1;
+  engine::Button* out = nullptr;
+  for (std::size_t i = 0; i < places_.size(); ++i)
+    if (places_[i].cancel && places_[i].button > top) {
+      top = places_[i].button;
+      out = buttons_[i].get();
+    }
+  return out;
 }
 
 int UiFocus::button() const {

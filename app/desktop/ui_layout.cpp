@@ -54,6 +54,15 @@ int UiFrame::scrollAt(float x, float y) const {
   return -1;
 }
 
+bool UiFrame::scrollReachable(int scroll) const {
+  if (scroll < 0 || static_cast<std::size_t>(scroll) >= scrolls.size()) return false;
+  const ScrollHit& s = scrolls[static_cast<std::size_t>(scroll)];
+  const float x = s.rect.x + s.rect.w / 2, y = s.rect.y + s.rect.h / 2;
+  for (std::size_t t = targets.size(); t-- > s.endTarget;)
+    if (targets[t].rect.contains(x, y)) return false;
+  return static_cast<bool>(s.scroll);
+}
+
 namespace {
 
 using engine::Object;
@@ -172,9 +181,10 @@ class Layout {
     for (Object* r : engine_.roots())
       if (r->activeInHierarchy()) markWorld(*r);
     // The HUD (readouts, crosshair) lies beneath the scene's panels, so a pause panel covers the
-    // crosshair; full-window overlays (fades, the pain flash) cover everything.
+    // crosshair; full-window overlays (fades, the pain flash) cover the HUD and the world but
+    // not the panels, so the failed panel shows whole over the death fade.
     enum class Pass { Hud, Panels, Overlays };
-    for (const Pass pass : {Pass::Hud, Pass::Panels, Pass::Overlays})
+    for (const Pass pass : {Pass::Hud, Pass::Overlays, Pass::Panels})
       for (Object* r : engine_.roots()) {
         if (!r->activeInHierarchy()) continue;
         const bool hud = isHudRoot(*r);
@@ -403,13 +413,17 @@ class Layout {
       box.w *= own.x;
       box.h *= own.y;
     }
-    const int outer = button_;
+    const int outer = button_, outerScroll = scroll_;
     emit(c, box, s);
+    if (c.widgets.scroll) scroll_ = static_cast<int>(out_.scrolls.size()) - 1;
     std::vector<Object*> grand(c.object->children().begin(), c.object->children().end());
     const bool flowsInside = c.role == Role::Group && !c.fills;
     const float room = flowsInside ? box.h : box.h - 2 * d_.margin;
     layChildren(grand, box, s, c.role, room, c.object);
+    if (c.widgets.scroll)
+      out_.scrolls[static_cast<std::size_t>(scroll_)].endTarget = out_.targets.size();
     button_ = outer;
+    scroll_ = outerScroll;
   }
 
   // A text too wide for its box is broken into lines, stacked about the box's middle.
@@ -435,7 +449,7 @@ class Layout {
       if (w.image) face.sprite = w.image->sprite.path;
       button_ = face.button = static_cast<int>(out_.buttons.size());
       out_.items.push_back(face);
-      out_.buttons.push_back({w.button, r});
+      out_.buttons.push_back({w.button, r, scroll_});
       out_.targets.push_back({r, button_});
     } else if (w.image) {
       UiItem img{UiKind::Image, r, w.image->color, w.image->fillAmount()};
@@ -444,7 +458,7 @@ class Layout {
       out_.targets.push_back({r, button_});
     }
     if (w.text) emitText(*w.text, r, scale);
-    if (w.scroll) out_.scrolls.push_back({w.scroll, r});
+    if (w.scroll) out_.scrolls.push_back({w.scroll, r, out_.targets.size(), out_.targets.size()});
   }
 
   // HUD trees: positions are shares of the window (x right, y up); a child (a text's shadow)
@@ -496,6 +510,7 @@ class Layout {
   UiFrame& out_;
   std::unordered_set<const Object*> world_;
   int button_ = -1;  // the button the element being laid out is part of
+  int scroll_ = -1;  // the scroll view it moves with
 };
 
 }  // namespace

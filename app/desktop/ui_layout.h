@@ -67,6 +67,7 @@ struct UiItem {
 struct ButtonHit {
   engine::Ref<engine::Button> button;
   ScreenRect rect;
+  int scroll = -1;  // the scroll view it moves with (index into UiFrame::scrolls), or -1
 };
 
 // A surface that takes the mouse: a button, or an image, which passes a click to the button it
@@ -79,6 +80,8 @@ struct PointerTarget {
 struct ScrollHit {
   engine::Ref<engine::ScrollRect> scroll;
   ScreenRect rect;
+  // UiFrame::targets from `firstTarget` up to `endTarget` are the view and what it holds.
+  std::size_t firstTarget = 0, endTarget = 0;
 };
 
 struct UiFrame {
@@ -92,6 +95,9 @@ struct UiFrame {
   int buttonAt(float x, float y) const;
   // The topmost scroll view under a window point, or -1.
   int scrollAt(float x, float y) const;
+  // Whether nothing drawn after the scroll view covers the middle of its rectangle: its content
+  // can be brought into view and pressed.
+  bool scrollReachable(int scroll) const;
 };
 
 // Size in window pixels of a text drawn at a pixel size.

@@ -1,5 +1,7 @@
 #include "ui_painter.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "gl_util.h"
@@ -70,7 +72,17 @@ void UiPainter::flush() {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  switch (blend_) {
+    case Blend::Alpha:
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      break;
+    case Blend::Screen:
+      glBlendFuncSeparate(GL_ONE_MINUS_DST_COLOR, GL_ONE, GL_ZERO, GL_ONE);
+      break;
+    case Blend::Multiply:
+      glBlendFuncSeparate(GL_ZERO, GL_SRC_COLOR, GL_ZERO, GL_ONE);
+      break;
+  }
   glUseProgram(program_);
   glUniform2f(screenLoc_, static_cast<float>(width_), static_cast<float>(height_));
   glActiveTexture(GL_TEXTURE0);
@@ -100,6 +112,7 @@ void UiPainter::fill(const ScreenRect& r, engine::Color c) {
 
 void UiPainter::outline(const ScreenRect& r, engine::Color c, float t) {
   if (c.a <= 0) return;
+  ++outlines;
   fill({r.x, r.y, r.w, t}, c);
   fill({r.x, r.y + r.h - t, r.w, t}, c);
   fill({r.x, r.y + t, t, r.h - 2 * t}, c);
@@ -112,6 +125,32 @@ void UiPainter::line(float x0, float y0, float x1, float y1, engine::Color c, fl
   const float nx = -dy / len * t / 2, ny = dx / len * t / 2;
   auto v = [&](float x, float y) { return Vertex{x, y, 0, 0, c.r, c.g, c.b, c.a}; };
   quad(v(x0 + nx, y0 + ny), v(x1 + nx, y1 + ny), v(x1 - nx, y1 - ny), v(x0 - nx, y0 - ny), white_);
+}
+
+void UiPainter::nineSlice(const ScreenRect& r, GLuint texture, int tw, int th, float border,
+                          engine::Color tint) {
+  if (tw <= 0 || th <= 0 || r.w <= 0 || r.h <= 0) return;
+  const float b = std::min({border, r.w / 2, r.h / 2});
+  const float bu = b / static_cast<float>(tw), bv = b / static_cast<float>(th);
+  const float xs[] = {r.x, r.x + b, r.x + r.w - b, r.x + r.w};
+  const float ys[] = {r.y, r.y + b, r.y + r.h - b, r.y + r.h};
+  const float us[] = {0, bu, 1 - bu, 1};
+  const float vs[] = {0, bv, 1 - bv, 1};
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col)
+      image({xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]}, texture, tint,
+            {us[col], vs[row], us[col + 1] - us[col], vs[row + 1] - vs[row]});
+}
+
+void UiPainter::brightness(float b) {
+  if (b == 1 || width_ <= 0 || height_ <= 0) return;
+  flush();
+  blend_ = b > 1 ? Blend::Screen : Blend::Multiply;
+  // Screened by half the excess: at 150% black comes up to a quarter grey.
+  const float s = b > 1 ? std::min(b - 1, 1.0f) * 0.5f : std::max(b, 0.0f);
+  fill({0, 0, static_cast<float>(width_), static_cast<float>(height_)}, {s, s, s, 1});
+  flush();
+  blend_ = Blend::Alpha;
 }
 
 void UiPainter::image(const ScreenRect& r, GLuint texture, engine::Color c, const ScreenRect& uv) {

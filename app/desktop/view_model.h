@@ -6,9 +6,12 @@
 
 #include <glm/glm.hpp>
 
-#include "character_pose.h"
-
 namespace desktop {
+
+struct BodyPart {
+  glm::mat4 transform;  // the unit box to the part
+  glm::vec4 color;
+};
 
 enum class WeaponKind { Pistol, Rifle, Knife };
 

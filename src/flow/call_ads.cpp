@@ -1,5 +1,6 @@
 #include "flow/call_ads.h"
 
+#include "game/shared_names.h"
 #include "platform/ads/ad_service.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/type_registry.h"
@@ -7,15 +8,15 @@
 namespace game {
 
 void CallAds::CallConsoli1() {
-  ads::requestInterstitial(engine(), 1);
+  ads::requestInterstitial(engine(), names::kAdMenuButton1);
 }
 
 void CallAds::CallConsoli2() {
-  ads::requestInterstitial(engine(), 2);
+  ads::requestInterstitial(engine(), names::kAdMenuButton2);
 }
 
 void CallAds::CallConsoli3() {
-  ads::requestInterstitial(engine(), 3);
+  ads::requestInterstitial(engine(), names::kAdMenuButton3);
 }
 
 void registerCallAds(engine::TypeRegistry& registry) {

@@ -1,5 +1,7 @@
 #include "flow/controller.h"
 
+#include "flow/exit.h"
+#include "game/shared_names.h"
 #include "host/constant.h"
 #include "host/reward_controller.h"
 #include "platform/analytics/analytics.h"
@@ -16,11 +18,6 @@ constexpr const char* kStartScene = "start";
 constexpr const char* kLevelSelectScene = "levelselect";
 
 // Panel state numbers this component reports.
-constexpr int kStateMainMenu = 1;
-constexpr int kStateSettings = 2;
-constexpr int kStateLevelSelect = 3;
-constexpr int kStateResumed = 5;
-constexpr int kStatePaused = 6;
 
 // A held-back load stops at 0.9: that is "ready" for the continue button.
 constexpr float kReadyProgress = 0.9f;
@@ -56,9 +53,9 @@ void controller::start() {
   engine().setTimeScale(1);
   const std::string& scene = engine().activeSceneName();
   if (scene == kStartScene)
-    RewardController::Report(engine(), kStateMainMenu);
+    RewardController::Report(engine(), names::kPanelMainMenu);
   else if (scene == kLevelSelectScene)
-    RewardController::Report(engine(), kStateLevelSelect);
+    RewardController::Report(engine(), names::kPanelLevelSelect);
 }
 
 // The bar follows the pending load every frame once bartrue is set; nothing ever clears it.
@@ -101,14 +98,14 @@ void controller::pause() {
   show(onscreen, "onscreen", false);
   show(pausedpanal, "pausedpanal", true);
   engine().setTimeScale(0);
-  RewardController::Report(engine(), kStatePaused);
+  RewardController::Report(engine(), names::kPanelPaused);
 }
 
 void controller::resume() {
   show(onscreen, "onscreen", true);
   show(pausedpanal, "pausedpanal", false);
   engine().setTimeScale(1);
-  RewardController::Report(engine(), kStateResumed);
+  RewardController::Report(engine(), names::kPanelPlaying);
 }
 
 void controller::ok() {
@@ -119,7 +116,7 @@ void controller::ok() {
 
 void controller::set() {
   show(setting, "setting", true);
-  RewardController::Report(engine(), kStateSettings);
+  RewardController::Report(engine(), names::kPanelSettings);
 }
 
 void controller::exit() {
@@ -127,6 +124,14 @@ void controller::exit() {
     c->exit();
   else
     engine().logError("controller: no Constant bridge is registered");
+}
+
+void controller::askQuit() {
+  engine::Object* dialog = exit::instanc(engine()).get();
+  if (class exit* e = dialog ? dialog->getComponent<class exit>() : nullptr)
+    e->Exit();
+  else
+    engine().logError("controller: no exit dialog lives in this run");
 }
 
 void controller::ChangeState(int state) {
@@ -232,6 +237,7 @@ void registerController(engine::TypeRegistry& registry) {
     t.op("ok", &C::ok);
     t.op("set", &C::set);
     t.op("exit", &C::exit);
+    t.op("askQuit", &C::askQuit);
     t.op("ChangeState", &C::ChangeState);
     t.op("rateus", &C::rateus);
     t.op("moregames", &C::moregames);

@@ -55,6 +55,9 @@ class controller : public engine::Component {
   void ok();
   void set();
   void exit();
+  // Opens the run's exit dialog (the one the back key opens) from a button: the pause panel's
+  // Quit, on a desktop, where the back key opens the pause panel instead.
+  void askQuit();
   void ChangeState(int state);
   void rateus();
   void moregames();

@@ -5,6 +5,7 @@
 
 #include "flow/controller.h"
 #include "flow/get_unclock_level.h"
+#include "game/shared_names.h"
 #include "host/constant.h"
 #include "host/reward_controller.h"
 #include "platform/engine/engine.h"
@@ -17,24 +18,16 @@ engine::EngineLocal<std::array<std::function<void()>, 4>> controller::levelUnloc
 namespace {
 
 constexpr int kFirstGatedLevel = 2;
-constexpr int kStateLevelChosen = 4;
 constexpr const char* kLockedTip = "该关卡还未解锁";
 constexpr const char* kLevelSelectScene = "levelselect";
-
-// Levels 2 to 5: the store key, which is also the scene name.
-constexpr std::array<const char*, 4> kGatedLevels{"level2", "level3", "level4", "level5"};
 
 // The skip reward unlocks the level after the active one, for the first five levels only.
 struct SkipUnlock {
   const char* activeScene;
-  const char* key;
-  int value;
+  int level;
 };
-constexpr SkipUnlock kSkipUnlocks[] = {{"level1", "level2", 2},
-                                       {"level2", "level3", 3},
-                                       {"level3", "level4", 4},
-                                       {"level4", "level5", 5},
-                                       {"level5", "level6", 6}};
+constexpr SkipUnlock kSkipUnlocks[] = {
+    {"level1", 2}, {"level2", 3}, {"level3", 4}, {"level4", 5}, {"level5", 6}};
 
 constexpr int kFirstUnlockedAll = 2;
 constexpr int kLastUnlockedAll = 7;
@@ -61,10 +54,10 @@ std::size_t gatedSlot(int level) {
 const std::function<void()>& unlockCallbackFor(engine::Engine& e, int level) {
   std::function<void()>& callback = controller::levelUnlockCallbacks(e)[gatedSlot(level)];
   if (!callback) {
-    callback = [key = kGatedLevels[gatedSlot(level)], level, engine = &e] {
+    callback = [key = names::unlockKey(level), level, engine = &e] {
       if (GetUnclockLevel* screen = GetUnclockLevel::Instance(*engine).get()) {
         screen->engine().log("解锁新关卡");
-        screen->UnlockLevels(key, level);
+        screen->UnlockLevels(std::string(key), level);
       } else if (Constant* c = Constant::instance(*engine).get()) {
         c->engine().log("解锁新关卡");
         c->engine().prefs().setInt(key, level);
@@ -77,7 +70,7 @@ const std::function<void()>& unlockCallbackFor(engine::Engine& e, int level) {
 void unlockLevelAfter(engine::Engine& e, const std::string& activeScene) {
   for (const SkipUnlock& s : kSkipUnlocks) {
     if (activeScene != s.activeScene) continue;
-    e.prefs().setInt(s.key, s.value);
+    e.prefs().setInt(names::unlockKey(s.level), s.level);
     return;
   }
 }
@@ -85,7 +78,7 @@ void unlockLevelAfter(engine::Engine& e, const std::string& activeScene) {
 }  // namespace
 
 void controller::level1() {
-  RewardController::Report(engine(), kStateLevelChosen);
+  RewardController::Report(engine(), names::kPanelLevelChosen);
   ShowHintPanel("level1");
 }
 
@@ -105,9 +98,10 @@ void controller::level5() {
 // Unlocked: the hint panel. Locked: a video that only unlocks (the player taps again to enter),
 // or the tip when this channel offers no videos.
 void controller::enterGatedLevel(int level) {
-  const char* name = kGatedLevels[gatedSlot(level)];
+  // A gated level's unlock key is also its scene's name.
+  const std::string name(names::unlockKey(level));
   if (engine().prefs().getInt(name, 0) == level) {
-    RewardController::Report(engine(), kStateLevelChosen);
+    RewardController::Report(engine(), names::kPanelLevelChosen);
     ShowHintPanel(name);
     return;
   }
@@ -174,7 +168,7 @@ void controller::GetNextReward() {
 // Writes the keys only: the lock images stay until the level-select screen starts again.
 void controller::UnlockedAllLevels() {
   for (int n = kFirstUnlockedAll; n <= kLastUnlockedAll; ++n)
-    engine().prefs().setInt("level" + std::to_string(n), n);
+    engine().prefs().setInt(names::unlockKey(n), n);
 }
 
 }  // namespace game

@@ -29,6 +29,7 @@ void exit::Exit() {
   if (exitcall) return;
   toggleDialog();
   exitcall = true;
+  resumeScale_ = engine().timeScale();
   engine().setTimeScale(0);
   closepanel = false;
   ads::requestInterstitial(engine(), kAdPlacement);
@@ -39,7 +40,7 @@ void exit::exitclose() {
   exitcall = false;
   closepanel = true;
   toggleDialog();
-  engine().setTimeScale(1);
+  engine().setTimeScale(resumeScale_);
 }
 
 void exit::Quit() {

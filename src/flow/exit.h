@@ -6,6 +6,7 @@
 // The class shares its name with the C library's exit(); inside namespace game it hides that
 // function, so game code writes `class exit` where the type is meant and `std::exit` for the
 // other.
+#include "game/shared_names.h"
 #include "platform/engine/component.h"
 #include "platform/engine/engine_local.h"
 
@@ -13,7 +14,7 @@ namespace game {
 
 class exit : public engine::Component {
  public:
-  static constexpr int kAdPlacement = 7;
+  static constexpr int kAdPlacement = names::kAdExitDialog;
 
   // The one exit-dialog object that survives scene changes.
   static engine::EngineLocal<engine::Ref<engine::Object>> instanc;
@@ -31,6 +32,8 @@ class exit : public engine::Component {
 
  private:
   void toggleDialog();
+  // The time scale the dialog found: closing it over a paused game leaves the game paused.
+  float resumeScale_ = 1;
 };
 
 }  // namespace game

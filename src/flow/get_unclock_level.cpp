@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "host/constant.h"
 #include "platform/analytics/analytics.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/prefs.h"
@@ -46,6 +47,7 @@ void registerGetUnclockLevel(engine::TypeRegistry& registry) {
     t.op("CheckLevels", &U::CheckLevels);
     t.op("RewardComplete", &U::RewardComplete);
     t.op("UnlockedAllLevels", &U::UnlockedAllLevels);
+    t.op("UnlockNextByVideo", &U::UnlockNextByVideo);
   });
 }
 namespace {}  // namespace
@@ -104,6 +106,24 @@ void GetUnclockLevel::RewardComplete() {
   }
   CheckLevels();
   analytics::logEvent(engine(), "ShowReward", "RewardGive", "RewardComplete");
+}
+
+// The grant may come after the player has left the screen: the unlock is still kept, written
+// as RewardComplete writes it.
+void GetUnclockLevel::UnlockNextByVideo() {
+  Constant* c = Constant::instance(engine()).get();
+  if (!c) {
+    engine().logError("GetUnclockLevel: no Constant bridge is registered");
+    return;
+  }
+  c->openVideo([e = &engine()] {
+    if (GetUnclockLevel* screen = Instance(*e).get()) return screen->RewardComplete();
+    engine::Prefs& prefs = e->prefs();
+    const int a = prefs.getInt(kLevelsUnlockedKey, 1);
+    if (a < 1 || a > kLastRewardedLevel - 1) return;
+    prefs.setInt("level" + std::to_string(a + 1), a + 1);
+    prefs.setInt(kLevelsUnlockedKey, a + 1);
+  });
 }
 
 void GetUnclockLevel::UnlockedAllLevels() {

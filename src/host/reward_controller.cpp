@@ -1,5 +1,6 @@
 #include "host/reward_controller.h"
 
+#include "game/shared_names.h"
 #include "host/constant.h"
 #include "host/reward_canvas.h"
 #include "platform/engine/engine.h"
@@ -54,8 +55,8 @@ void RewardController::ChangeThePanelState(int state, std::optional<std::string>
   }
   // The channel is asked for every named panel, whatever the state.
   const bool vivo = c->getChannel() == "vivo";
-  if (state == 1 && vivo) {
-    c->changeState(1);
+  if (state == names::kPanelMainMenu && vivo) {
+    c->changeState(names::kPanelMainMenu);
     return;
   }
   if (RewardCanvas* canvas = currentCanvas.get()) canvas->ShowThisRewardPanel(*rewardPanel);

@@ -1,5 +1,6 @@
 #include "level/car_finish_line.h"
 
+#include "game/shared_names.h"
 #include "level/level_outcome.h"
 #include "platform/ads/ad_service.h"
 #include "platform/engine/collider.h"
@@ -36,7 +37,7 @@ void carfinishline::onTriggerEnter(engine::Collider& other) {
 engine::Routine carfinishline::DoCheck() {
   co_await engine::waitSeconds(1);
   level::setActive(scripts, false);
-  ads::requestInterstitial(engine(), 4);
+  ads::requestInterstitial(engine(), names::kAdLevelWon);
   engine().setTimeScale(0);
 }
 

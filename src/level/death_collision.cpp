@@ -1,5 +1,6 @@
 #include "level/death_collision.h"
 
+#include "game/shared_names.h"
 #include "level/level_outcome.h"
 #include "platform/ads/ad_service.h"
 #include "platform/engine/collider.h"
@@ -35,7 +36,7 @@ void deathcollision::onTriggerEnter(engine::Collider& other) {
 void deathcollision::ads() {
   level::setActive(script, false);
   engine().setTimeScale(0);
-  ads::requestInterstitial(engine(), 5);
+  ads::requestInterstitial(engine(), names::kAdLevelOutcome);
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "level/final_collider.h"
 
+#include "game/shared_names.h"
 #include "level/level_outcome.h"
 #include "platform/ads/ad_service.h"
 #include "platform/engine/engine.h"
@@ -55,7 +56,7 @@ engine::Routine finalcollider::DoCheck() {
   co_await engine::waitSeconds(1);
   level::setActive(scripts, false);
   engine().setTimeScale(0);
-  ads::requestInterstitial(engine(), 5);
+  ads::requestInterstitial(engine(), names::kAdLevelOutcome);
 }
 
 }  // namespace game

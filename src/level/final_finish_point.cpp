@@ -1,5 +1,6 @@
 #include "level/final_finish_point.h"
 
+#include "game/shared_names.h"
 #include "level/level_outcome.h"
 #include "platform/ads/ad_service.h"
 #include "platform/engine/collider.h"
@@ -52,7 +53,7 @@ void finalfinishpoint::update() {
 
 void finalfinishpoint::ads() {
   object().setActive(false);
-  ads::requestInterstitial(engine(), 5);
+  ads::requestInterstitial(engine(), names::kAdLevelOutcome);
   engine().setTimeScale(0);
 }
 

@@ -1,5 +1,6 @@
 #include "level/friend_death.h"
 
+#include "game/shared_names.h"
 #include "level/level_outcome.h"
 #include "platform/ads/ad_service.h"
 #include "platform/engine/engine.h"
@@ -41,7 +42,7 @@ void frienddeath::update() {
 engine::Routine frienddeath::DoCheck() {
   co_await engine::waitSeconds(1);
   level::setActive(friend_, false);
-  ads::requestInterstitial(engine(), 5);
+  ads::requestInterstitial(engine(), names::kAdLevelOutcome);
   engine().setTimeScale(0);
 }
 

@@ -25,6 +25,8 @@ void registerPlayerScripts(engine::TypeRegistry& registry);
 void registerStartDistanceAnimation(engine::TypeRegistry& registry);
 void registerTimer(engine::TypeRegistry& registry);
 void registerCountdownBeep(engine::TypeRegistry& registry);
+void registerLevelBrief(engine::TypeRegistry& registry);
+void registerObjectiveHud(engine::TypeRegistry& registry);
 }  // namespace game
 
 namespace game {
@@ -52,6 +54,8 @@ void registerLevelComponents(engine::TypeRegistry& registry) {
   registerStartDistanceAnimation(registry);
   registerTimer(registry);
   registerCountdownBeep(registry);
+  registerLevelBrief(registry);
+  registerObjectiveHud(registry);
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/shared_names.h"
 #include "level/level_outcome.h"
 #include "platform/ads/ad_service.h"
 #include "platform/engine/engine.h"
@@ -65,7 +66,7 @@ void timer::timeUp() {
 void timer::ads() {
   level::setActive(script, false);
   engine().setTimeScale(0);
-  ads::requestInterstitial(engine(), 5);
+  ads::requestInterstitial(engine(), names::kAdLevelOutcome);
 }
 
 }  // namespace game

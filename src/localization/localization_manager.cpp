@@ -100,6 +100,11 @@ void LocalizationManager::setLang(const std::string& lan) {
   engine_.prefs().setString(kLangKey, lan);
 }
 
+void LocalizationManager::SetValue(std::string_view key, std::string zh, std::string en) {
+  dic1.insert_or_assign(std::string(key), std::move(zh));
+  dic2.insert_or_assign(std::string(key), std::move(en));
+}
+
 const std::string* LocalizationManager::GetValue(std::string_view key) const {
   const Table& table = language == chinese ? dic1 : dic2;
   auto it = table.find(key);

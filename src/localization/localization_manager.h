@@ -27,6 +27,9 @@ class LocalizationManager {
   void setLang(const std::string& lan);
   // The live language's text for `key`, or null when the table has no such key.
   const std::string* GetValue(std::string_view key) const;
+  // A front-end's own wording of a text, in both languages (the desktop names its keys where the
+  // phone speaks of touching the screen). Every label showing `key` follows at its next frame.
+  void SetValue(std::string_view key, std::string chinese, std::string english);
 
   LocalizationManager(const LocalizationManager&) = delete;
   LocalizationManager& operator=(const LocalizationManager&) = delete;

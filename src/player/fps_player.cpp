@@ -1,6 +1,7 @@
 // FPSPlayer: reflected fields, start-up and the small helpers the other two files share.
 #include "player/fps_player.h"
 
+#include "game/shared_names.h"
 #include "host/reward_controller.h"
 #include "platform/character_kit/pain_fade.h"
 #include "platform/character_kit/screen_fade.h"
@@ -56,7 +57,7 @@ void FPSPlayer::start() {
       setUpDisplay(d, thirstPoints, thirstReadout, thirstReadouts, ThirstGUIText);
     }
   engine().log("开始游戏");
-  RewardController::Report(engine(), 5);
+  RewardController::Report(engine(), names::kPanelPlaying);
 }
 
 // The template root only groups the character's parts in scene data; the parts live on as

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <string>
 
+#include "game/shared_names.h"
 #include "host/reward_controller.h"
 #include "platform/ads/ad_service.h"
 #include "platform/character_kit/kit_math.h"
@@ -309,7 +310,7 @@ void FPSPlayer::EndLevel(engine::Object* outcomePanel) {
   if (outcomePanel) outcomePanel->setActive(true);
   if (engine::Object* hud = onscreen.get()) hud->setActive(false);
   engine().log("游戏结束");
-  RewardController::Report(engine(), 7);
+  RewardController::Report(engine(), names::kPanelLevelOver);
 }
 
 engine::Routine FPSPlayer::DoCheck() {

@@ -1,5 +1,6 @@
 // FPSPlayer: the rewarded-video boosts (full health, doubled weapon damage, the level won at
 // once) and the level's trigger volumes "box" (the level is won) and "cuts" (the closing scene).
+#include "game/shared_names.h"
 #include "host/constant.h"
 #include "host/reward_controller.h"
 #include "platform/engine/engine.h"
@@ -63,7 +64,7 @@ void FPSPlayer::grantMission() {
   if (engine::Object* panel = cleared.get()) panel->setActive(true);
   if (engine::Object* hud = onscreen.get()) hud->setActive(false);
   engine().log("游戏结束");
-  RewardController::Report(engine(), 7);
+  RewardController::Report(engine(), names::kPanelLevelOver);
 }
 
 void FPSPlayer::onTriggerEnter(engine::Collider& other) {

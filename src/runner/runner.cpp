@@ -15,6 +15,7 @@
 #include "platform/engine/files.h"
 #include "platform/engine/prefs.h"
 #include "platform/engine/scene_loader.h"
+#include "runner/story.h"
 
 namespace runner {
 namespace {
@@ -256,15 +257,20 @@ Result Runner::run() {
   return result;
 }
 
-std::string Runner::summary(const Result& result) const {
+std::string Runner::summary(const Result& result, bool withCounts) const {
   std::ostringstream out;
   const std::string what = options_.scenario.empty() ? "run" : options_.scenario;
-  if (result.exitCode == 0)
+  if (!withCounts)
+    out << (result.exitCode == 0 ? "The run played to its end.\n"
+                                 : "The run stopped early: " + result.message + "\n");
+  else if (result.exitCode == 0)
     out << what << ": passed (" << result.commands << " commands, " << result.expectations
         << " expectations held)\n";
   else
     out << what << ": FAILED\n  " << result.message << "\n";
   if (!engine_) return out.str();
+  out << story(engine_->trace().records());
+  if (!withCounts) return out.str();
   const engine::Time& t = engine_->time();
   out << std::fixed << std::setprecision(2) << "frames " << t.frameCount << ", real time "
       << t.realTime << " s, game time " << t.time << " s, time scale " << engine_->timeScale()

@@ -43,8 +43,9 @@ class Runner : public Context {
 
   // Runs to the end or to the first failure. Never throws.
   Result run();
-  // The outcome, the clocks and the trace's record counts by kind, for people.
-  std::string summary(const Result& result) const;
+  // The outcome and what happened, for people; `withCounts` adds the clocks and the trace's
+  // record counts by kind, for developers.
+  std::string summary(const Result& result, bool withCounts = true) const;
   // Null until run() has built the engine.
   engine::Engine* engineOrNull() const { return engine_.get(); }
 

@@ -92,9 +92,21 @@ void call(Context& ctx, const Args& a) {
 void move(Context& ctx, const Args& a) {
   engine::Object& o = objectAt(ctx, a[0]);
   engine::Vec3 to{floatArg(a[1], "x"), floatArg(a[2], "y"), floatArg(a[3], "z")};
-  if (auto* body = o.getComponent<engine::CharacterBody>(); body && body->isActiveAndEnabled())
-    body->move(to - o.transform().position());
-  else
+  if (auto* body = o.getComponent<engine::CharacterBody>(); body && body->isActiveAndEnabled()) {
+    // In short steps, each aimed at the goal again, as a walk goes: up and over the ground it
+    // meets on the way (a dune, a ramp), along what it grazes, stopped by what blocks it.
+    constexpr float kStep = 0.25f;
+    constexpr int kMostSteps = 1 << 16;
+    engine::Vec3 at = o.transform().position();
+    for (int i = 0; i < kMostSteps; ++i) {
+      const engine::Vec3 left = to - at;
+      const float distance = left.length();
+      if (distance < 1e-4f) break;
+      const engine::Vec3 was = at;
+      at = body->move(distance > kStep ? left * (kStep / distance) : left);
+      if (engine::Vec3::distance(was, at) < 1e-5f) break;  // blocked
+    }
+  } else
     o.transform().setPosition(to);
   // The object may be level geometry, whose bodies do not follow their transforms by themselves.
   ctx.engine().physicsBridge().syncStatic(o);

@@ -94,6 +94,15 @@ TEST_F(ExitTest, ClosingRestartsTheGameAndBackOpensItAgain) {
   EXPECT_EQ(e.timeScale(), 0.0f);
 }
 
+// Opened over a paused level (its pause panel's Quit), "no" gives the paused level back rather
+// than running it behind its pause panel.
+TEST_F(ExitTest, ClosingOverAPausedGameLeavesItPaused) {
+  e.setTimeScale(0);
+  dialog().Exit();
+  dialog().exitclose();
+  EXPECT_EQ(e.timeScale(), 0.0f);
+}
+
 TEST_F(ExitTest, OneDialogLivesForTheWholeRun) {
   engine::Object* first = Dialog::instanc(e).get();
   ASSERT_NE(first, nullptr);

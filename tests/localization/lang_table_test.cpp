@@ -82,7 +82,7 @@ TEST(ShippedLangTable, LoadsWithoutReports) {
 }
 
 // Every LocalizationText and LocalizationPrefix in a shipped scene or template names a key of
-// the table.
+// the table, and so does every objective step (BotGoal), which the HUD shows by its label.
 void collectKeys(const nlohmann::json& j, std::vector<std::string>& out) {
   if (j.is_object()) {
     const std::string type = j.value("type", "");
@@ -90,6 +90,8 @@ void collectKeys(const nlohmann::json& j, std::vector<std::string>& out) {
       const auto fields = j.value("fields", nlohmann::json::object());
       out.push_back(fields.value("key", " "));
     }
+    if (type == "BotGoal")
+      out.push_back(j.value("fields", nlohmann::json::object()).value("label", " "));
     for (const auto& [name, child] : j.items()) collectKeys(child, out);
   } else if (j.is_array()) {
     for (const auto& child : j) collectKeys(child, out);

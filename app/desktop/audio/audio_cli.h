@@ -13,12 +13,15 @@ inline void addAudioOptions(CLI::App& app, DesktopAudioOptions& o) {
       "--no-sound", [&o](std::int64_t) { o.enabled = false; }, "play without sound");
   // Rendered by frame count, a capture needs a timed run.
   app.add_option("--sound-out", o.captureFile,
-                 "with --frames: mix the sound into this WAV file instead of playing it")
+                 "with --frames: mix the sound into this WAV\nfile instead of playing it")
+      ->option_text("FILE")
       ->needs(app.get_option("--frames"))
       ->check(cli_checks::notEmpty("a file name"));
   static const std::map<std::string, HrtfMode> modes{
       {"auto", HrtfMode::Auto}, {"on", HrtfMode::On}, {"off", HrtfMode::Off}};
-  app.add_option("--hrtf", o.hrtf, "head-related filtering for headphones: auto, on or off")
+  app.add_option("--hrtf", o.hrtf,
+                 "head-related filtering for headphones: auto\n(the default), on or off")
+      ->option_text("MODE")
       ->transform(CLI::CheckedTransformer(modes, CLI::ignore_case));
 }
 

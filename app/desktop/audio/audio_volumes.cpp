@@ -33,7 +33,7 @@ std::optional<AudioVolumes> volumesFromJson(const nlohmann::json& j, std::string
     if (!it->is_number() || it->get<double>() < 0 || it->get<double>() > 1) {
       error =
           std::string("\"volume\".\"") + key + "\" is " + it->dump() + ", not a number from 0 to 1";
-      return std::nullopt;
+      continue;
     }
     *field = it->get<float>();
   }
@@ -54,11 +54,8 @@ AudioVolumes readVolumes(const std::filesystem::path& settingsFile, std::string&
   }
   if (!j.is_object() || !j.contains("volume")) return {};
   auto v = volumesFromJson(j["volume"], error);
-  if (!v) {
-    error = settingsFile.string() + ": " + error;
-    return {};
-  }
-  return *v;
+  if (!error.empty()) error = settingsFile.string() + ": " + error;
+  return v.value_or(AudioVolumes{});
 }
 
 }  // namespace desktop

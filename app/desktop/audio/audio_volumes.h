@@ -17,8 +17,8 @@ std::filesystem::path defaultSettingsFile();
 
 // {"master": 1, "effects": 1, "music": 1}
 nlohmann::json volumesToJson(const AudioVolumes& v);
-// Absent keys keep their default (1). Nothing, with `error` naming the key, for a value that is
-// not a number from 0 to 1.
+// Absent keys keep their default (1), and so does a value that is not a number from 0 to 1, with
+// `error` naming its key: one bad volume costs only itself. Nothing when `j` is not an object.
 std::optional<AudioVolumes> volumesFromJson(const nlohmann::json& j, std::string& error);
 
 // The "volume" object of a settings file. A missing file or key gives the defaults; a file that

@@ -28,7 +28,7 @@ std::unique_ptr<DesktopAudio> DesktopAudio::start(engine::Engine& e, const std::
   std::string error;
   out->setVolumes(
       readVolumes(o.settingsFile.empty() ? defaultSettingsFile() : o.settingsFile, error));
-  if (!error.empty()) std::cerr << "campaign: volume settings ignored: " << error << "\n";
+  // A bad volume is the settings file's to report, which the front-end does once on loading it.
   e.audio().setOutput(out);
   return std::unique_ptr<DesktopAudio>(new DesktopAudio(e, std::move(out), o.captureFile));
 }

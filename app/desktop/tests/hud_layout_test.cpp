@@ -5,6 +5,10 @@
 
 #include <filesystem>
 
+#include "control_texts.h"
+#include "flow/controller.h"
+#include "localization/localization_manager.h"
+#include "options_view.h"
 #include "test_session.h"
 #include "ui_layout.h"
 
@@ -69,6 +73,78 @@ TEST(HudLayout, ReadoutsHelpAndCanvasTextsStayApartAtCommonSizes) {
               << '"' << texts[a]->text << "\" and \"" << texts[b]->text << '"';
     }
   }
+}
+
+// Level 1 as the desktop shows it, in both languages and with either device's wording: the HUD's
+// texts, the desktop's notice and frame counter stay apart; paused, the pause panel's buttons,
+// their labels and the options button stay apart too.
+TEST(HudLayout, TheDesktopsWordingAndThePausePanelStayApartAtCommonSizes) {
+  const auto session = testSession("level1", 150);
+  engine::Engine& e = session->engine();
+  for (const char* lang : {"zh", "en"})
+    for (const Device device : {Device::Keyboard, Device::Pad}) {
+      game::LocalizationManager::GetInstance(e).setLang(lang);
+      applyControlTexts(e, defaultKeyBindings(), device);
+      for (const bool paused : {false, true}) {
+        game::controller* c = e.findComponent<game::controller>();
+        ASSERT_NE(c, nullptr);
+        paused ? c->pause() : c->resume();
+        for (int i = 0; i < 3; ++i) e.step(1.0f / 60);
+        for (auto [w, h] : {std::pair{1280, 720}, std::pair{800, 600}, std::pair{1920, 1080}}) {
+          SCOPED_TRACE(std::string(lang) + (device == Device::Pad ? " pad" : " keys") +
+                       (paused ? " paused" : "") + " at " + std::to_string(w) + "x" +
+                       std::to_string(h));
+          const UiFrame f = layoutUi(e, w, h, measure);
+          struct Box {
+            ScreenRect rect;
+            std::string what;
+            int button = -1;  // a label belongs to its button
+          };
+          std::vector<Box> boxes;
+          for (const UiItem& i : f.items) {
+            if (i.kind != UiKind::Text || i.color.a <= 0.9f || i.text.empty()) continue;
+            const float cx = i.rect.x + i.rect.w / 2, cy = i.rect.y + i.rect.h / 2;
+            const int owner = f.buttonAt(cx, cy);
+            if (owner >= 0) {
+              // A label stays on its button.
+              const ScreenRect& r = f.buttons[static_cast<std::size_t>(owner)].rect;
+              EXPECT_TRUE(i.rect.x >= r.x - 1 && i.rect.x + i.rect.w <= r.x + r.w + 1)
+                  << '"' << i.text << "\" runs off its button";
+            } else if (!paused) {
+              boxes.push_back({i.rect, '"' + i.text + '"'});
+            } else {
+              // Paused, the HUD's texts show through the panel's dimmer: only the desktop's
+              // own options button would lie on them.
+              EXPECT_FALSE(overlap(i.rect, optionsEntryRect(f.mapping, true)))
+                  << "the options button covers \"" << i.text << '"';
+            }
+          }
+          if (paused) {
+            for (std::size_t b = 0; b < f.buttons.size(); ++b) {
+              const ScreenRect& r = f.buttons[b].rect;
+              if (f.buttonAt(r.x + r.w / 2, r.y + r.h / 2) != static_cast<int>(b)) continue;
+              boxes.push_back(
+                  {r, "button " + f.buttons[b].button->object().name(), static_cast<int>(b)});
+            }
+            boxes.push_back({optionsEntryRect(f.mapping, true), "the options button", -2});
+          } else {
+            boxes.push_back({noticeRect(f.mapping), "the notice", -3});
+            boxes.push_back({fpsRect(f.mapping), "the fps counter", -4});
+          }
+          for (std::size_t a = 0; a < boxes.size(); ++a) {
+            const ScreenRect& r = boxes[a].rect;
+            EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= static_cast<float>(w) &&
+                        r.y + r.h <= static_cast<float>(h))
+                << boxes[a].what << " leaves the window";
+            for (std::size_t b = a + 1; b < boxes.size(); ++b)
+              if (boxes[a].button != boxes[b].button || boxes[a].button == -1) {
+                EXPECT_FALSE(overlap(boxes[a].rect, boxes[b].rect))
+                    << boxes[a].what << " and " << boxes[b].what;
+              }
+          }
+        }
+      }
+    }
 }
 
 }  // namespace

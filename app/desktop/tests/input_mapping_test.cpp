@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "flow/exit.h"
 #include "localization/localization_manager.h"
 #include "platform/character_kit/input_control.h"
 #include "platform/character_kit/weapon_behavior.h"
@@ -84,6 +85,23 @@ class DesktopRun {
   // The flags the next step will read.
   void prepare() { input_.beforeStep(engine(), nullptr, 1.0f / 60); }
 
+  // The focused button's name, checked to be lit and wholly where the player can see and
+  // press it; "" (with a failure) when it is not.
+  std::string visibleFocus() const {
+    const std::optional<ScreenRect> r = input_.focus().rect();
+    const int b = input_.focus().button();
+    if (!r || b < 0) {
+      ADD_FAILURE() << "no focus shows";
+      return "";
+    }
+    const bool inside = r->x >= 0 && r->y >= 0 && r->x + r->w <= 1280 && r->y + r->h <= 720;
+    EXPECT_TRUE(inside) << focusedName() << " at " << r->x << ", " << r->y;
+    EXPECT_EQ(ui_.buttonAt(r->x + r->w / 2, r->y + r->h / 2), b)
+        << focusedName() << " is covered by something";
+    EXPECT_EQ(input_.hoveredButton(ui_), b) << "the lit button is not the focused one";
+    return focusedName();
+  }
+
   std::string focusedName() const {
     const int b = input_.focus().button();
     if (b < 0) return input_.focus().onEntry() ? "(options)" : "";
@@ -155,6 +173,39 @@ TEST(DesktopInput, RebindingChangesWhatThePlayerReads) {
   }
 }
 
+// In play the mouse buttons and the wheel are keys like the others: fire and aim by default,
+// anything once rebound; a wheel notch presses for one step.
+TEST(DesktopInput, MouseButtonsAndTheWheelAreBindable) {
+  SDL_Event left{};
+  left.type = SDL_MOUSEBUTTONDOWN;
+  left.button.button = SDL_BUTTON_LEFT;
+  SDL_Event middle = left;
+  middle.button.button = SDL_BUTTON_MIDDLE;
+  SDL_Event notch{};
+  notch.type = SDL_MOUSEWHEEL;
+  notch.wheel.y = -1;
+  {
+    DesktopRun run(kFixture, "playerlevel", DesktopSettings{}, nullptr);
+    run.frames(2);
+    ASSERT_TRUE(run.input().captured());
+    run.send(left);
+    EXPECT_TRUE(run.engine().input().getKey(Key::F)) << "the left button fires by default";
+  }
+  DesktopSettings s;
+  bind(s.controls.keys, Action::Fire, 1, mouseButtonCode(SDL_BUTTON_MIDDLE));
+  bind(s.controls.keys, Action::NextWeapon, 1, wheelCode(false));
+  DesktopRun run(kFixture, "playerlevel", s, nullptr);
+  run.frames(2);
+  run.send(left);
+  EXPECT_FALSE(run.engine().input().getKey(Key::F));
+  run.send(middle);
+  EXPECT_TRUE(run.engine().input().getKey(Key::F));
+  run.send(notch);
+  EXPECT_TRUE(run.engine().input().getKey(Key::Q));
+  run.frames();
+  EXPECT_FALSE(run.engine().input().getKey(Key::Q)) << "a notch is one step long";
+}
+
 TEST(DesktopInput, AnActionsKeyStaysDownWhileEitherOfItsKeysIsHeld) {
   DesktopRun run(kFixture, "playerlevel", DesktopSettings{}, nullptr);
   run.frames(2);
@@ -192,6 +243,9 @@ TEST(DesktopInput, FocusLossPausesARunningLevel) {
 // leaves it again for play.
 TEST(DesktopInput, TheBackKeyOpensAndClosesALevelsPausePanel) {
   DesktopRun run(kSource + "/content", "level1", DesktopSettings{}, nullptr);
+  run.frames(40);
+  run.send(keyEvent(SDL_SCANCODE_RETURN, true));  // past the briefing
+  run.send(keyEvent(SDL_SCANCODE_RETURN, false));
   run.frames(5);
   const engine::Object* panel = run.engine().findByPath("Canvas/PausePanel");
   ASSERT_NE(panel, nullptr);
@@ -377,6 +431,9 @@ TEST_F(GamepadTest, DrivesTheMainMenuToLevelOne) {
   press(run, SDL_CONTROLLER_BUTTON_A);
   until(
       run, [&] { return run.engine().activeSceneName() == "level1"; }, "level 1");
+  run.frames(40);
+  focusOn(run, "OK", SDL_CONTROLLER_BUTTON_DPAD_DOWN);  // the briefing
+  press(run, SDL_CONTROLLER_BUTTON_A);
   run.frames(10);
   // Losing the focus brings up the level's pause panel, which the pad then closes.
   run.send(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
@@ -486,6 +543,198 @@ TEST(GamepadShaping, HoldingTheStickOutSpeedsTheTurnUp) {
   const float held = look.step(1, 0, 0.1f).x;
   EXPECT_GT(held, first * 1.5f);
   EXPECT_FLOAT_EQ(look.step(0.5f, 0, 0.1f).x, 0.5f * look.baseSpeed * 0.1f);  // let go: slow again
+}
+
+// ---- the menu path a player takes, keyboard alone or pad alone ----
+
+enum class In { Up, Down, Left, Right, Confirm, Back, Pause };
+
+using Press = std::function<void(In)>;
+
+bool exitDialogOpen(engine::Engine& e) {
+  engine::Object* d = game::exit::instanc(e).get();
+  const game::exit* x = d ? d->getComponent<game::exit>() : nullptr;
+  return x && x->exitcall;
+}
+
+// From the health notice through the main menu, the level select and the hint panel into level
+// 1; there pause, resume, the pause panel's Quit and its dialog, then death and restart. At
+// every step the focus is lit on the named, visible button.
+void walkTheMenuPath(DesktopRun& run, const Press& press) {
+  auto until = [&run](const std::function<bool()>& done, const char* what) {
+    for (int i = 0; i < 900 && !done(); ++i) run.frames();
+    ASSERT_TRUE(done()) << what;
+  };
+  auto settle = [&run] { run.frames(40); };  // past the click guard and the carousel's glide
+  engine::Engine& e = run.engine();
+  until([&] { return e.activeSceneName() == "start" && !run.ui().buttons.empty(); },
+        "the main menu");
+  settle();
+  EXPECT_EQ(run.visibleFocus(), "Play") << "the main menu starts on its main action";
+  press(In::Confirm);
+  until([&] { return e.activeSceneName() == "levelselect"; }, "the level select");
+  settle();
+  EXPECT_EQ(run.visibleFocus(), "Level1");
+  // The carousel brings the focused card into view, there and back.
+  for (int i = 2; i <= 6; ++i) {
+    press(In::Right);
+    settle();
+    EXPECT_EQ(run.visibleFocus(), "Level" + std::to_string(i));
+  }
+  for (int i = 0; i < 5; ++i) press(In::Left);
+  settle();
+  EXPECT_EQ(run.visibleFocus(), "Level1");
+  press(In::Confirm);
+  // The hint panel: nothing beneath it takes the focus, and Continue does when it shows.
+  until([&] { return run.focusedName() == "Continue"; }, "the hint panel's Continue");
+  settle();
+  for (const In way : {In::Down, In::Down, In::Up, In::Right}) {
+    press(way);
+    EXPECT_EQ(run.visibleFocus(), "Continue");
+  }
+  press(In::Confirm);
+  // The level opens on its briefing, frozen, and the one confirm closes it.
+  until([&] { return e.activeSceneName() == "level1" && run.focusedName() == "OK"; },
+        "the level's briefing");
+  settle();
+  EXPECT_EQ(e.timeScale(), 0);
+  press(In::Confirm);
+  until([&] { return run.input().captured(); }, "level 1");
+  EXPECT_EQ(e.timeScale(), 1);
+  run.frames(10);
+
+  const engine::Object* pausePanel = e.findByPath("Canvas/PausePanel");
+  ASSERT_NE(pausePanel, nullptr);
+  auto paused = [&] { return pausePanel->activeInHierarchy() && e.timeScale() == 0; };
+  // Back and pause each open the pause panel alone, on Resume, and close it again.
+  for (const In key : {In::Back, In::Pause}) {
+    press(key);
+    run.frames(2);
+    EXPECT_TRUE(paused());
+    EXPECT_FALSE(exitDialogOpen(e)) << "one key opened two panels";
+    EXPECT_FALSE(run.input().captured());
+    EXPECT_EQ(run.visibleFocus(), "Resume");
+    press(key);
+    run.frames(2);
+    EXPECT_FALSE(pausePanel->activeInHierarchy());
+    EXPECT_EQ(e.timeScale(), 1);
+    EXPECT_TRUE(run.input().captured());
+  }
+  press(In::Back);
+  run.frames(2);
+  press(In::Down);
+  EXPECT_EQ(run.visibleFocus(), "Restart") << "the first step down is the next safe choice";
+  press(In::Up);
+  EXPECT_EQ(run.visibleFocus(), "Resume");
+  // Quit asks first; saying no (or the back key) comes back to the paused level.
+  for (int i = 0; i < 10 && run.focusedName() != "Quit"; ++i) press(In::Down);
+  ASSERT_EQ(run.visibleFocus(), "Quit");
+  press(In::Confirm);
+  run.frames(2);
+  EXPECT_TRUE(exitDialogOpen(e));
+  EXPECT_EQ(run.visibleFocus(), "No");
+  press(In::Back);
+  settle();  // the dialog's closing animation
+  EXPECT_FALSE(exitDialogOpen(e));
+  EXPECT_TRUE(paused()) << "closing the dialog let the level run behind its pause panel";
+  EXPECT_EQ(run.visibleFocus(), "Resume");
+  press(In::Confirm);
+  run.frames(2);
+  EXPECT_EQ(e.timeScale(), 1);
+
+  // Death: the failed panel starts on Restart, above the fade.
+  game::FPSPlayer* player = e.findComponent<game::FPSPlayer>();
+  ASSERT_NE(player, nullptr);
+  player->ApplyDamage(1000);
+  const engine::Object* failed = e.findByPath("Canvas/LevelFailed");
+  ASSERT_NE(failed, nullptr);
+  until([&] { return failed->activeInHierarchy() && !run.input().captured(); }, "the failed panel");
+  run.frames(2);
+  EXPECT_EQ(run.visibleFocus(), "Restart");
+  press(In::Confirm);
+  until([&] { return run.focusedName() == "OK"; }, "level 1 again, on its briefing");
+  settle();
+  press(In::Confirm);
+  until([&] { return e.activeSceneName() == "level1" && run.input().captured(); }, "level 1 again");
+}
+
+SDL_Event mouseButton(float x, float y, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = static_cast<Sint32>(x);
+  e.button.y = static_cast<Sint32>(y);
+  return e;
+}
+
+// Dying while firing: the click that was meant for the game, and the pointer freed in the
+// middle of the failed panel, press nothing; half a second on, a move and a click do.
+TEST(DesktopMenuPath, TheFailedPanelIgnoresTheClickThatCameWithDeath) {
+  DesktopRun run(kSource + "/content", "level1", DesktopSettings{}, nullptr);
+  for (int i = 0; i < 120 && !run.input().captured(); ++i) run.frames();
+  ASSERT_TRUE(run.input().captured());
+  run.send(mouseButton(640, 360, true));  // firing
+  run.engine().findComponent<game::FPSPlayer>()->ApplyDamage(1000);
+  const engine::Object* failed = run.engine().findByPath("Canvas/LevelFailed");
+  for (int i = 0; i < 300 && !(failed->activeInHierarchy() && !run.input().captured()); ++i)
+    run.frames();
+  ASSERT_FALSE(run.input().captured());
+  const auto centreOf = [&run](const std::string& name) {
+    for (const ButtonHit& b : run.ui().buttons)
+      if (b.button && b.button->object().name() == name &&
+          b.button->object().parent()->name() == "LevelFailed")
+        return engine::Vec2{b.rect.x + b.rect.w / 2, b.rect.y + b.rect.h / 2};
+    ADD_FAILURE() << "no " << name << " on the failed panel";
+    return engine::Vec2{};
+  };
+  const engine::Vec2 home = centreOf("Home");
+  run.send(mouseButton(640, 360, false));
+  run.send(mouseButton(home.x, home.y, true));
+  run.send(mouseButton(home.x, home.y, false));
+  run.frames(40);
+  EXPECT_TRUE(failed->activeInHierarchy()) << "the click in the first half second went through";
+  EXPECT_EQ(run.visibleFocus(), "Restart");
+  SDL_Event move{};
+  move.type = SDL_MOUSEMOTION;
+  move.motion.x = static_cast<Sint32>(home.x);
+  move.motion.y = static_cast<Sint32>(home.y);
+  move.motion.xrel = 5;
+  run.send(move);
+  run.send(mouseButton(home.x, home.y, true));
+  run.send(mouseButton(home.x, home.y, false));
+  run.frames(2);
+  EXPECT_FALSE(failed->activeInHierarchy() && run.engine().activeSceneName() == "level1")
+      << "a click after the guard did nothing";
+}
+
+void keyPress(DesktopRun& run, SDL_Scancode code) {
+  run.send(keyEvent(code, true));
+  run.send(keyEvent(code, false));
+  run.frames();
+}
+
+TEST(DesktopMenuPath, TheKeyboardAloneGoesFromTheHealthNoticeToLevelOneAndBack) {
+  DesktopRun run(kSource + "/content", "", DesktopSettings{}, nullptr);
+  walkTheMenuPath(run, [&run](In in) {
+    static constexpr SDL_Scancode kKeys[] = {
+        SDL_SCANCODE_UP,     SDL_SCANCODE_DOWN,   SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT,
+        SDL_SCANCODE_RETURN, SDL_SCANCODE_ESCAPE, SDL_SCANCODE_P};
+    keyPress(run, kKeys[static_cast<int>(in)]);
+  });
+}
+
+TEST_F(GamepadTest, ThePadAloneGoesFromTheHealthNoticeToLevelOneAndBack) {
+  DesktopRun run(kSource + "/content", "", DesktopSettings{}, pads.get());
+  walkTheMenuPath(run, [&](In in) {
+    static constexpr SDL_GameControllerButton kButtons[] = {
+        SDL_CONTROLLER_BUTTON_DPAD_UP,   SDL_CONTROLLER_BUTTON_DPAD_DOWN,
+        SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
+        SDL_CONTROLLER_BUTTON_A,         SDL_CONTROLLER_BUTTON_B,
+        SDL_CONTROLLER_BUTTON_START};
+    // In play B is crouch: the pad pauses with Start there.
+    press(run, in == In::Back && run.input().captured() ? SDL_CONTROLLER_BUTTON_START
+                                                        : kButtons[static_cast<int>(in)]);
+  });
 }
 
 }  // namespace

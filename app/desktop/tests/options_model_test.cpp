@@ -70,11 +70,22 @@ TEST_F(OptionsModelTest, ChoicesAndTogglesCycle) {
   openPage("画面");
   focusOn("分辨率");
   EXPECT_EQ(item("分辨率").value, "1280 × 720");
-  model.right();
-  model.right();  // past the last mode, back to the first
+  model.right();  // right steps up
+  EXPECT_EQ(model.settings().video.width, 1920);
+  model.right();  // past the largest, round to the smallest
   EXPECT_EQ(model.settings().video.width, 1280);
   model.left();
   EXPECT_EQ(model.settings().video.width, 1920);
+  focusOn("显示模式");
+  std::vector<std::string> modes;
+  for (int i = 0; i < 3; ++i) {
+    model.right();
+    modes.push_back(item("显示模式").value);
+  }
+  EXPECT_EQ(modes, (std::vector<std::string>{"全屏", "无边框全屏", "窗口"}));
+  model.left();
+  EXPECT_TRUE(model.settings().video.fullscreen);
+  EXPECT_TRUE(model.settings().video.borderless);
   focusOn("渲染比例");
   EXPECT_EQ(item("渲染比例").value, "自动");
   model.right();
@@ -85,6 +96,30 @@ TEST_F(OptionsModelTest, ChoicesAndTogglesCycle) {
   model.activate();
   EXPECT_FALSE(model.settings().video.vsync);
   EXPECT_EQ(item("垂直同步").value, "关");
+}
+
+// Whatever the screens can set, the next start accepts: every slider at both its ends, written
+// as the settings file is and read back, with no problem reported and the value kept.
+TEST_F(OptionsModelTest, EverySlidersEndsLoadOnTheNextStart) {
+  for (const char* page : {"画面", "声音", "键鼠操作", "手柄"}) {
+    for (const int way : {-1, 1}) {
+      openPage(page);
+      for (std::size_t i = 0; i < model.items().size(); ++i) {
+        if (model.items()[i].kind != ItemKind::Slider) continue;
+        focusOn(model.items()[i].label);
+        for (int k = 0; k < 200; ++k) way < 0 ? model.left() : model.right();
+      }
+      nlohmann::json j = nlohmann::json::object();
+      settingsToJson(model.settings(), j);
+      std::vector<std::string> problems;
+      const DesktopSettings back = settingsFromJson(nlohmann::json::parse(j.dump()), problems);
+      std::string all;
+      for (const std::string& m : problems) all += m + "\n";
+      EXPECT_TRUE(problems.empty()) << page << (way < 0 ? " lowest" : " highest") << ":\n" << all;
+      EXPECT_TRUE(back == model.settings()) << page;
+      model.close();
+    }
+  }
 }
 
 TEST_F(OptionsModelTest, LanguageSwitchesTheScreensOwnText) {
@@ -133,20 +168,27 @@ TEST_F(OptionsModelTest, AKeyDoingTwoThingsShowsOnBothUntilReset) {
   focusOn("恢复默认按键");
   model.activate();
   EXPECT_FALSE(item("跳跃").conflict);
-  EXPECT_EQ(item("跳跃").value, "Space");
+  EXPECT_EQ(item("跳跃").value, "空格");
   EXPECT_EQ(model.settings().controls.keys, defaultKeyBindings());
 }
 
-TEST_F(OptionsModelTest, AClickWhileWaitingForAKeyGivesUp) {
+// A mouse-only player binds by clicking: the click is the button bound. The wheel binds too.
+TEST_F(OptionsModelTest, AClickWhileWaitingForAKeyBindsTheMouseButton) {
   openPage("键鼠操作");
+  EXPECT_EQ(item("开火").second, "鼠标左键") << "key names in the page's language";
   const int fire = find("开火");
-  model.click(fire, 1);
+  model.click(fire, 0);
   EXPECT_TRUE(model.capturing());
-  EXPECT_EQ(model.slot(), 1);
   model.click(-1);
   EXPECT_FALSE(model.capturing());
-  EXPECT_EQ(model.settings().controls.keys[static_cast<int>(Action::Fire)][1],
-            SDL_SCANCODE_UNKNOWN);
+  EXPECT_EQ(item("开火").value, "鼠标左键");
+  EXPECT_EQ(item("开火").second, "") << "the button moved, not doubled";
+  focusOn("下一把武器");
+  model.right();
+  model.activate();
+  model.keyPressed(wheelCode(false));
+  EXPECT_EQ(item("下一把武器").second, "滚轮下");
+  EXPECT_EQ(keyByName("Wheel Down"), wheelCode(false));
 }
 
 TEST_F(OptionsModelTest, TheViewScrollsALongPageWithTheFocusAndHitsItsItems) {

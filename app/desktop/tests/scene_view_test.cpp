@@ -7,6 +7,8 @@
 #include "platform/character_kit/camera_control.h"
 #include "platform/character_kit/character_look.h"
 #include "platform/character_kit/npc_ai.h"
+#include "platform/character_kit/npc_behavior.h"
+#include "platform/character_kit/npc_registry.h"
 #include "platform/character_kit/vehicle.h"
 #include "platform/engine/collider.h"
 #include "platform/engine/visual/light.h"
@@ -69,7 +71,7 @@ class SceneViewTest : public ::testing::Test {
   }
   engine::Engine e;
   MaterialLibrary materials;
-  SceneViewBuilder builder;
+  SceneViewBuilder builder{CAMPAIGN_CONTENT_DIR};
 };
 
 TEST_F(SceneViewTest, NoCameraNothingToDraw) {
@@ -136,21 +138,47 @@ TEST_F(SceneViewTest, AmbientWithoutASunIsANight) {
   EXPECT_EQ(build().lights.sun, glm::vec3(0));
 }
 
-TEST_F(SceneViewTest, ACharacterIsAHumanoidStandingOnItsFeetAndFallsWhenDead) {
+// The lowest and highest points of a figure, its vertices moved as the vertex shader moves them.
+std::pair<float, float> heightSpan(const FigureItem& f, const SkinnedModel& m) {
+  float lo = 1e9f, hi = -1e9f;
+  for (const SkinVertex& v : m.vertices) {
+    glm::mat4 s(0);
+    for (int i = 0; i < 4; ++i) s += f.joints[static_cast<std::size_t>(v.joints[i])] * v.weights[i];
+    const float y = (f.transform * s * glm::vec4(v.position, 1)).y;
+    lo = std::min(lo, y);
+    hi = std::max(hi, y);
+  }
+  return {lo, hi};
+}
+
+TEST_F(SceneViewTest, ACharacterIsAPersonStandingOnItsFeetInItsLookAndFallsWhenDead) {
   engine::Object& npc = e.createObject("Soldier");
   npc.transform().setLocalPosition({0, 0.9f, 6});
   npc.addComponent<engine::CharacterBody>();  // 1.8 m tall, centred
-  npc.addComponent<kit::CharacterLook>();
+  auto& look = npc.addComponent<kit::CharacterLook>();
+  look.wearsHelmet = false;
+  look.shirt = {0.2f, 0.3f, 0.9f, 1};
+  auto& ai = npc.addComponent<kit::NPCAI>();
   SceneView v = build();
   EXPECT_EQ(v.characters, 1);
-  float lowest = 1e9f, highest = -1e9f;
-  for (const DrawItem& item : v.items) {
-    EXPECT_FALSE(item.standIn);  // its body collider is not drawn as a box
-    lowest = std::min(lowest, item.transform[3].y);
-    highest = std::max(highest, item.transform[3].y);
+  for (const DrawItem& item : v.items) EXPECT_FALSE(item.standIn);  // its body is not a box
+  ASSERT_EQ(v.figures.size(), 1u);
+  const SkinnedModel* m = builder.models().get(kPersonModel);
+  ASSERT_TRUE(m);
+  const auto [feet, head] = heightSpan(v.figures[0], *m);
+  EXPECT_NEAR(feet, 0, 0.05f);  // boots on the ground
+  EXPECT_NEAR(head, 1.8f, 0.1f);
+  const auto& parts = v.figures[0].parts;
+  EXPECT_EQ(parts[static_cast<std::size_t>(FigurePart::Shirt)], glm::vec4(0.2f, 0.3f, 0.9f, 1));
+  EXPECT_EQ(parts[static_cast<std::size_t>(FigurePart::Helmet)].a, 0);  // left out
+  EXPECT_EQ(parts[static_cast<std::size_t>(FigurePart::Hair)].a, 1);
+  ai.ApplyDamage(1e6f);
+  for (int i = 0; i < 60; ++i) {
+    e.step(1.0f / 30);
+    v = build();
   }
-  EXPECT_NEAR(lowest, 0.06f, 0.1f);  // boots on the ground
-  EXPECT_GT(highest, 1.5f);          // head up high
+  ASSERT_EQ(v.figures.size(), 1u);
+  EXPECT_LT(heightSpan(v.figures[0], *m).second, 0.6f);  // lying, and it stays there
 }
 
 TEST_F(SceneViewTest, ACharacterWithAModelFileIsThatModelOnItsFeetAndLiesDownWhenDead) {
@@ -189,7 +217,7 @@ TEST(SceneViewDriving, TheWeaponInHandIsPutAwayWhileThePlayerDrives) {
   EXPECT_TRUE(builder.build(s.engine(), 1280, 720, materials).viewModel.empty());
 }
 
-TEST_F(SceneViewTest, LiveParticlesAreDrawnAndSpentOnesAreNot) {
+TEST_F(SceneViewTest, LiveParticlesAreSpritesAndSpentOnesAreNot) {
   engine::Object& fx = e.createObject("Sparks");
   fx.transform().setLocalPosition({0, 1, 5});
   auto& p = fx.addComponent<engine::ParticleSystem>();
@@ -198,9 +226,67 @@ TEST_F(SceneViewTest, LiveParticlesAreDrawnAndSpentOnesAreNot) {
   p.lifetime = 0.5f;
   p.play();
   e.step(0.1f);
-  EXPECT_FALSE(build().items.empty());
+  const SceneView v = build();
+  EXPECT_TRUE(v.items.empty());  // no cubes
+  ASSERT_FALSE(v.sprites.empty());
+  for (const Sprite& s : v.sprites) {
+    EXPECT_EQ(s.picture, "sprites/spark");  // small, warm and bright
+    EXPECT_TRUE(s.additive);
+    EXPECT_LT(glm::length(s.position - glm::vec3(0, 1, 5)), 1.5f);
+  }
+  p.sprite = "sprites/blood";
+  EXPECT_EQ(build().sprites.front().picture, "sprites/blood");
   for (int i = 0; i < 30; ++i) e.step(0.1f);
-  EXPECT_TRUE(build().items.empty());
+  EXPECT_TRUE(build().sprites.empty());
+}
+
+TEST(Sprites, AreChosenByTheSystemsLook) {
+  struct Case {
+    glm::vec4 color;
+    float size, life;
+    std::string_view picture;
+  };
+  const Case cases[] = {
+      {{1, 0.75f, 0.3f, 1}, 0.35f, 0.2f, "sprites/fire"},   // an explosion's flame...
+      {{1, 0.75f, 0.3f, 1}, 0.35f, 0.8f, "sprites/smoke"},  // ...going up in smoke
+      {{1, 0.9f, 0.6f, 1}, 0.04f, 0.2f, "sprites/spark"},   // an impact
+      {{0.6f, 0.05f, 0.05f, 1}, 0.1f, 0.2f, "sprites/blood"},
+      {{0.5f, 0.5f, 0.5f, 0.8f}, 0.3f, 0.2f, "sprites/smoke"},
+      {{0.6f, 0.5f, 0.35f, 1}, 0.3f, 0.2f, "sprites/dust"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(spriteFor(c.color, c.size, c.life), c.picture);
+}
+
+// A character that turns alert shows a yellow mark over its head for a while; one that searches,
+// a blue one while it searches; no mark otherwise.
+TEST_F(SceneViewTest, AlertAndSearchShowAMarkOverTheCharacter) {
+  e.createObject("NPC Manager").addComponent<kit::NPCRegistry>();
+  engine::Object& npc = e.createObject("Guard");
+  npc.transform().setLocalPosition({0, 0.9f, 6});
+  auto& ai = npc.addComponent<kit::NPCAI>();
+  ai.factionNum = 2;
+  e.step(0.02f);
+  auto* behavior = npc.getComponent<kit::NPCBehavior>();
+  ASSERT_NE(behavior, nullptr);
+  behavior->setEnabled(false);  // the marks set by hand, not by a fight
+  auto marksAbove = [&](glm::vec4 colour) {
+    int n = 0;
+    for (const DrawItem& item : build().items)
+      if (item.material.unlit && item.material.color == colour && item.transform[3].y > 2.2f) ++n;
+    return n;
+  };
+  const glm::vec4 yellow{1.0f, 0.85f, 0.1f, 1}, blue{0.55f, 0.8f, 1.0f, 1};
+  EXPECT_EQ(marksAbove(yellow) + marksAbove(blue), 0);
+  behavior->mark = 1;
+  behavior->markSince = e.now();
+  EXPECT_EQ(marksAbove(yellow), 2);
+  behavior->markSince = e.now() - behavior->markTime - 0.1f;
+  EXPECT_EQ(marksAbove(yellow), 0) << "the alert mark fades";
+  behavior->mark = 2;
+  behavior->state = kit::NPCState::Search;
+  EXPECT_EQ(marksAbove(blue), 2);
+  behavior->state = kit::NPCState::Return;
+  EXPECT_EQ(marksAbove(blue), 0);
 }
 
 }  // namespace

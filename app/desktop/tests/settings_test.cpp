@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -54,6 +55,7 @@ class SettingsFileTest : public ::testing::Test {
     bind(s.controls.keys, Action::Crouch, 1, SDL_SCANCODE_UNKNOWN);
     s.gamepad = {3, true, 0.35f, false};
     s.language = Language::English;
+    s.languageChosen = true;
     return s;
   }
 
@@ -68,7 +70,47 @@ TEST_F(SettingsFileTest, FirstRunWritesTheDefaults) {
   const nlohmann::json j = nlohmann::json::parse(slurp(file));
   EXPECT_EQ(j["video"]["renderScale"], "auto");
   EXPECT_EQ(j["controls"]["keys"]["crouch"], nlohmann::json({"C", "Left Ctrl"}));
-  EXPECT_EQ(j["language"], "zh");
+  EXPECT_FALSE(j.contains("language"));  // not chosen yet: the locale's is followed
+}
+
+// The first run speaks the locale's language, and keeps following it until one is chosen.
+TEST_F(SettingsFileTest, LanguageFollowsTheLocaleUntilChosen) {
+  const char* saved = std::getenv("LANG");
+  const std::string lang = saved ? saved : "";
+  unsetenv("LC_ALL");
+  unsetenv("LC_MESSAGES");
+  struct Case {
+    const char* lcAll;
+    const char* lang;
+    Language expected;
+  };
+  for (const Case& c :
+       {Case{nullptr, "en_US.UTF-8", Language::English},
+        Case{nullptr, "zh_CN.UTF-8", Language::Chinese}, Case{nullptr, "zh_TW", Language::Chinese},
+        Case{nullptr, "C", Language::English}, Case{nullptr, nullptr, Language::English},
+        Case{"zh_CN.UTF-8", "en_GB.UTF-8", Language::Chinese}}) {
+    SCOPED_TRACE(std::string(c.lcAll ? c.lcAll : "-") + " " + (c.lang ? c.lang : "-"));
+    c.lcAll ? setenv("LC_ALL", c.lcAll, 1) : unsetenv("LC_ALL");
+    c.lang ? setenv("LANG", c.lang, 1) : unsetenv("LANG");
+    fs::remove_all(dir);
+    SettingsFile f(file);
+    ASSERT_TRUE(f.load().empty());
+    EXPECT_EQ(f.settings().language, c.expected);
+    EXPECT_FALSE(f.settings().languageChosen);
+  }
+  unsetenv("LC_ALL");
+  setenv("LANG", "zh_CN.UTF-8", 1);
+  SettingsFile f(file);
+  f.load();
+  DesktopSettings chosen = f.settings();
+  chosen.language = Language::English;
+  chosen.languageChosen = true;
+  std::string error;
+  ASSERT_TRUE(f.update(chosen, error)) << error;
+  SettingsFile again(file);
+  again.load();
+  EXPECT_EQ(again.settings().language, Language::English);
+  saved ? setenv("LANG", lang.c_str(), 1) : unsetenv("LANG");
 }
 
 TEST_F(SettingsFileTest, RoundTripsAndKeepsKeysItDoesNotKnow) {
@@ -166,7 +208,7 @@ TEST_F(SettingsFileTest, AFileThatCannotBeReadIsNeverWritten) {
 
 TEST_F(SettingsFileTest, UnusableValuesAreNamedAndReadAsDefaults) {
   spit(file, R"({"video": {"fieldOfView": 500, "vsync": 1, "width": 1600},
-                 "volume": {"music": 3},
+                 "volume": {"music": 3, "master": 0.5},
                  "controls": {"keys": {"fire": ["No Such Key"], "jump": ["J"], "nobody": ["K"]}},
                  "language": "fr"})");
   SettingsFile f(file);
@@ -174,17 +216,39 @@ TEST_F(SettingsFileTest, UnusableValuesAreNamedAndReadAsDefaults) {
   std::string all;
   for (const std::string& m : messages) all += m + "\n";
   for (const char* named :
-       {"video.fieldOfView", "video.vsync", "volume", "controls.keys.fire", "language"})
+       {"video.fieldOfView", "video.vsync", "volume.music", "controls.keys.fire", "language"})
     EXPECT_NE(all.find(named), std::string::npos) << named << " in\n" << all;
   EXPECT_EQ(messages.size(), 5u) << all;
   const DesktopSettings& s = f.settings();
   EXPECT_EQ(s.video.fieldOfView, 60);
   EXPECT_TRUE(s.video.vsync);
   EXPECT_EQ(s.video.width, 1600);
+  EXPECT_EQ(s.sound.music, 1);
+  EXPECT_FLOAT_EQ(s.sound.master, 0.5f) << "one bad volume cost the others";
   EXPECT_EQ(s.controls.keys[static_cast<int>(Action::Fire)][0], SDL_SCANCODE_F);
   EXPECT_EQ(s.controls.keys[static_cast<int>(Action::Jump)][0], SDL_SCANCODE_J);
-  EXPECT_EQ(s.language, Language::Chinese);
+  EXPECT_EQ(s.language, languageFromLocale());
   EXPECT_FALSE(fs::exists(f.brokenFile()));
+}
+
+// A file from before the mouse buttons were among the keys keeps firing and aiming with them.
+TEST_F(SettingsFileTest, AnOlderFileKeepsTheMouseFiringAndAiming) {
+  spit(file, R"({"controls": {"keys": {"fire": ["F"], "aim": ["Z", "X"]}}})");
+  SettingsFile f(file);
+  EXPECT_TRUE(f.load().empty());
+  const KeyBindings& k = f.settings().controls.keys;
+  EXPECT_EQ(k[static_cast<int>(Action::Fire)][1], mouseButtonCode(SDL_BUTTON_LEFT));
+  EXPECT_EQ(k[static_cast<int>(Action::Aim)][1], SDL_SCANCODE_X) << "a bound slot is kept";
+  EXPECT_EQ(actionsOn(k, mouseButtonCode(SDL_BUTTON_RIGHT)).size(), 0u);
+  // Written again, it is a current file: a player who then unbinds the button keeps that.
+  std::string error;
+  DesktopSettings s = f.settings();
+  s.controls.keys[static_cast<int>(Action::Fire)][1] = SDL_SCANCODE_UNKNOWN;
+  ASSERT_TRUE(f.update(s, error)) << error;
+  SettingsFile again(file);
+  again.load();
+  EXPECT_EQ(again.settings().controls.keys[static_cast<int>(Action::Fire)][1],
+            SDL_SCANCODE_UNKNOWN);
 }
 
 // A writer killed at any moment leaves the old or the new settings, never a torn file.

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "character_pose.h"
 #include "materials.h"
 #include "meshes.h"
 #include "view_model.h"
@@ -81,37 +80,6 @@ TEST(Materials, ParseAndNameWhatIsWrong) {
       EXPECT_NE(std::string(e.what()).find(b.says), std::string::npos) << e.what();
     }
   }
-}
-
-TEST(CharacterState, FromWhatCanBeSeen) {
-  struct Case {
-    StateInputs in;
-    CharacterState want;
-  };
-  const Case cases[] = {
-      {{}, CharacterState::Idle},
-      {{.speed = 2}, CharacterState::Walk},
-      {{.speed = 6}, CharacterState::Run},
-      {{.sinceShot = 0.1f, .speed = 6}, CharacterState::Shoot},
-      {{.sinceHurt = 0.1f, .sinceShot = 0.1f}, CharacterState::Hit},
-      {{.dead = true, .sinceHurt = 0.1f}, CharacterState::Die},
-  };
-  for (const Case& c : cases) EXPECT_EQ(stateFrom(c.in), c.want) << stateName(c.want);
-}
-
-TEST(CharacterPose, DeadBodiesLieDownAndWalkersMoveTheirLegs) {
-  auto top = [](const std::vector<BodyPart>& parts) {
-    float y = -1e9f;
-    for (const BodyPart& p : parts) y = std::max(y, p.transform[3].y);
-    return y;
-  };
-  const HumanoidColors c;
-  EXPECT_GT(top(posedHumanoid(CharacterState::Idle, 0, 1.8f, c)), 1.5f);
-  EXPECT_LT(top(posedHumanoid(CharacterState::Die, 2, 1.8f, c)), 0.6f);
-  const auto a = posedHumanoid(CharacterState::Walk, 0.1f, 1.8f, c);
-  const auto b = posedHumanoid(CharacterState::Walk, 0.4f, 1.8f, c);
-  ASSERT_EQ(a.size(), b.size());
-  EXPECT_NE(a[0].transform, b[0].transform);  // the first leg swings
 }
 
 TEST(ViewModel, InViewKickedByAShotDippedByAReloadFlashOnlyJustAfterFiring) {

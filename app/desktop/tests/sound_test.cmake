@@ -8,6 +8,7 @@ if(SCENE)
   list(APPEND args --scene ${SCENE})
 endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -E env XDG_DATA_HOME=${OUT}/data XDG_CONFIG_HOME=${OUT}/config
+                        XDG_STATE_HOME=${OUT}/state
                         "ASAN_OPTIONS=$ENV{ASAN_OPTIONS}:detect_leaks=0"
                         ${XVFB_RUN} -a -s "-screen 0 1280x720x24" ${GAME} ${args}
                 RESULT_VARIABLE rc)

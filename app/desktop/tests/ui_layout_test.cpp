@@ -266,8 +266,9 @@ TEST_F(UiLayoutTest, HudRootsArePlacedInSharesOfTheWindow) {
   EXPECT_EQ(f.items[5].rect, (ScreenRect{0, 0, 1280, 720}));
 }
 
-// A pause panel covers the crosshair, though the crosshair is made later; a fade covers both.
-TEST_F(UiLayoutTest, PanelsCoverTheCrosshairAndFadesCoverPanels) {
+// A pause panel covers the crosshair, though the crosshair is made later; a fade lies between
+// them, so the failed panel that comes with the death fade is not washed out by it.
+TEST_F(UiLayoutTest, PanelsCoverTheFadeAndTheFadeCoversTheCrosshair) {
   Object& panel = make("Panel");
   sized(panel, 400, 300);
   panel.addComponent<engine::Image>();
@@ -279,8 +280,8 @@ TEST_F(UiLayoutTest, PanelsCoverTheCrosshairAndFadesCoverPanels) {
   UiFrame f = layout();
   ASSERT_EQ(f.items.size(), 3u);
   EXPECT_EQ(f.items[0].kind, UiKind::Reticle);
-  EXPECT_EQ(f.items[1].kind, UiKind::Image);
-  EXPECT_EQ(f.items[2].kind, UiKind::Overlay);
+  EXPECT_EQ(f.items[1].kind, UiKind::Overlay);
+  EXPECT_EQ(f.items[2].kind, UiKind::Image);
 }
 
 // A pain flash after a heavy hit asks for an alpha above 1; it is drawn fully opaque, no more.

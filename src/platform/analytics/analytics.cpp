@@ -20,16 +20,17 @@ void trace(engine::Engine& e, std::string_view event, std::string_view param,
 
 std::filesystem::path Logger::defaultFile(std::string_view app) {
   namespace fs = std::filesystem;
-  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const char* xdg = std::getenv("XDG_STATE_HOME");
   if (xdg && *xdg) return fs::path(xdg) / std::string(app) / "analytics.jsonl";
   const char* home = std::getenv("HOME");
   if (home && *home)
-    return fs::path(home) / ".local" / "share" / std::string(app) / "analytics.jsonl";
+    return fs::path(home) / ".local" / "state" / std::string(app) / "analytics.jsonl";
   return fs::path(std::string(app)) / "analytics.jsonl";
 }
 
-Logger::Logger(engine::Engine& engine, std::optional<std::filesystem::path> file)
-    : engine_(engine), file_(std::move(file)) {
+Logger::Logger(engine::Engine& engine, std::optional<std::filesystem::path> file,
+               std::uintmax_t limit)
+    : engine_(engine), file_(std::move(file)), limit_(limit) {
   if (file_) writer_ = std::thread([this] { run(); });
 }
 
@@ -98,6 +99,17 @@ void Logger::writeBatch(std::deque<std::string>& batch) {
   namespace fs = std::filesystem;
   std::error_code ec;
   if (file_->has_parent_path()) fs::create_directories(file_->parent_path(), ec);
+  std::uintmax_t adding = 0;
+  for (const auto& line : batch) adding += line.size() + 1;
+  // A player's disk is not the place for years of events: past its limit the file is set
+  // aside as the one older file kept, and a new one begun.
+  std::error_code sizeError;
+  const std::uintmax_t size = fs::file_size(*file_, sizeError);
+  if (!sizeError && size > 0 && size + adding > limit_) {
+    fs::path older = *file_;
+    older.replace_extension(".1" + file_->extension().string());
+    fs::rename(*file_, older, ec);
+  }
   std::ofstream out(*file_, std::ios::app | std::ios::binary);
   for (const auto& line : batch) out << line << '\n';
   out.flush();

@@ -1,14 +1,16 @@
 #pragma once
 // The analytics logger: events with one string parameter (event name, parameter name, parameter
 // value). Each event goes to the engine trace as "analytics" {event, param, value} at once, and
-// is appended as one JSON line {"event","param","value","frame"} to a file in the user's data
-// directory.
+// is appended as one JSON line {"event","param","value","frame"} to a file in the user's state
+// directory. The file is bounded: once it would pass its limit it becomes "<name>.1.jsonl"
+// (replacing the one before), so the two together never hold much more than twice the limit.
 //
 // The file is written by a background thread from a queue: a frame only takes a lock to push a
 // line, so a slow, full or missing disk never holds a frame up. A file that cannot be opened or
 // written is reported once in the engine's error log (on the main thread, at the next event or
 // flush after the writer found out), never per event; events keep reaching the trace.
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <mutex>
@@ -28,8 +30,12 @@ inline constexpr std::string_view kTraceKind = "analytics";
 
 class Logger {
  public:
-  // Events go to the trace and, when `file` is given, to that file (its folders are created).
-  Logger(engine::Engine& engine, std::optional<std::filesystem::path> file);
+  static constexpr std::uintmax_t kFileLimit = 1 << 20;
+
+  // Events go to the trace and, when `file` is given, to that file (its folders are created),
+  // which is rotated when a batch would take it past `limit` bytes.
+  Logger(engine::Engine& engine, std::optional<std::filesystem::path> file,
+         std::uintmax_t limit = kFileLimit);
   // Writes what is still queued, then stops the writer. Logs nothing: the engine may be going.
   ~Logger();
   Logger(const Logger&) = delete;
@@ -41,7 +47,7 @@ class Logger {
 
   const std::optional<std::filesystem::path>& file() const { return file_; }
 
-  // $XDG_DATA_HOME/<app>/analytics.jsonl, or ~/.local/share/<app>/analytics.jsonl; a relative
+  // $XDG_STATE_HOME/<app>/analytics.jsonl, or ~/.local/state/<app>/analytics.jsonl; a relative
   // "<app>/analytics.jsonl" when neither variable is set.
   static std::filesystem::path defaultFile(std::string_view app);
 
@@ -52,6 +58,7 @@ class Logger {
 
   engine::Engine& engine_;
   std::optional<std::filesystem::path> file_;
+  std::uintmax_t limit_;
 
   std::mutex mutex_;
   std::condition_variable wake_;

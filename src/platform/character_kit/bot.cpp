@@ -139,7 +139,9 @@ void Bot::lateUpdate() {
   in.moveX = in.moveY = in.lookX = in.lookY = 0;
   in.fire = in.jump = false;
 
-  if (!hasTask_ || taskDone()) {
+  // A step the objective display saw met is over for the bot as well.
+  const bool metElsewhere = hasTask_ && task_.source && task_.source->done;
+  if (!hasTask_ || metElsewhere || taskDone()) {
     if (hasTask_) finishTask();
     hasTask_ = nextTask();
   }
@@ -205,13 +207,7 @@ bool Bot::nextTask() {
     fromGoal(*g, step);
     return true;
   }
-  BotGoal* best = nullptr;
-  for (engine::Object* r : engine().roots())
-    for (BotGoal* g : r->getComponentsInChildren<BotGoal>())
-      if (!g->done && g->isActiveAndEnabled() && g->parsedAction() &&
-          (!best || g->order < best->order))
-        best = g;
-  if (best) {
+  if (BotGoal* best = currentObjective(engine())) {
     fromGoal(best->object(), best);
     return true;
   }
@@ -229,8 +225,10 @@ bool Bot::taskDone() {
   if (task_.action == BotAction::Clear) {
     if (NPCAI* e = t ? t->getComponent<NPCAI>() : nullptr; e && !e->dead() && e->enabled())
       return false;
-    // That one is down: the step holds while anyone else is left.
-    if (NPCAI* e = nearestEnemy(false)) {
+    // That one is down: the step holds while anyone else is left (of its group, if it has one).
+    const engine::Object* group = task_.source ? task_.source->clearGroup() : nullptr;
+    if (NPCAI* e = group ? nearestHostile(engine(), object().transform().position(), group)
+                         : nearestEnemy(false)) {
       task_.target = &e->object();
       planned_ = false;
       return false;

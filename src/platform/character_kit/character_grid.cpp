@@ -29,6 +29,8 @@ void CharacterGrid::file(const std::vector<engine::Ref<NPCAI>>& characters, std:
       cells_.emplace_back(key(cellOf(p.x), cellOf(p.z)), static_cast<std::uint32_t>(i));
     }
   std::sort(cells_.begin(), cells_.end());
+  // A query finds at most everyone: room for that now, not when characters first bunch up.
+  found_.reserve(cells_.size());
 }
 
 const std::vector<std::uint32_t>& CharacterGrid::near(const engine::Vec3& at, float radius) {

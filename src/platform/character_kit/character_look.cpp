@@ -5,7 +5,7 @@
 namespace kit {
 void registerCharacterLook(engine::TypeRegistry& registry) {
   registry.add<CharacterLook>("CharacterLook", [](auto& t) {
-    t.field("model", &CharacterLook::model, "a .gltf/.glb path; empty: a humanoid of parts");
+    t.field("model", &CharacterLook::model, "a .gltf/.glb path; empty: the people's model");
     t.field("height", &CharacterLook::height, "metres");
     t.field("skin", &CharacterLook::skin);
     t.field("shirt", &CharacterLook::shirt);

@@ -1,7 +1,7 @@
 #pragma once
-// How a character is drawn: a low-poly humanoid made of parts in these colours, posed by the
-// character's state, or a model file (unposed: standing, lying once dead, tinted by `shirt`).
-// Data only; front-ends draw it.
+// How a character is drawn: the people's model (or a skinned model file of its own), its parts
+// in these colours, animated as CharacterAnimator says; a model file without a skeleton stands
+// unposed (lying once dead), tinted by `shirt`. Data only; front-ends draw it.
 #include <string>
 
 #include "platform/engine/engine.h"
@@ -10,7 +10,7 @@ namespace kit {
 
 class CharacterLook : public engine::Component {
  public:
-  std::string model;  // a .gltf/.glb path under content/resources; empty: the humanoid of parts
+  std::string model;  // a .gltf/.glb path under content/resources; empty: the people's model
   float height = 1.8f;
   engine::Color skin{0.85f, 0.68f, 0.55f, 1};
   engine::Color shirt{0.30f, 0.36f, 0.24f, 1};

@@ -9,6 +9,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/physics_bridge.h"
 #include "platform/engine/type_registry.h"
+#include "platform/engine/visual/mesh_renderer.h"
 
 namespace kit {
 
@@ -36,6 +37,14 @@ void Explosive::detonate() {
   playSoundAt(engine(), explosionSound, centre, 1, object().name());
   hurtDamageables(centre);
   pushBodies(centre);
+  vanish();
+}
+
+// Nothing is left standing to block the way or take shots that would count as hits.
+void Explosive::vanish() {
+  for (auto* c : object().getComponents<engine::Collider>())
+    if (!c->isTrigger) c->setEnabled(false);
+  for (auto* r : object().getComponents<engine::MeshRenderer>()) r->setEnabled(false);
 }
 
 // Each damageable thing is hurt once, by the distance from the blast to its object's origin

@@ -3,7 +3,7 @@
 // lower its hit points through Damageable; when they reach 0 it detonates once, creating its
 // effect, hurting every damageable within its radius once (by the distance to its object's
 // origin, unless a solid collider stands between; hit zones add nothing) and pushing the free
-// bodies there.
+// bodies there. What blew up is gone: its solid colliders and its meshes switch off.
 #include "platform/character_kit/damageable.h"
 #include "platform/engine/asset.h"
 #include "platform/engine/component.h"
@@ -27,6 +27,7 @@ class Explosive : public engine::Component, public Damageable {
 
  private:
   void detonate();
+  void vanish();
   void hurtDamageables(const engine::Vec3& centre);
   void pushBodies(const engine::Vec3& centre);
   float falloff(const engine::Vec3& centre, const engine::Vec3& at) const;

@@ -40,6 +40,7 @@ void registerBot(engine::TypeRegistry& registry);
 void registerBotGoal(engine::TypeRegistry& registry);
 void registerCharacterLook(engine::TypeRegistry& registry);
 void registerNpcSounds(engine::TypeRegistry& registry);
+void registerCoverPoint(engine::TypeRegistry& registry);
 void registerEngineSound(engine::TypeRegistry& registry);
 void registerProgressSound(engine::TypeRegistry& registry);
 }  // namespace kit
@@ -89,6 +90,7 @@ void registerKitComponents(engine::TypeRegistry& registry) {
   registerBotGoal(registry);
   registerCharacterLook(registry);
   registerNpcSounds(registry);
+  registerCoverPoint(registry);
   registerEngineSound(registry);
   registerProgressSound(registry);
 }

@@ -7,6 +7,7 @@
 #include "platform/character_kit/npc_behavior.h"
 #include "platform/character_kit/npc_perception.h"
 #include "platform/character_kit/npc_registry.h"
+#include "platform/engine/collider.h"
 #include "platform/engine/navigation.h"
 #include "platform/engine/type_registry.h"
 
@@ -28,6 +29,7 @@ engine::Vec3 flat(engine::Vec3 v) {
 
 void NPCAI::start() {
   body_ = getComponent<engine::CharacterBody>();
+  startHitPoints = hitPoints;
   path_.reserve(kPathCapacity);
   if (NPCRegistry* registry = engine().findComponent<NPCRegistry>()) {
     registry->Register(&object());
@@ -68,6 +70,11 @@ void NPCAI::onDisable() {
 
 void NPCAI::update() {
   checkPlayerBehind();
+  // One that does not fight (a hostage, a bystander) ducks while shots fly near it.
+  const NPCBehavior* b = behavior_.get();
+  if (!dead() && (!b || !b->isActiveAndEnabled()))
+    if (const NPCPerception* sense = perception_.get())
+      crouched = engine().now() - sense->shotHeardTime < duckTime;
 }
 
 void NPCAI::fixedUpdate() {
@@ -80,7 +87,9 @@ void NPCAI::fixedUpdate() {
   goalReached = false;
   // A fight decides where it goes before its orders and following do.
   const NPCBehavior* fight = behavior_.get();
-  if ((fight && fight->wantsToMove(target, stopAt)) || goal(target, stopAt))
+  if (fight && fight->wantsToMove(target, stopAt))
+    stepToward(target, stopAt, dt);
+  else if (!(fight && fight->holdsPlace()) && goal(target, stopAt))
     stepToward(target, stopAt, dt);
   else
     holdPlace(dt);
@@ -137,7 +146,7 @@ void NPCAI::stepToward(const engine::Vec3& target, float stopAt, float dt) {
     return;
   }
   engine::Vec3 aim = target;
-  float budget = walkSpeed * dt;
+  float budget = walkSpeed * std::fmax(0.1f, pace) * dt;
   if (onPath) {
     while (corner_ + 1 < path_.size() && flat(path_[corner_] - here).length() < kCornerReached)
       ++corner_;
@@ -192,9 +201,14 @@ engine::Vec3 NPCAI::crowdPush() {
 }
 
 void NPCAI::move(const engine::Vec3& displacement) {
-  if (engine::CharacterBody* b = body_.get())
+  if (engine::CharacterBody* b = body_.get()) {
+    // A walker has no gravity of its own, so downhill the ground falls away from under it: one
+    // that stood on the ground steps down as far as a walkable slope (up to 50 degrees) drops
+    // over the step.
+    const bool stood = b->grounded();
     b->move(displacement);
-  else
+    if (stood && !b->grounded()) b->move({0, -(flat(displacement).length() * 1.2f + 0.01f), 0});
+  } else
     transform().setPosition(transform().position() + displacement);
 }
 
@@ -255,8 +269,11 @@ void NPCAI::takeDamage(float amount, engine::Transform* attacker, bool) {
   if (NPCPerception* sense = perception_.get()) sense->feelHit(*this, by);
 }
 
-// The body stays where it fell; it no longer follows, walks, fights or answers commands.
+// The body stays where it fell; it no longer follows, walks, fights or answers commands, and it
+// no longer blocks: a standing box left at a fallen body is an invisible pillar.
 void NPCAI::die(bool byPlayer) {
+  for (auto* c : object().getComponentsInChildren<engine::Collider>())
+    if (!c->isTrigger) c->setEnabled(false);
   followPlayer = false;
   hasOrder = false;
   playerIsBehind = false;
@@ -264,6 +281,8 @@ void NPCAI::die(bool byPlayer) {
   if (trace.wanted())
     trace.emit(combat_trace::kDeath, {{"npc", object().name()}, {"byPlayer", byPlayer}});
   if (NPCBehavior* b = behavior_.get()) b->fell();
+  crouched = false;
+  if (NPCRegistry* registry = registry_.get()) registry->fell(*this);
   if (dropOnDeath) engine().instantiate(*dropOnDeath, transform().position(), {});
   // The routine belongs to this component and outlives its being disabled below.
   if (PlayerLink* p = player_.get(); byPlayer && p && killBulletTime > 0)
@@ -290,6 +309,11 @@ void registerNpcAi(engine::TypeRegistry& registry) {
     t.field("goalReached", &NPCAI::goalReached, "it stands where its goal keeps it");
     t.field("repathDistance", &NPCAI::repathDistance, "plans again once its goal moved this far");
     t.field("personalSpace", &NPCAI::personalSpace, "keeps this far from other characters");
+    t.field("duckTime", &NPCAI::duckTime, "one that does not fight ducks this long after a shot");
+    t.field("crouched", &NPCAI::crouched, "ducked behind cover or under fire");
+    t.field("pace", &NPCAI::pace, "times walkSpeed, set by its behaviour");
+    t.field("squad", &NPCAI::squad, "its squad; -1 none");
+    t.field("startHitPoints", &NPCAI::startHitPoints, "hit points at start");
     t.op("CommandNPC", &NPCAI::CommandNPC);
     t.op("FollowPlayer", &NPCAI::FollowPlayer);
     t.op("StopFollowing", &NPCAI::StopFollowing);

@@ -52,6 +52,11 @@ class NPCAI : public engine::Component, public Damageable {
   bool goalReached = false;         // it stands where its goal keeps it (read only)
   float repathDistance = 1;         // plans again once its goal has moved this far
   float personalSpace = 1.2f;       // keeps this far (centre to centre) from other characters
+  float duckTime = 4;               // one that does not fight crouches this long after a shot
+  bool crouched = false;            // ducked behind cover or under fire (read by renderers)
+  float pace = 1;                   // times walkSpeed: its behaviour hurries it to cover
+  int squad = -1;                   // its squad in the registry; -1 none (read only)
+  float startHitPoints = 0;         // its hit points when it started (read only)
 
   void start() override;
   void update() override;

@@ -9,6 +9,7 @@
 #include "platform/character_kit/npc_ai.h"
 #include "platform/character_kit/npc_perception.h"
 #include "platform/character_kit/npc_registry.h"
+#include "platform/character_kit/npc_sounds.h"
 #include "platform/engine/physics_bridge.h"
 #include "platform/engine/type_registry.h"
 #include "platform/engine/widgets/audio_source.h"
@@ -27,13 +28,30 @@ float NPCAttack::difficulty(const NPCAI& self) const {
   return registry ? std::max(0.01f, registry->difficulty) : 1.0f;
 }
 
-float NPCAttack::spreadFor(float distance, float targetSpeed, float difficulty) const {
-  return std::max(0.0f, spread + spreadPerMetre * distance + spreadPerSpeed * targetSpeed) /
-         std::max(0.01f, difficulty);
+float NPCAttack::spreadFor(float distance, float targetSpeed, float difficulty,
+                           float keptAim) const {
+  const float settle = aimSettleTime > 0 ? std::clamp(keptAim / aimSettleTime, 0.0f, 1.0f) : 1;
+  const float unsteady = 1 + (std::max(1.0f, unsettledSpread) - 1) * (1 - settle);
+  return std::max(0.0f, spread + spreadPerMetre * distance + spreadPerSpeed * targetSpeed) *
+         unsteady / std::max(0.01f, difficulty);
+}
+
+float NPCAttack::missChance(int shot, float difficulty) const {
+  if (shot >= firstShotMisses) return 0;
+  return std::clamp(firstMissChance / std::max(0.01f, difficulty), 0.0f, 1.0f);
+}
+
+bool NPCAttack::reloading() const {
+  return engine().now() < reloadDoneAt_;
+}
+
+void NPCAttack::reacquire() {
+  if (engaged_) readyAt_ = std::max(readyAt_, engine().now() + reactionTime * 0.5f);
 }
 
 void NPCAttack::disengage() {
   engaged_ = false;
+  engagedTarget_ = nullptr;
   swingLandsAt_ = -1;
 }
 
@@ -44,9 +62,13 @@ void NPCAttack::fight(NPCAI& self, NPCPerception& sense) {
     return;
   }
   const float now = engine().now();
-  if (!engaged_) {
+  if (!engaged_ || engagedTarget_ != target) {
+    // A new engagement: it reacts, takes aim afresh, and its first shots may go wide.
     engaged_ = true;
-    readyAt_ = now + reactionTime;
+    engagedTarget_ = target;
+    engagedAt_ = now;
+    engagementShots_ = 0;
+    readyAt_ = std::max(readyAt_, now + reactionTime / difficulty(self));
     burstLeft_ = std::max(1, burstSize);
     swingLandsAt_ = -1;
   }
@@ -65,13 +87,27 @@ void NPCAttack::fight(NPCAI& self, NPCPerception& sense) {
     readyAt_ = now + std::max(meleeRate, meleeWindup);
     return;
   }
-  if (now < readyAt_) return;
+  if (now < readyAt_ || reloading()) return;
+  if (ammo < 0) ammo = clipSize;
+  // Its last look may be a fifth of a second old: no shot at what has gone behind a wall.
+  if (!sense.lineOfSight(*target)) {
+    sense.canSeeTarget = false;
+    return;
+  }
   shoot(self, sense, *target);
+  if (clipSize > 0 && --ammo <= 0) {
+    ammo = clipSize;
+    reloadDoneAt_ = now + reloadTime;
+    readyAt_ = reloadDoneAt_;
+    burstLeft_ = std::max(1, burstSize);
+    if (NPCSounds* voice = getComponent<NPCSounds>()) voice->Reloading();
+    return;
+  }
   if (--burstLeft_ > 0) {
     readyAt_ = now + fireRate;
   } else {
     burstLeft_ = std::max(1, burstSize);
-    readyAt_ = now + burstPause;
+    readyAt_ = now + burstPause * (suppressing ? std::max(0.0f, suppressPause) : 1.0f);
   }
 }
 
@@ -95,9 +131,22 @@ void NPCAttack::shoot(NPCAI& self, NPCPerception& sense, engine::Object& target)
   if (fireSound)
     if (auto* source = getComponent<engine::AudioSource>()) source->playOneShot(fireSound);
   const engine::Vec3 eye = sense.eyePosition();
-  const engine::Vec3 to = sense.aimPointOf(target) - eye;
+  engine::Vec3 aim = sense.aimPointOf(target);
+  const float skill = difficulty(self);
+  const float now = engine().now();
+  // A first shot meant to miss goes past the target's shoulder, near enough to be heard.
+  if (engine().randomRange(0, 1) < missChance(engagementShots_++, skill)) {
+    engine::Vec3 side = (aim - eye).cross({0, 1, 0});
+    if (side.length() > 1e-3f) {
+      const float way = engine().randomRange(0, 1) < 0.5f ? -1.0f : 1.0f;
+      aim = aim + side.normalized() * (way * engine().randomRange(0.7f, 1.1f));
+    }
+  }
+  const engine::Vec3 to = aim - eye;
   const float distance = std::max(1e-3f, to.length());
-  const float degrees = spreadFor(distance, sense.targetVelocity.length(), difficulty(self));
+  const float degrees =
+      spreadFor(distance, sense.targetVelocity.length(), skill, now - engagedAt_) *
+      (suppressing ? std::max(1.0f, suppressSpread) : 1.0f);
   const engine::Vec3 direction = scatter(to / distance, degrees);
 
   engine::Vec3 from = eye;
@@ -167,12 +216,23 @@ void registerNpcAttack(engine::TypeRegistry& registry) {
     t.field("spreadPerMetre", &NPCAttack::spreadPerMetre, "more degrees per metre");
     t.field("spreadPerSpeed", &NPCAttack::spreadPerSpeed, "more degrees per m/s of the target");
     t.field("shotMask", &NPCAttack::shotMask, "layers a shot hits");
+    t.field("aimSettleTime", &NPCAttack::aimSettleTime, "seconds on a target until aim is steady");
+    t.field("unsettledSpread", &NPCAttack::unsettledSpread, "times the spread on taking aim");
+    t.field("firstShotMisses", &NPCAttack::firstShotMisses,
+            "first shots of an engagement that may go wide");
+    t.field("firstMissChance", &NPCAttack::firstMissChance, "chance each of them does");
+    t.field("clipSize", &NPCAttack::clipSize, "shots before a reload; 0: never");
+    t.field("reloadTime", &NPCAttack::reloadTime, "seconds");
+    t.field("suppressPause", &NPCAttack::suppressPause, "times the burst pause, suppressing");
+    t.field("suppressSpread", &NPCAttack::suppressSpread, "times the spread, suppressing");
+    t.field("suppressing", &NPCAttack::suppressing, "set by its squad role");
     t.field("meleeReach", &NPCAttack::meleeReach, "metres");
     t.field("meleeWindup", &NPCAttack::meleeWindup, "seconds from swing to blow");
     t.field("meleeRate", &NPCAttack::meleeRate, "seconds between swings");
     t.field("fireSound", &NPCAttack::fireSound);
     t.field("shotsFired", &NPCAttack::shotsFired);
     t.field("hits", &NPCAttack::hits);
+    t.field("ammo", &NPCAttack::ammo);
     t.field("lastAttackTime", &NPCAttack::lastAttackTime);
   });
 }

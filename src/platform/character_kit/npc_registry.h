@@ -1,17 +1,29 @@
 #pragma once
 // The level's list of non-player characters, kept on the "NPC Manager" object. Characters enter
 // it themselves when they wake and leave it when they go; entries of destroyed characters drop
-// out on their own. The player orders the characters that follow it about through it.
+// out on their own. The player orders the characters that follow it about through it. It keeps
+// the level's cover (made when it starts) and forms the characters into squads.
 #include <vector>
 
 #include "platform/character_kit/character_grid.h"
+#include "platform/character_kit/cover_map.h"
 #include "platform/character_kit/crowd.h"
 #include "platform/character_kit/player_link.h"
+#include "platform/character_kit/squad.h"
 #include "platform/engine/engine.h"
 
 namespace kit {
 
 class NPCAI;
+
+// A mark over a character's head that the player can read: it has just noticed something
+// (`Alert`), or it is searching (`Search`). `age` is the seconds since the mark appeared.
+struct NPCMark {
+  enum Kind { Alert = 1, Search = 2 };
+  engine::Vec3 at;
+  Kind kind = Alert;
+  float age = 0;
+};
 
 class NPCRegistry : public engine::Component {
  public:
@@ -19,7 +31,14 @@ class NPCRegistry : public engine::Component {
   // The level's one difficulty knob: the characters' damage is multiplied by it and the spread
   // of their shots divided by it.
   float difficulty = 1;
-  Crowd crowd;  // the walking characters, kept apart from each other
+  float squadRadius = 10;     // characters of a side this close at the start form a squad
+  int squadSize = 4;          // at most this many to a squad
+  float retreatShare = 0.5f;  // a squad falls back once fewer than this share of it live
+  int coverMask = -10273;     // layers whose static colliders give cover: all but 5, 11, 13
+  Crowd crowd;                // the walking characters, kept apart from each other
+  CoverMap cover;             // made when the registry starts
+
+  void start() override;
 
   void Register(engine::Object* npc);
   void Unregister(engine::Object* npc);
@@ -45,13 +64,31 @@ class NPCRegistry : public engine::Component {
   // The scene's player, looked for at most once a second for all characters together.
   const PlayerHandle& player();
 
+  // The character's squad, forming squads first among those that have none; null for one that
+  // fights alone.
+  Squad* squadOf(NPCAI& ai);
+  // Its squad meets an enemy at `enemyAt`: the first time, each member gets its role.
+  void engage(NPCAI& who, const engine::Vec3& enemyAt);
+  // What `who` sees is passed to its squadmates that know of no enemy (a few times a second).
+  void shareSighting(NPCAI& who, engine::Object* target, NPCAI* targetNpc, const engine::Vec3& at);
+  // A squadmate calls out through its sounds, unless the squad called out `gap` seconds ago.
+  bool mayCallOut(Squad& squad, float gap);
+  // `who` has fallen: a squadmate calls it, and a squad that lost most of its members falls back.
+  void fell(NPCAI& who);
+  // The marks of the characters that show one now, appended to `out`.
+  void marks(std::vector<NPCMark>& out);
+  const std::vector<Squad>& squads() const { return squads_; }
+
  private:
   void prune();
+  void formSquads();
   std::vector<engine::Ref<NPCAI>> characters_;
   CharacterGrid grid_;  // characters_ by place; invalidated whenever characters_ changes
   std::int64_t hearingFrame_ = -1;
   float hearingReach_ = 0;  // the widest hearing radius among them, as of hearingFrame_
   PlayerHandle player_;
+  std::vector<Squad> squads_;
+  bool squadsDirty_ = true;
 };
 
 }  // namespace kit

@@ -36,15 +36,39 @@ void NPCSounds::Alert() {
   playSound(*this, alertSound);
 }
 
+void NPCSounds::Reloading() {
+  playSound(*this, reloadCallout);
+}
+
+void NPCSounds::Flanking() {
+  playSound(*this, flankCallout);
+}
+
+void NPCSounds::ManDown() {
+  playSound(*this, manDownCallout);
+}
+
+void NPCSounds::Searching() {
+  playSound(*this, searchSound);
+}
+
 void registerNpcSounds(engine::TypeRegistry& registry) {
   registry.add<NPCSounds>("NPCSounds", [](auto& t) {
     t.field("shotSound", &NPCSounds::shotSound);
     t.field("alertSound", &NPCSounds::alertSound, "when it notices the player");
     t.field("painSound", &NPCSounds::painSound);
     t.field("deathSound", &NPCSounds::deathSound);
+    t.field("reloadCallout", &NPCSounds::reloadCallout, "called out as it starts reloading");
+    t.field("flankCallout", &NPCSounds::flankCallout, "called out as it sets off to flank");
+    t.field("manDownCallout", &NPCSounds::manDownCallout, "called out when a squadmate falls");
+    t.field("searchSound", &NPCSounds::searchSound, "as it starts searching");
     t.field("painInterval", &NPCSounds::painInterval, "seconds between pain sounds");
     t.op("Shot", &NPCSounds::Shot);
     t.op("Alert", &NPCSounds::Alert);
+    t.op("Reloading", &NPCSounds::Reloading);
+    t.op("Flanking", &NPCSounds::Flanking);
+    t.op("ManDown", &NPCSounds::ManDown);
+    t.op("Searching", &NPCSounds::Searching);
   });
 }
 

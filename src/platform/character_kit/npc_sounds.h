@@ -2,7 +2,8 @@
 // The voice and gun of a non-player character: its shots, the call when it notices the player,
 // its pain and its death, heard from where it stands. Pain and death play by themselves: it
 // watches the hit points of the NPCAI on its object. Shots and alerts are the combat code's to
-// call (Shot(), Alert()).
+// call (Shot(), Alert()), and so are the squad's callouts (reloading, flanking, man down) and
+// the call when it starts searching. A clip the content lacks is simply not heard.
 #include "platform/engine/asset.h"
 #include "platform/engine/engine.h"
 
@@ -16,6 +17,10 @@ class NPCSounds : public engine::Component {
   engine::AudioClip alertSound{"npc/alert"};
   engine::AudioClip painSound{"npc/pain"};
   engine::AudioClip deathSound{"npc/die"};
+  engine::AudioClip reloadCallout{"npc/callout_reload"};
+  engine::AudioClip flankCallout{"npc/callout_flank"};
+  engine::AudioClip manDownCallout{"npc/callout_mandown"};
+  engine::AudioClip searchSound{"npc/search"};
   float painInterval = 0.6f;  // seconds of game time between pain sounds
 
   void start() override;
@@ -23,6 +28,10 @@ class NPCSounds : public engine::Component {
 
   void Shot();
   void Alert();
+  void Reloading();
+  void Flanking();
+  void ManDown();
+  void Searching();
 
  private:
   engine::Ref<NPCAI> npc_;

@@ -8,6 +8,7 @@
 #include "platform/character_kit/character_motor.h"
 #include "platform/character_kit/input_control.h"
 #include "platform/character_kit/mouse_look.h"
+#include "platform/character_kit/npc_ai.h"
 #include "platform/engine/widgets/camera.h"
 
 namespace kit {
@@ -15,7 +16,11 @@ namespace {
 
 constexpr float kDegToRad = std::numbers::pi_v<float> / 180;
 constexpr float kRadToDeg = 180 / std::numbers::pi_v<float>;
-constexpr float kParkedBrake = 40;  // an empty car does not roll away
+constexpr float kParkedBrake = 40;     // an empty car does not roll away
+constexpr float kOverturnedUp = 0.5f;  // the roof's up below this: on its side or roof
+constexpr float kSettledSpeed = 2;     // rights itself only once it has about stopped
+constexpr float kRightLift = 1;        // metres above where it lay, to drop onto its wheels
+constexpr float kCrashWindow = 0.1f;   // seconds over which a crash is weighed
 
 template <class T>
 void enableIn(engine::Object& root, bool on) {
@@ -57,12 +62,18 @@ void Vehicle::fixedUpdate() {
   if (!attachWheels()) return;
   const engine::BodyId body = chassis_->body();
   speed = world().vehicleSpeed(body);
+  velocityBefore_ = world().velocity(body);
+  weighCrash(velocityBefore_);
+  watchOverturn();
   if (!occupied || !input_) {
+    steer = 0;
     world().driveVehicle(body, 0, kParkedBrake, 0);
     return;
   }
   const float throttle = std::clamp(input_->moveAxisY(), -1.0f, 1.0f);
-  const float steer = std::clamp(input_->moveAxisX(), -1.0f, 1.0f);
+  const float wantSteer = std::clamp(input_->moveAxisX(), -1.0f, 1.0f);
+  const float most = steerRate * engine().deltaTime();
+  steer += std::clamp(wantSteer - steer, -most, most);
   float force = 0, brake = 0;
   const bool reversing = throttle * speed < 0 && std::fabs(speed) > 1;
   if (reversing) {
@@ -71,11 +82,47 @@ void Vehicle::fixedUpdate() {
     const float headroom = std::max(0.0f, 1 - std::fabs(speed) / maxSpeed);
     force = throttle * engineForce * headroom;
   }
-  if (input_->held(Button::Jump)) brake = handBrakeForce;
+  if (std::fabs(throttle) < 0.05f) brake = std::max(brake, coastBrake);
+  // The hand brake locks the rear wheels only: all four locked at speed trip the car over. It
+  // takes the drive off too, as the wheels' drive would override their brake.
+  const bool handBrake = input_->held(Button::Jump);
+  const float rearBrake = handBrake ? handBrakeForce : 0;
+  if (handBrake) force = 0;
   // Steering eases off with speed so a full turn at top speed does not roll the car.
   const float steerScale = 1 / (1 + std::fabs(speed) / 15);
-  world().driveVehicle(body, force, brake, steer * maxSteerAngle * kDegToRad * steerScale);
+  world().driveVehicle(body, force, brake, steer * maxSteerAngle * kDegToRad * steerScale,
+                       rearBrake);
   seatDriver();
+}
+
+// Wheels up, a car goes nowhere; once it has come to rest so, it is put back on them.
+void Vehicle::watchOverturn() {
+  const bool over = transform().up().y < kOverturnedUp;
+  if (!over) {
+    overturnedSince_ = -1;
+    return;
+  }
+  const float now = engine().now();
+  if (overturnedSince_ < 0 || velocityBefore_.length() > kSettledSpeed) overturnedSince_ = now;
+  if (now >= overturnedSince_ + rightAfter) Right();
+}
+
+void Vehicle::Right() {
+  if (!chassis_ || !chassis_->hasBody()) return;
+  const engine::BodyId body = chassis_->body();
+  engine::Vec3 f = transform().forward();
+  f.y = 0;
+  if (f.length() < 1e-3f) f = transform().up();  // nose straight down: the roof shows the way
+  const float yaw = std::atan2(f.x, f.z) * kRadToDeg;
+  const engine::Vec3 at = transform().position() + engine::Vec3{0, kRightLift, 0};
+  const engine::Quat upright = engine::Quat::euler(0, yaw, 0);
+  world().setPose(body, at, upright);
+  world().setVelocity(body, {});
+  world().setAngularVelocity(body, {});
+  transform().setPosition(at);
+  transform().setRotation(upright);
+  overturnedSince_ = -1;
+  engine().trace().emit(vehicle_trace::kRight, {{"vehicle", object().name()}});
 }
 
 void Vehicle::update() {
@@ -84,6 +131,7 @@ void Vehicle::update() {
     occupied = false;
     return;
   }
+  if (input_->pressed(Button::Reload) && transform().up().y < kOverturnedUp) Right();
   if (input_->pressed(Button::Use) && engine().now() >= boardedAt_ + useDelay) GetOut();
 }
 
@@ -180,16 +228,49 @@ void Vehicle::placeCamera() {
   camera_->transform().setRotation(engine::Quat::euler(pitchDown, yaw, 0));
 }
 
+// The contact is seen as the car touches; the world resolves it over the next steps, so the
+// crash is weighed once that has happened.
 void Vehicle::onCollisionEnter(const engine::Collision& collision) {
   if (!occupied || collision.object == driver_.get()) return;
+  if (runDown(collision)) return;
   strikeForDriver(collision);
-  const float excess = collision.relativeSpeed - hardHitSpeed;
-  if (excess <= 0) return;
-  hurtDriver(excess * damagePerSpeed, &transform());
-  engine().trace().emit(vehicle_trace::kCrash,
-                        {{"vehicle", object().name()},
-                         {"with", collision.object ? collision.object->name() : std::string()},
-                         {"speed", double{collision.relativeSpeed}}});
+  if (!occupied || crashEnds_ >= 0 || !chassis_ || !chassis_->hasBody()) return;
+  crashFrom_ = world().velocity(chassis_->body());
+  crashChange_ = 0;
+  crashEnds_ = engine().now() + kCrashWindow;
+  crashWith_ = collision.object ? collision.object->name() : std::string();
+  crashSpeed_ = collision.relativeSpeed;
+}
+
+// What the crash did to the car's motion, not how fast it met the other thing: scraping a rail
+// barely changes it, a wall stops it.
+void Vehicle::weighCrash(const engine::Vec3& velocity) {
+  if (crashEnds_ < 0) return;
+  crashChange_ = std::max(crashChange_, engine::Vec3::distance(velocity, crashFrom_));
+  if (engine().now() < crashEnds_) return;
+  crashEnds_ = -1;
+  if (!occupied) return;
+  const float damage = std::max(0.0f, crashChange_ - hardHitSpeed) * damagePerSpeed;
+  engine().trace().emit(vehicle_trace::kCrash, {{"vehicle", object().name()},
+                                                {"with", crashWith_},
+                                                {"speed", double{crashSpeed_}},
+                                                {"change", double{crashChange_}},
+                                                {"damage", double{damage}}});
+  if (damage > 0) hurtDriver(damage, &transform());
+}
+
+// A person is no wall: the car knocks them down and the driver feels nothing of it.
+bool Vehicle::runDown(const engine::Collision& collision) {
+  auto* person = collision.object ? collision.object->getComponentInParent<NPCAI>() : nullptr;
+  if (!person) return false;
+  if (!person->dead() && collision.relativeSpeed > runOverSpeed) {
+    engine::Transform* by = driver_ ? &driver_->transform() : &transform();
+    person->takeDamage(collision.relativeSpeed * runOverDamage, by, false);
+    engine().trace().emit(vehicle_trace::kRunDown, {{"vehicle", object().name()},
+                                                    {"npc", collision.object->name()},
+                                                    {"speed", double{collision.relativeSpeed}}});
+  }
+  return true;
 }
 
 // The driver sits inside the car's body, so what the car strikes the driver strikes: a deadly
@@ -241,15 +322,23 @@ void registerVehicle(engine::TypeRegistry& registry) {
     t.field("exitOffset", &Vehicle::exitOffset, "where the driver steps out, in car space");
     t.field("cameraDistance", &Vehicle::cameraDistance, "chase camera distance behind");
     t.field("cameraHeight", &Vehicle::cameraHeight, "chase camera height above the car");
-    t.field("hardHitSpeed", &Vehicle::hardHitSpeed, "impact speed beyond which the driver is hurt");
+    t.field("steerRate", &Vehicle::steerRate, "full lock per second as the keys turn the wheels");
+    t.field("coastBrake", &Vehicle::coastBrake, "rolling resistance with the throttle lifted");
+    t.field("hardHitSpeed", &Vehicle::hardHitSpeed,
+            "change of speed in a crash beyond which the driver is hurt");
     t.field("damagePerSpeed", &Vehicle::damagePerSpeed, "hit points per m/s beyond it");
     t.field("useDelay", &Vehicle::useDelay, "seconds after getting in before use gets out");
+    t.field("runOverSpeed", &Vehicle::runOverSpeed, "a character struck faster is hurt");
+    t.field("runOverDamage", &Vehicle::runOverDamage, "hit points per m/s of the strike");
+    t.field("rightAfter", &Vehicle::rightAfter, "seconds overturned before it rights itself");
     t.field("driverShare", &Vehicle::driverShare,
             "share of a shot or blast that reaches the driver");
     t.field("occupied", &Vehicle::occupied);
     t.field("speed", &Vehicle::speed);
+    t.field("steer", &Vehicle::steer, "the wheels' turn, -1 to 1");
     t.op("PickUpItem", &Vehicle::PickUpItem);
     t.op("GetOut", &Vehicle::GetOut);
+    t.op("Right", &Vehicle::Right);
   });
 }
 

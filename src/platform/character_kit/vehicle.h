@@ -3,9 +3,13 @@
 // chassis; its wheels are rays with suspension and grip. Using it (the use command's
 // "PickUpItem" reaches it with the player's object) seats the player; the use input gets them
 // out again. While seated the driver's movement input drives it (forward and back: throttle and
-// reverse, strafe: steering, jump: hand brake), their own walking and looking rest, and the main
-// camera follows from behind and above. A hard hit hurts the driver, and so does a share of what
-// hurts the car (shots, blasts): the car is cover, not armour.
+// reverse, strafe: steering, eased in and out; jump: the hand brake, on the rear wheels), their own
+// walking and looking rest, and the main camera follows from behind and above. Lifting the
+// throttle lets the car roll to a stop. A car on its side or roof rights itself after a moment,
+// or at once on the reload key. A crash hurts the driver by how much it changed the car's
+// velocity, so a graze costs little and a head-on crash a lot; a character struck at speed is
+// run down instead. A share of what hurts the car (shots, blasts) reaches the driver: the car is
+// cover, not armour.
 #include "platform/character_kit/damageable.h"
 #include "platform/character_kit/player_link.h"
 #include "platform/engine/collider.h"
@@ -17,7 +21,10 @@ namespace kit {
 namespace vehicle_trace {
 inline constexpr std::string_view kEnter = "vehicle.enter";  // {vehicle}
 inline constexpr std::string_view kExit = "vehicle.exit";    // {vehicle}
-inline constexpr std::string_view kCrash = "vehicle.crash";  // {vehicle, ...}
+inline constexpr std::string_view kCrash =
+    "vehicle.crash";  // {vehicle, with, speed, change, damage}
+inline constexpr std::string_view kRunDown = "vehicle.rundown";  // {vehicle, npc, speed}
+inline constexpr std::string_view kRight = "vehicle.right";      // {vehicle}: back on its wheels
 }  // namespace vehicle_trace
 
 class InputControl;
@@ -41,12 +48,18 @@ class Vehicle : public engine::Component, public Damageable {
   engine::Vec3 exitOffset{-2.4f, 0.4f, 0};  // where the driver steps out
   float cameraDistance = 7;
   float cameraHeight = 3;
-  float hardHitSpeed = 6;    // impact speed (m/s) beyond which the driver is hurt
+  float steerRate = 5;       // full locks a second the wheels turn: keys ease them round
+  float coastBrake = 10;     // rolling resistance and engine braking with the throttle lifted
+  float hardHitSpeed = 6;    // change of speed (m/s) in a crash beyond which the driver is hurt
   float damagePerSpeed = 8;  // hit points per m/s beyond it
+  float runOverSpeed = 4;    // a character struck faster than this is hurt
+  float runOverDamage = 12;  // hit points per m/s of the strike
+  float rightAfter = 2;      // seconds on its side or roof before the car rights itself
   float useDelay = 0.5f;     // seconds after getting in before use gets out again
   float driverShare = 0.5f;  // share of a shot or blast on the car that reaches the driver
   bool occupied = false;     // someone drives it
   float speed = 0;           // forward speed, metres per second
+  float steer = 0;           // the wheels' turn now, -1 (left lock) to 1 (right lock)
 
   void start() override;
   void fixedUpdate() override;
@@ -59,6 +72,8 @@ class Vehicle : public engine::Component, public Damageable {
   // The use command: gets the player in, or out when they already drive it.
   void PickUpItem(engine::Object* player);
   void GetOut();
+  // Back on its wheels where it lies, facing the way it faced.
+  void Right();
   engine::Object* driver() const { return driver_.get(); }
   int wheelCount() const { return 4; }
   engine::WheelPose wheel(int index) const;
@@ -71,6 +86,9 @@ class Vehicle : public engine::Component, public Damageable {
   void placeCamera();
   void hurtDriver(float amount, engine::Transform* attacker);
   void strikeForDriver(const engine::Collision& collision);
+  bool runDown(const engine::Collision& collision);
+  void watchOverturn();
+  void weighCrash(const engine::Vec3& velocity);
   engine::PhysicsWorld& world();
 
   engine::Ref<engine::BoxCollider> chassis_;
@@ -80,6 +98,15 @@ class Vehicle : public engine::Component, public Damageable {
   engine::Vec3 cameraLocal_;
   engine::Quat cameraLocalRotation_;
   float boardedAt_ = -100;
+  engine::Vec3 velocityBefore_;  // the chassis' velocity before this fixed step
+  float overturnedSince_ = -1;   // when it went over; below 0 while upright
+  // The crash being weighed: the velocity as it began, the most it has changed since, and when
+  // the weighing ends (below 0: none).
+  engine::Vec3 crashFrom_;
+  float crashChange_ = 0;
+  float crashEnds_ = -1;
+  std::string crashWith_;
+  float crashSpeed_ = 0;
 };
 
 }  // namespace kit

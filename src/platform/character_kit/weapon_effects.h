@@ -1,6 +1,7 @@
 #pragma once
 // Shot effects of the weapons below this object: a muzzle-flash burst and an impact mark where a
-// shot lands. Marks are kept up to a limit; the oldest goes when a new one would pass it.
+// shot lands on fixed, undamageable ground or walls (nothing that moves, falls or blows up), lifted
+// off the surface. Marks are kept up to a limit; the oldest goes when a new one would pass it.
 #include <deque>
 
 #include "platform/engine/component.h"

@@ -22,6 +22,7 @@ void registerFillTween(engine::TypeRegistry& registry);
 void registerLight(engine::TypeRegistry& registry);
 void registerMeshRenderer(engine::TypeRegistry& registry);
 void registerSceneEnvironment(engine::TypeRegistry& registry);
+void registerTerrain(engine::TypeRegistry& registry);
 }  // namespace engine
 
 namespace engine {
@@ -46,6 +47,7 @@ void registerEngineComponents(engine::TypeRegistry& registry) {
   registerLight(registry);
   registerMeshRenderer(registry);
   registerSceneEnvironment(registry);
+  registerTerrain(registry);
 }
 
 }  // namespace engine

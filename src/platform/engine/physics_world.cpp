@@ -1,5 +1,6 @@
 #include "platform/engine/physics_world.h"
 
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <LinearMath/btAlignedAllocator.h>
 #include <btBulletDynamicsCommon.h>
@@ -13,6 +14,8 @@
 #include <stdexcept>
 #include <tuple>
 #include <unordered_map>
+
+#include "platform/engine/heightfield.h"
 
 namespace engine {
 namespace {
@@ -167,6 +170,7 @@ struct Body {
   Quat requestedRotation;            // characters stay upright; this is what was asked for
   btVector3 eventVelocity{0, 0, 0};  // approach velocity over the last step
   std::unique_ptr<btCollisionShape> shape;
+  std::shared_ptr<const Heightfield> heights;  // a heightfield shape reads them in place
   std::unique_ptr<btRigidBody> rigid;
 };
 
@@ -432,13 +436,32 @@ std::unique_ptr<btCollisionShape> makeShape(const ShapeDesc& shape, const Vec3& 
       float cylinder = std::max(0.0f, shape.height * k.y - 2 * radius);
       return std::make_unique<btCapsuleShape>(radius, cylinder);
     }
+    case ShapeKind::Heightfield: {
+      // Unit steps in the grid, scaled to the field's spacing; the library centres the shape on
+      // the middle of its height range, which the body's centre offset puts back.
+      const Heightfield& f = *shape.heightfield;
+      auto field = std::make_unique<btHeightfieldTerrainShape>(
+          f.columns, f.rows, f.heights.data(), 1.0f, f.lowest(), f.highest(), 1, PHY_FLOAT, false);
+      field->setLocalScaling(btVector3(f.spacingX(), 1, f.spacingZ()));
+      return field;
+    }
   }
   throw std::invalid_argument("unknown shape kind");
 }
 
 void validate(const BodyDesc& desc, const Vec3& scale) {
   const ShapeDesc& s = desc.shape;
-  bool sized = s.kind == ShapeKind::Box
+  if (s.kind == ShapeKind::Heightfield) {
+    const Heightfield* f = s.heightfield.get();
+    if (!f || f->columns < 2 || f->rows < 2 || !(f->width > 0) || !(f->depth > 0) ||
+        f->heights.size() !=
+            static_cast<std::size_t>(f->columns) * static_cast<std::size_t>(f->rows))
+      throw std::invalid_argument("a heightfield shape needs a grid of at least 2 x 2 heights");
+    if (desc.motion != Motion::Static)
+      throw std::invalid_argument("a heightfield shape can only be static");
+  }
+  bool sized = s.kind == ShapeKind::Heightfield ? true
+               : s.kind == ShapeKind::Box
                    ? s.halfExtents.x > 0 && s.halfExtents.y > 0 && s.halfExtents.z > 0
                    : s.radius > 0 && (s.kind != ShapeKind::Capsule || s.height > 0);
   bool scaled = scale.x != 0 && scale.y != 0 && scale.z != 0;
@@ -570,6 +593,11 @@ struct PhysicsWorld::Impl {
     Vec3 k = absolute(scale);
     const Vec3& c = desc.shape.center;
     body->center = btVector3(c.x * k.x, c.y * k.y, c.z * k.z);
+    if (desc.shape.kind == ShapeKind::Heightfield) {
+      const Heightfield& f = *desc.shape.heightfield;
+      body->center = btVector3(c.x, c.y + (f.lowest() + f.highest()) * 0.5f, c.z);
+      body->heights = desc.shape.heightfield;
+    }
     body->shape = makeShape(desc.shape, scale);
     body->rigid = makeRigid(desc, *body->shape);
     body->rigid->setUserPointer(body.get());
@@ -869,6 +897,11 @@ void PhysicsWorld::setVelocity(BodyId id, const Vec3& v) {
   if (body.motion == Motion::Dynamic) body.rigid->setLinearVelocity(toBt(v));
 }
 
+void PhysicsWorld::setAngularVelocity(BodyId id, const Vec3& w) {
+  Body& body = impl_->get(id);
+  if (body.motion == Motion::Dynamic) body.rigid->setAngularVelocity(toBt(w));
+}
+
 void PhysicsWorld::addForce(BodyId id, const Vec3& force) {
   Body& body = impl_->get(id);
   if (body.motion == Motion::Dynamic) body.rigid->applyCentralForce(toBt(force));
@@ -949,12 +982,13 @@ bool PhysicsWorld::isVehicle(BodyId chassis) const {
   return impl_->vehicles.contains(chassis);
 }
 
-void PhysicsWorld::driveVehicle(BodyId chassis, float engineForce, float brake, float steering) {
+void PhysicsWorld::driveVehicle(BodyId chassis, float engineForce, float brake, float steering,
+                                float unsteeredBrake) {
   Vehicle& v = impl_->vehicle(chassis);
   for (int i = 0; i < v.car->getNumWheels(); ++i) {
     const WheelDesc& w = v.wheels[static_cast<std::size_t>(i)];
     v.car->applyEngineForce(w.driven ? engineForce : 0, i);
-    v.car->setBrake(brake, i);
+    v.car->setBrake(w.steered ? brake : brake + unsteeredBrake, i);
     v.car->setSteeringValue(w.steered ? steering : 0, i);
   }
 }

@@ -18,7 +18,9 @@
 
 namespace engine {
 
-enum class ShapeKind { Box, Sphere, Capsule };
+enum class ShapeKind { Box, Sphere, Capsule, Heightfield };
+
+struct Heightfield;
 
 // A shape in body space, before the body's scale is applied.
 struct ShapeDesc {
@@ -27,6 +29,9 @@ struct ShapeDesc {
   float radius = 0.5f;                 // Sphere, Capsule
   float height = 2.0f;                 // Capsule: total height along local y, caps included
   Vec3 center{};                       // offset of the shape from the body origin
+  // Heightfield: the ground grid, centred on the body origin in x and z, its heights in metres
+  // above it; the body's scale is not applied. Static bodies only. Shared, not copied.
+  std::shared_ptr<const Heightfield> heightfield;
 };
 
 enum class Motion { Static, Kinematic, Dynamic };
@@ -120,6 +125,7 @@ class PhysicsWorld {
 
   // Dynamic bodies only; ignored for others. A force acts over the next step only.
   void setVelocity(BodyId id, const Vec3& velocity);
+  void setAngularVelocity(BodyId id, const Vec3& radiansPerSecond);
   void addForce(BodyId id, const Vec3& force);
   void applyImpulse(BodyId id, const Vec3& impulse);
   void setGravity(const Vec3& gravity);
@@ -160,8 +166,10 @@ class PhysicsWorld {
   void addVehicle(BodyId chassis, const VehicleDesc& desc);
   bool isVehicle(BodyId chassis) const;
   // Engine force on the driven wheels (newtons, negative reverses), brake force on every wheel,
-  // steering angle of the steered wheels (radians, positive turns toward +x). Holds until changed.
-  void driveVehicle(BodyId chassis, float engineForce, float brake, float steering);
+  // steering angle of the steered wheels (radians, positive turns toward +x), and a further
+  // brake on the wheels that do not steer (a hand brake). Holds until changed.
+  void driveVehicle(BodyId chassis, float engineForce, float brake, float steering,
+                    float unsteeredBrake = 0);
   WheelPose wheelPose(BodyId chassis, int wheel) const;
   // Forward speed along the chassis' z axis, metres per second.
   float vehicleSpeed(BodyId chassis) const;

@@ -19,9 +19,9 @@ constexpr int kMaxDepth = 200;
 
 constexpr std::string_view kObjectKeys[] = {"name",       "tag",       "layer",      "active",
                                             "persistent", "transform", "components", "children"};
-constexpr std::string_view kInstanceKeys[] = {"instance",  "name",      "tag",
-                                              "layer",     "active",    "persistent",
-                                              "transform", "overrides", "children"};
+constexpr std::string_view kInstanceKeys[] = {"instance",  "name",       "tag",       "layer",
+                                              "active",    "persistent", "transform", "components",
+                                              "overrides", "children"};
 constexpr std::string_view kTransformKeys[] = {"position", "rotation", "scale"};
 constexpr std::string_view kComponentKeys[] = {"type", "enabled", "fields", "onClick", "events"};
 constexpr std::string_view kOverrideKeys[] = {"object", "type", "fields"};
@@ -337,6 +337,11 @@ Object* SceneBuilder::buildInstance(const Json& j, Object* parent, const Loc& at
   Object* root = buildObject(*def->node, parent, inner, nullptr, depth + 1);
   building_.pop_back();
   applyObjectKeys(*root, j, at, true);
+  // Components an instance adds come after the template's own, before the overrides.
+  const Json& components = arrayAt(j, "components", at, root);
+  Loc added = at.key("components");
+  for (std::size_t i = 0; i < components.size(); ++i)
+    addComponent(*root, components[i], added.index(i), root);
   const Json& overrides = arrayAt(j, "overrides", at, root);
   Loc list = at.key("overrides");
   for (std::size_t i = 0; i < overrides.size(); ++i)

@@ -90,6 +90,8 @@ class SceneBuilder : private ReferenceSink {
   Object* buildTemplate(const TemplateDef& def);
   // Fills every reference recorded so far; in Validate mode then builds the named templates.
   void resolve();
+  // The scene's root objects built so far, in file order.
+  const std::vector<Object*>& roots() const { return roots_; }
 
  private:
   struct Context {

@@ -2,9 +2,12 @@
 
 #include <filesystem>
 #include <set>
+#include <type_traits>
+#include <variant>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_builder.h"
+#include "platform/engine/widgets/button.h"
 
 namespace engine {
 namespace {
@@ -71,6 +74,57 @@ void buildSceneFile(Engine& engine, const std::shared_ptr<TemplateLibrary>& libr
   buildDocument(engine, library, *text, file, mode);
 }
 
+Json describeArgument(const OpArg& arg) {
+  return std::visit(
+      [](const auto& v) -> Json {
+        using V = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<V, std::monostate>)
+          return nullptr;
+        else if constexpr (std::is_same_v<V, Object*>)
+          return v ? Json(objectPath(v)) : Json(nullptr);
+        else
+          return v;
+      },
+      arg);
+}
+
+Json describeObject(const Object& o) {
+  const Transform& t = o.transform();
+  const Vec3& p = t.localPosition();
+  const Quat& q = t.localRotation();
+  const Vec3& s = t.localScale();
+  Json out = {{"name", o.name()},
+              {"tag", o.tag()},
+              {"layer", o.layer()},
+              {"active", o.activeSelf()},
+              {"position", {p.x, p.y, p.z}},
+              {"rotation", {q.x, q.y, q.z, q.w}},
+              {"scale", {s.x, s.y, s.z}}};
+  Json components = Json::array();
+  for (const auto& c : o.components()) {
+    const TypeInfo* type = c->type();
+    Json entry = {{"type", type ? type->name : std::string("?")}, {"enabled", c->enabled()}};
+    if (type)
+      for (const FieldInfo& f : type->fields)
+        entry["fields"][f.name] = readField(f.address(*c), *f.type);
+    if (const auto* button = dynamic_cast<const Button*>(c.get())) {
+      Json& calls = entry["onClick"] = Json::array();
+      for (const ClickBinding& b : button->bindings)
+        calls.push_back(
+            {{"target", b.target.get() ? Json(objectPath(b.target.get())) : Json(nullptr)},
+             {"component", b.component},
+             {"operation", b.operation},
+             {"argument", describeArgument(b.argument)}});
+    }
+    components.push_back(std::move(entry));
+  }
+  out["components"] = std::move(components);
+  Json children = Json::array();
+  for (const Object* child : o.children()) children.push_back(describeObject(*child));
+  out["children"] = std::move(children);
+  return out;
+}
+
 }  // namespace
 
 void installSceneList(Engine& engine, const std::string& contentRoot) {
@@ -123,6 +177,35 @@ std::vector<std::string> validateAllScenes(const std::string& contentRoot) {
     }
   }
   return errors;
+}
+
+Json describeScene(const std::string& contentRoot, const std::string& name) {
+  const std::string file = (fs::path(contentRoot) / "scenes" / (name + ".json")).string();
+  auto text = scene_detail::readFile(file);
+  if (!text) throw SceneError(file + ": cannot read the scene file");
+  auto library = std::make_shared<TemplateLibrary>(contentRoot);
+  Engine scratch;
+  Json out = Json::array();
+  std::string error;
+  // Built as a template that yields nothing, like validation: described while staged, then
+  // thrown away without a hook run.
+  Template probe{name, [&](Engine& e) -> Object* {
+                   try {
+                     auto doc = std::make_shared<const Json>(scene_detail::parseJson(*text, file));
+                     SceneBuilder builder(e, library, SceneBuilder::localTemplates(doc, file),
+                                          SceneBuilder::Mode::Scene);
+                     builder.buildScene(*doc, Loc(file, ""));
+                     builder.resolve();
+                     for (const Object* root : builder.roots())
+                       out.push_back(describeObject(*root));
+                   } catch (const std::exception& ex) {
+                     error = ex.what();
+                   }
+                   return nullptr;
+                 }};
+  scratch.instantiate(probe);
+  if (!error.empty()) throw SceneError(error);
+  return out;
 }
 
 }  // namespace engine

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/field_value.h"
+
 namespace engine {
 
 class Engine;
@@ -34,5 +36,12 @@ void buildSceneFromText(Engine& engine, std::string_view text, const std::string
 // Builds every listed scene, and every template it names, in a scratch engine without
 // running any component. Returns one message per scene that fails (empty: all load).
 std::vector<std::string> validateAllScenes(const std::string& contentRoot);
+
+// The listed scene `name` as the loader builds it, before any component runs: each root object
+// with its name, tag, layer, active flag, local transform, children and components (type,
+// enabled, every reflected field as scene data writes it, a button's click bindings). Two
+// files that load alike describe alike, whatever their layout or templates. Throws SceneError
+// when the scene does not load.
+Json describeScene(const std::string& contentRoot, const std::string& name);
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include "platform/engine/collider.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/nav_mesh_settings.h"
+#include "platform/engine/terrain.h"
 
 namespace engine {
 namespace {
@@ -55,13 +56,35 @@ void addBox(TriangleSoup& soup, const Transform& t, const ShapeDesc& s) {
   }
 }
 
+// The ground's own triangles, the same ones the physics world collides with.
+void addTerrain(TriangleSoup& soup, const Terrain& terrain) {
+  const Heightfield& f = *terrain.field();
+  const Transform& t = terrain.transform();
+  const Vec3 origin = t.position();
+  const Quat rot = t.rotation();
+  const int base = soup.vertexCount();
+  for (int r = 0; r < f.rows; ++r)
+    for (int c = 0; c < f.columns; ++c)
+      soup.addVertex(origin + rot * (terrain.center + f.point(c, r)));
+  for (int r = 0; r + 1 < f.rows; ++r)
+    for (int c = 0; c + 1 < f.columns; ++c)
+      for (int k = 0; k < 2; ++k) {
+        int tri[3][2];
+        f.cellTriangle(c, r, k, tri);
+        for (const auto& v : tri) soup.tris.push_back(base + v[1] * f.columns + v[0]);
+      }
+}
+
 void gatherTree(const Object& o, int layerMask, TriangleSoup& soup, int& count) {
   if (!o.activeInHierarchy()) return;
   if ((layerMask >> o.layer()) & 1) {
     for (const auto& comp : o.components()) {
       auto* c = dynamic_cast<const Collider*>(comp.get());
       if (!c || !c->enabled() || !staticForGood(*c)) continue;
-      addBox(soup, o.transform(), c->shape());
+      if (const auto* terrain = dynamic_cast<const Terrain*>(c))
+        addTerrain(soup, *terrain);
+      else
+        addBox(soup, o.transform(), c->shape());
       ++count;
     }
   }

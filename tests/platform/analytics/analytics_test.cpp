@@ -77,6 +77,23 @@ TEST_F(AnalyticsTest, AppendsToWhatAnEarlierRunWrote) {
   EXPECT_EQ(lines[1]["event"], "B");
 }
 
+// Past its limit the file is set aside as the one older file kept, so the two stay bounded.
+TEST_F(AnalyticsTest, TheFileIsRotatedAtItsLimit) {
+  const fs::path file = dir / "analytics.jsonl";
+  analytics::Logger log(e, file, 400);
+  for (int i = 0; i < 40; ++i) {
+    log.logEvent("LevelProgression", "Completed", "Level" + std::to_string(i));
+    log.flush();  // one line a batch, so every write meets the check
+  }
+  const fs::path older = dir / "analytics.1.jsonl";
+  ASSERT_TRUE(fs::exists(older));
+  EXPECT_LE(fs::file_size(file), 400u);
+  EXPECT_LE(fs::file_size(older), 400u);
+  EXPECT_EQ(fileLines(file).back()["value"], "Level39");  // the newest event is in the file
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+  EXPECT_EQ(errorCount(), 0);
+}
+
 TEST_F(AnalyticsTest, AnUnwritableFileIsReportedOnceAndEventsStillReachTheTrace) {
   fs::create_directories(dir);
   std::ofstream(dir / "not-a-folder") << "x";
@@ -126,20 +143,21 @@ TEST_F(AnalyticsTest, WithoutALoggerTheEventStillReachesTheTrace) {
   EXPECT_EQ(std::get<std::string>(*r.find("value")), "v");
 }
 
-TEST(AnalyticsDefaultFile, FollowsTheUsersDataDirectory) {
-  const char* oldXdg = std::getenv("XDG_DATA_HOME");
+TEST(AnalyticsDefaultFile, FollowsTheUsersStateDirectory) {
+  const char* oldXdg = std::getenv("XDG_STATE_HOME");
   const char* oldHome = std::getenv("HOME");
   const std::string savedXdg = oldXdg ? oldXdg : "", savedHome = oldHome ? oldHome : "";
-  ::setenv("XDG_DATA_HOME", "/data", 1);
+  ::setenv("XDG_STATE_HOME", "/state", 1);
   ::setenv("HOME", "/home/p", 1);
-  EXPECT_EQ(analytics::Logger::defaultFile("campaign"), fs::path("/data/campaign/analytics.jsonl"));
-  ::setenv("XDG_DATA_HOME", "", 1);
   EXPECT_EQ(analytics::Logger::defaultFile("campaign"),
-            fs::path("/home/p/.local/share/campaign/analytics.jsonl"));
+            fs::path("/state/campaign/analytics.jsonl"));
+  ::setenv("XDG_STATE_HOME", "", 1);
+  EXPECT_EQ(analytics::Logger::defaultFile("campaign"),
+            fs::path("/home/p/.local/state/campaign/analytics.jsonl"));
   if (oldXdg)
-    ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+    ::setenv("XDG_STATE_HOME", savedXdg.c_str(), 1);
   else
-    ::unsetenv("XDG_DATA_HOME");
+    ::unsetenv("XDG_STATE_HOME");
   if (oldHome)
     ::setenv("HOME", savedHome.c_str(), 1);
   else

@@ -7,6 +7,8 @@
 
 #include "platform/character_kit/location_damage.h"
 #include "platform/engine/collider.h"
+#include "platform/engine/physics_bridge.h"
+#include "platform/engine/visual/mesh_renderer.h"
 
 namespace {
 
@@ -57,6 +59,24 @@ TEST_F(ExplosiveTest, BlowsUpOnceWhenItsHitPointsRunOut) {
 
   x.takeDamage(50, nullptr, false);
   EXPECT_EQ(near.blows, 1);
+}
+
+TEST_F(ExplosiveTest, WhatBlewUpNeitherBlocksNorShowsNorTakesShots) {
+  auto& x = bomb("Barrel", {0, 0, 5});
+  x.object().addComponent<engine::BoxCollider>();
+  auto& zone = x.object().addComponent<engine::BoxCollider>();
+  zone.isTrigger = true;
+  auto& look = x.object().addComponent<engine::MeshRenderer>();
+  e.step(0.02f);
+  auto ray = [&] {
+    return e.physicsBridge().raycast({0, 0, 0}, {0, 0, 1}, 20, engine::kAllLayers);
+  };
+  ASSERT_TRUE(ray()) << "standing, it is in the way";
+  x.takeDamage(x.hitPoints, nullptr, false);
+  e.step(0.02f);
+  EXPECT_FALSE(ray()) << "a shot at the wreck passes where it stood";
+  EXPECT_FALSE(look.enabled());
+  EXPECT_TRUE(zone.enabled()) << "a trigger on it is the level's, not the barrel's body";
 }
 
 TEST_F(ExplosiveTest, SetsOffNeighboursInReachWithoutLoopingBack) {

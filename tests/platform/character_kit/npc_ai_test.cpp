@@ -11,6 +11,7 @@
 #include "platform/character_kit/weapon_behavior.h"
 #include "platform/engine/collider.h"
 #include "platform/engine/navigation.h"
+#include "platform/engine/physics_bridge.h"
 #include "platform/engine/widgets/camera.h"
 
 namespace {
@@ -154,6 +155,9 @@ TEST_F(NpcTest, WeaponsHurtItAndItDiesOnce) {
   EXPECT_EQ(npc->hitPoints, -20) << "the dead take no more damage";
   npc->CommandNPC();
   EXPECT_FALSE(npc->followPlayer);
+  step();
+  EXPECT_FALSE(e.physicsBridge().raycast({0, 0, 0}, {0, 0, 1}, 20, engine::kAllLayers))
+      << "the fallen body neither blocks the way nor takes shots";
 }
 
 TEST_F(NpcTest, FollowersKeepApartInsteadOfStacking) {
@@ -202,3 +206,42 @@ TEST_F(NpcTest, OrderIntoAClosedPenEndsOutsideItAndStaysThere) {
 }
 
 }  // namespace
+
+TEST_F(NpcTest, WalkingDownASlopeKeepsToIt) {
+  // A landing 3.6 m up, then a ramp falling 20 degrees towards +z to the floor at z = 5.
+  auto solid = [&](const char* name, engine::Vec3 at, engine::Quat turn, engine::Vec3 size) {
+    engine::Object& o = e.createObject(name);
+    o.setActive(false);  // a body takes its shape when enabled
+    o.transform().setPosition(at);
+    o.transform().setRotation(turn);
+    o.addComponent<engine::BoxCollider>().size = size;
+    o.setActive(true);
+  };
+  solid("Ramp", {0, 1.7f, 0}, engine::Quat::euler(20, 0, 0), {6, 0.2f, 10.64f});
+  solid("Floor", {0, -0.5f, 10}, engine::Quat::identity(), {20, 1, 12});
+  solid("Landing", {0, 3.1f, -7}, engine::Quat::identity(), {6, 1, 4});  // its top at 3.6 m
+  kit::NPCAI& walker = character("Walker", {0, 0, 0});
+  walker.object().setActive(false);
+  walker.object().setLayer(13);  // out of the way of the ground probe
+  auto& body = walker.object().addComponent<engine::CharacterBody>();
+  body.height = 1.8f;
+  body.radius = 0.4f;
+  walker.object().setActive(true);
+  auto groundUnder = [&](engine::Vec3 p) {
+    auto hit = e.physicsBridge().raycast({p.x, 20, p.z}, {0, -1, 0}, 40, ~(1u << 13));
+    return hit ? hit->point.y : -100.0f;
+  };
+  walker.transform().setPosition({0, 3.6f + 0.9f + 0.004f, -8});  // on the landing above it
+  ASSERT_GT(groundUnder({0, 0, -3}), groundUnder({0, 0, 3}) + 2) << "the ramp falls towards +z";
+  ASSERT_NEAR(groundUnder({0, 0, -8}), 3.6f, 0.01f);
+  e.navigation().rebuild();
+  step(5);
+  walker.walkTo({0, 0, 11});
+  for (int i = 0; i < 400 && !walker.goalReached; ++i) {
+    step();
+    const engine::Vec3 p = walker.transform().position();
+    EXPECT_LT(p.y - 0.9f, groundUnder(p) + 0.3f) << "floating over the slope at z = " << p.z;
+  }
+  EXPECT_GT(walker.transform().position().z, 8)
+      << "it got down (stopped at z = " << walker.transform().position().z << ")";
+}

@@ -99,6 +99,7 @@ TEST_F(CombatTest, EnemyInTheOpenWaitsItsReactionThenFiresBursts) {
   e.step(kFrame);
   kit::NPCAttack& gun = attack(enemy);
   gun.spread = gun.spreadPerMetre = gun.spreadPerSpeed = 0;
+  gun.firstShotMisses = 0;
   const float firstShot = until([&] { return !player->damage.empty(); }, 5);
   const float notice = behavior(enemy).alertTime + gun.reactionTime;
   EXPECT_GE(firstShot, notice - kFrame);
@@ -282,3 +283,138 @@ TEST_F(CombatTest, DeathLeavesTheBodyAndItsDropAndAPlayersKillStartsBulletTime) 
 }
 
 }  // namespace
+
+TEST(Spread, WideOnTakingAimSteadyOnceKeptAndTheFirstShotsMayGoWide) {
+  kit::NPCAttack a;  // 2.5 degrees at 10 m; 1.3 times that on taking aim, steady after 1 s
+  const struct {
+    float kept, degrees;
+  } aims[] = {{0, 2.5f * 1.3f}, {0.5f, 2.5f * 1.15f}, {1, 2.5f}, {30, 2.5f}};
+  for (const auto& c : aims)
+    EXPECT_NEAR(a.spreadFor(10, 0, 1, c.kept), c.degrees, 1e-4f) << c.kept << " s on target";
+  // The first two shots of an engagement, 0.6 each before the difficulty, held within [0, 1].
+  const struct {
+    int shot;
+    float difficulty, chance;
+  } misses[] = {{0, 1, 0.6f}, {1, 1, 0.6f}, {2, 1, 0}, {0, 0.5f, 1}, {0, 2, 0.3f}, {5, 0.1f, 0}};
+  for (const auto& c : misses)
+    EXPECT_NEAR(a.missChance(c.shot, c.difficulty), c.chance, 1e-5f)
+        << "shot " << c.shot << ", difficulty " << c.difficulty;
+}
+
+TEST_F(CombatTest, NoShotAtATargetThatWentBehindAWallSinceItsLastLook) {
+  kit::NPCAI& enemy = character("Enemy", {0, 0, 10}, 2, 180);
+  e.step(kFrame);
+  sense(enemy).senseInterval = 100;  // its first look is its last
+  until([&] { return behavior(enemy).state == NPCState::Attack; }, 2);
+  ASSERT_TRUE(sense(enemy).canSeeTarget);
+  wall({0, 0, 5}, {4, 4, 0.5f});
+  seconds(3);
+  EXPECT_EQ(attack(enemy).shotsFired, 0);
+  EXPECT_FALSE(sense(enemy).canSeeTarget);
+}
+
+TEST_F(CombatTest, AWallBetweenHalvesHowFarAShotIsHeard) {
+  playerObject->transform().setPosition({0, 0, -80});  // out of everyone's sight
+  wall({0, 0, 6}, {6, 4, 0.5f});
+  kit::NPCAI& near = character("NearBehindWall", {0, 0, 12}, 2);
+  kit::NPCAI& far = character("FarBehindWall", {0, 0, 20}, 2);
+  kit::NPCAI& open = character("FarInTheOpen", {20, 0, 0}, 2);
+  e.step(kFrame);
+  registry->reportShot({0, 1, 0}, playerObject);
+  EXPECT_TRUE(sense(near).heardSomething) << "12 m: within half of 30";
+  EXPECT_FALSE(sense(far).heardSomething) << "20 m through a wall";
+  EXPECT_TRUE(sense(open).heardSomething) << "20 m in the open";
+}
+
+TEST_F(CombatTest, ThePlayersStepsAreHeardNearbyOnly) {
+  kit::NPCAI& near = character("Near", {0, 0, 5}, 2, 0);   // its back to the player
+  kit::NPCAI& far = character("Far", {0, 0, -8}, 2, 180);  // its back to the player too
+  e.step(kFrame);
+  for (float x = -2; x <= 2; x += 0.08f) {  // 4 m/s along x at z = 0
+    playerObject->transform().setPosition({x, 0, 0});
+    e.step(kFrame);
+  }
+  EXPECT_NE(behavior(near).state, NPCState::Idle) << "5 m: steps carry 6 m";
+  EXPECT_EQ(behavior(far).state, NPCState::Idle) << "8 m";
+}
+
+TEST_F(CombatTest, SquadmatesLearnWhatOneOfThemSawAndGetTheirRoles) {
+  kit::NPCAI& lookout = character("Lookout", {0, 0, 10}, 2, 180);
+  kit::NPCAI& mate = character("Mate", {3, 0, 12}, 2, 0);     // facing away
+  kit::NPCAI& loner = character("Loner", {30, 0, 12}, 2, 0);  // of no squad, facing away
+  seconds(0.6f);
+  EXPECT_EQ(lookout.squad, mate.squad);
+  EXPECT_GE(lookout.squad, 0);
+  EXPECT_LT(loner.squad, 0);
+  EXPECT_EQ(sense(mate).target.get(), playerObject);
+  EXPECT_NE(behavior(mate).state, NPCState::Idle);
+  EXPECT_EQ(behavior(loner).state, NPCState::Idle);
+  // Two: the one nearer the enemy suppresses, the other holds.
+  EXPECT_EQ(behavior(lookout).role, kit::SquadRole::Suppress);
+  EXPECT_EQ(behavior(mate).role, kit::SquadRole::Hold);
+}
+
+TEST_F(CombatTest, ASquadThatLostMostOfItsMembersFallsBackAndWaits) {
+  kit::NPCAI& a = character("A", {-2, 0, 15}, 2, 180);
+  kit::NPCAI& b = character("B", {0, 0, 15}, 2, 180);
+  kit::NPCAI& c = character("C", {2, 0, 15}, 2, 180);
+  seconds(1);
+  a.takeDamage(500, &playerObject->transform(), false);
+  seconds(0.5f);
+  EXPECT_NE(behavior(c).state, NPCState::Retreat) << "one of three down: it fights on";
+  b.takeDamage(500, &playerObject->transform(), false);
+  until([&] { return behavior(c).state == NPCState::Retreat; }, 1);
+  EXPECT_EQ(behavior(c).state, NPCState::Retreat);
+  seconds(6);
+  const float d =
+      engine::Vec3::distance(c.transform().position(), playerObject->transform().position());
+  EXPECT_GT(d, 15 + 10) << "fallen back";
+  seconds(3);
+  EXPECT_NEAR(
+      engine::Vec3::distance(c.transform().position(), playerObject->transform().position()), d,
+      0.5f)
+      << "it does not come back to meet the player";
+}
+
+TEST_F(CombatTest, AHostageDucksWhileShotsFlyAndStandsAfter) {
+  kit::NPCAI& hostage = character("Hostage", {0, 0, 6}, 1);
+  e.step(kFrame);
+  behavior(hostage).setEnabled(false);
+  registry->reportShot({0, 1, 20}, nullptr);
+  e.step(kFrame);
+  EXPECT_TRUE(hostage.crouched);
+  seconds(hostage.duckTime + 0.1f);
+  EXPECT_FALSE(hostage.crouched);
+}
+
+TEST_F(CombatTest, AFollowerFightsFromCoverNearThePlayer) {
+  wall({2, 0.75f, 4}, {2, 1.5f, 0.5f});  // a low wall, 1.5 m, ahead of the player
+  kit::NPCAI& follower = character("Follower", {1, 0, 1}, 1);
+  follower.followPlayer = true;
+  character("Enemy", {0, 0, 18}, 2, 180);
+  e.step(kFrame);
+  until([&] { return behavior(follower).state == NPCState::Cover; }, 3);
+  ASSERT_EQ(behavior(follower).state, NPCState::Cover);
+  seconds(1.5f);
+  const engine::Vec3 at = follower.transform().position();
+  EXPECT_NEAR(at.z, 4 - 0.25f - 0.55f, 0.3f) << "on the player's side of the wall";
+  EXPECT_LT(std::fabs(at.x - 2), 1.2f);
+  until([&] { return attack(follower).shotsFired > 0; }, 6);
+  EXPECT_GT(attack(follower).shotsFired, 0) << "it peeks and fires";
+}
+
+TEST_F(CombatTest, ASuppressorFiresMoreAndLessAimed) {
+  kit::NPCAI& holder = character("Holder", {-20, 0, 10}, 2, 180);
+  kit::NPCAI& suppressor = character("Suppressor", {20, 0, 10}, 2, 180);
+  e.step(kFrame);
+  for (kit::NPCAI* n : {&holder, &suppressor}) {
+    behavior(*n).useCover = false;
+    attack(*n).clipSize = 0;
+  }
+  behavior(suppressor).role = kit::SquadRole::Suppress;
+  seconds(8);
+  EXPECT_TRUE(attack(suppressor).suppressing);
+  EXPECT_FALSE(attack(holder).suppressing);
+  // Bursts of 3 every 0.3 + 1.2 s against every 0.3 + 0.72 s.
+  EXPECT_GE(attack(suppressor).shotsFired, attack(holder).shotsFired + 6);
+}

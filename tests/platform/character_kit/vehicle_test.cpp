@@ -9,6 +9,7 @@
 #include "fake_player.h"
 #include "platform/character_kit/character_motor.h"
 #include "platform/character_kit/input_control.h"
+#include "platform/character_kit/npc_ai.h"
 #include "platform/engine/widgets/camera.h"
 
 namespace {
@@ -44,9 +45,10 @@ class VehicleTest : public ::testing::Test {
     camera->transform().setLocalPosition({0, 0.7f, 0});
     camera->addComponent<engine::Camera>();
   }
-  engine::Object& box(const char* name, engine::Vec3 at, engine::Vec3 size) {
+  engine::Object& box(const char* name, engine::Vec3 at, engine::Vec3 size, float yaw = 0) {
     engine::Object& o = e.createObject(name);
     o.transform().setPosition(at);
+    o.transform().setRotation(engine::Quat::euler(0, yaw, 0));
     o.setActive(false);
     o.addComponent<engine::BoxCollider>().size = size;
     o.setActive(true);
@@ -66,6 +68,28 @@ class VehicleTest : public ::testing::Test {
     seconds(0.1f);
   }
   engine::Vec3 carAt() const { return car->transform().position(); }
+  engine::BodyId chassis() const { return car->getComponent<engine::BoxCollider>()->body(); }
+  // Throttle on until the car reaches `v`, then held about there for `s` more seconds.
+  void cruise(float v, float s) {
+    input->moveY = 1;
+    for (int i = 0; i < 1000 && car->speed < v; ++i) e.step(kFrame);
+    for (int i = 0, n = static_cast<int>(std::lround(s / kFrame)); i < n; ++i) {
+      input->moveY = car->speed < v ? 1.0f : 0.0f;
+      e.step(kFrame);
+    }
+  }
+  float damageTaken() const {
+    float sum = 0;
+    for (const auto& d : link->damage) sum += d.amount;
+    return sum;
+  }
+  void flip() {
+    seconds(1);
+    const engine::Quat roof = engine::Quat::euler(0, 30, 180);
+    e.physics().setPose(chassis(), {0, 1.5f, 0}, roof);
+    car->transform().setPosition({0, 1.5f, 0});
+    car->transform().setRotation(roof);
+  }
 
   engine::Engine e;
   kit::Vehicle* car = nullptr;
@@ -161,6 +185,111 @@ TEST_F(VehicleTest, AHardHitHurtsTheDriverAndAGentleOneDoesNot) {
   input->moveY = 0.3f;  // creeping back into the wall
   seconds(2);
   EXPECT_EQ(link->damage.size(), hits);
+}
+
+// The driver is hurt by what the crash did to the car's motion: a rail scraped at road speed turns
+// the car a little, a wall at the same speed stops it.
+struct Crash {
+  const char* what;
+  float yaw;  // of a 40 m wall whose middle stands across or beside the lane 70 m on
+  float x;
+  float least, most;
+};
+
+class VehicleCrashTest : public VehicleTest, public ::testing::WithParamInterface<Crash> {};
+
+TEST_P(VehicleCrashTest, DamageFollowsHowMuchTheCrashChangedTheCarsMotion) {
+  const Crash& c = GetParam();
+  box("Rail", {c.x, 1, 70}, {0.5f, 2, 40}, c.yaw);
+  board();
+  cruise(14, 4);
+  EXPECT_GE(damageTaken(), c.least) << c.what;
+  EXPECT_LE(damageTaken(), c.most) << c.what;
+  EXPECT_GT(carAt().z, 40) << c.what << ": it got there";
+}
+
+INSTANTIATE_TEST_SUITE_P(GrazeAndHeadOn, VehicleCrashTest,
+                         ::testing::Values(Crash{"a rail grazed at 6 degrees", -6, 1.5f, 0, 15},
+                                           Crash{"a wall met head-on", 90, 0, 40, 200}));
+
+TEST_F(VehicleTest, ACharacterStruckAtSpeedFallsAndTheDriverIsUnhurt) {
+  engine::Object& guard = e.createObject("Guard");
+  guard.transform().setPosition({0, 0.9f, 60});
+  guard.addComponent<engine::BoxCollider>().size = {0.6f, 1.8f, 0.6f};
+  auto& ai = guard.addComponent<kit::NPCAI>();
+  board();
+  cruise(15, 3);
+  EXPECT_TRUE(ai.dead());
+  EXPECT_LT(damageTaken(), 5);
+  EXPECT_GT(carAt().z, 62) << "the fallen guard does not stop the car";
+}
+
+class VehicleHandBrakeTest : public VehicleTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(VehicleHandBrakeTest, AtRoadSpeedTheHandBrakeSpinsItButKeepsItOnItsWheels) {
+  board();
+  cruise(GetParam(), 0);
+  input->moveY = 0;
+  input->jump = true;
+  input->moveX = 1;
+  float lowest = 1;
+  for (int i = 0; i < 150; ++i) {
+    e.step(kFrame);
+    lowest = std::min(lowest, car->transform().up().y);
+  }
+  EXPECT_GT(lowest, 0.8f);
+  EXPECT_LT(std::fabs(car->speed), 6) << "and it brakes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, VehicleHandBrakeTest, ::testing::Values(14.0f, 17.0f));
+
+class VehicleOverturnTest : public VehicleTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(VehicleOverturnTest, OverturnedItRightsItselfAfterAMomentOrAtOnceOnReload) {
+  const bool key = GetParam();
+  board();
+  flip();
+  seconds(0.5f);
+  ASSERT_LT(car->transform().up().y, 0) << "on its roof";
+  if (key) {
+    input->reload = true;
+    seconds(0.1f);
+    input->reload = false;
+    EXPECT_GT(car->transform().up().y, 0.9f) << "the key rights it at once";
+  } else {
+    input->moveY = 1;
+    seconds(1);
+    EXPECT_LT(car->transform().up().y, 0) << "throttle does nothing on its roof";
+    input->moveY = 0;
+    seconds(car->rightAfter + 1);
+  }
+  seconds(1);
+  EXPECT_GT(car->transform().up().y, 0.95f);
+  EXPECT_NEAR(car->transform().forward().x, std::sin(30 * 3.14159f / 180), 0.05f)
+      << "facing the way it faced";
+  const float z = carAt().z;
+  input->moveY = 1;
+  seconds(2);
+  EXPECT_GT(carAt().z - z, 3) << "it drives again";
+}
+
+INSTANTIATE_TEST_SUITE_P(WaitOrKey, VehicleOverturnTest, ::testing::Bool());
+
+TEST_F(VehicleTest, LiftedThrottleRollsItToAStopAndTheKeysEaseTheSteering) {
+  board();
+  cruise(12, 0);
+  input->moveY = 0;
+  seconds(10);
+  EXPECT_LT(std::fabs(car->speed), 1);
+  input->moveX = 1;
+  e.step(kFrame);
+  EXPECT_GT(car->steer, 0);
+  EXPECT_LT(car->steer, 0.2f) << "not at full lock at once";
+  seconds(0.5f);
+  EXPECT_FLOAT_EQ(car->steer, 1);
+  input->moveX = 0;
+  seconds(0.5f);
+  EXPECT_FLOAT_EQ(car->steer, 0) << "and back again";
 }
 
 TEST_F(VehicleTest, ShotsOnTheCarHurtItsDriverByTheShareAndAnEmptyCarHurtsNoOne) {

@@ -10,6 +10,7 @@
 #include "platform/character_kit/damage_receiver.h"
 #include "platform/character_kit/input_control.h"
 #include "platform/character_kit/iron_sights.h"
+#include "platform/character_kit/weapon_effects.h"
 #include "platform/engine/collider.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/physics_bridge.h"
@@ -77,6 +78,43 @@ TEST_F(WeaponTest, WallsAndMissesAreNoHits) {
   EXPECT_EQ(target->hitsTaken, 0) << "the wall is in the way";
   EXPECT_EQ(player->hits, 0);
   EXPECT_EQ(weapon->bulletsLeft, 11);
+}
+
+// Marks stay where they are put, so only fixed ground and walls take them, just off the surface.
+TEST_F(WeaponTest, ImpactMarksGoOnlyOnFixedSurfaces) {
+  auto& fx = e.find("Camera")->addComponent<kit::WeaponEffects>();
+  fx.impactMark = std::make_shared<engine::Template>(engine::Template{
+      "Mark", [](engine::Engine& en) -> engine::Object* { return &en.createObject("Mark"); }});
+  engine::Object& gate = e.createObject("Gate");
+  gate.transform().setPosition({0, 0, 3});
+  gate.addComponent<engine::Rigidbody>();
+  gate.addComponent<engine::BoxCollider>();
+  struct Case {
+    const char* what;
+    bool gateThere, wallThere;
+    int marks;
+  } cases[] = {
+      {"a character (the target)", false, false, 0},
+      {"a moving gate", true, false, 0},
+      {"a fixed wall", false, true, 1},
+  };
+  engine::Object& wall = e.createObject("Wall");
+  wall.transform().setPosition({0, 0, 2});
+  wall.addComponent<engine::BoxCollider>();
+  for (const Case& c : cases) {
+    gate.setActive(c.gateThere);
+    wall.setActive(c.wallThere);
+    step(10);
+    const int before = fx.impactMarkCount();
+    input->fire = true;
+    step();
+    input->fire = false;
+    EXPECT_EQ(fx.impactMarkCount() - before, c.marks) << c.what;
+  }
+  engine::Object* mark = e.find("Mark");
+  ASSERT_NE(mark, nullptr);
+  EXPECT_LT(mark->transform().position().z, 1.5f) << "on the wall's near face, not inside it";
+  EXPECT_GT(mark->transform().position().z, 1.45f);
 }
 
 TEST_F(WeaponTest, DamageIsTheIntegerValue) {

@@ -230,6 +230,39 @@ TEST(SceneLoader, TemplateInstancesKeepTheirOwnRelativeReferences) {
   EXPECT_FALSE(e.findByPath("Blue")->activeSelf());
 }
 
+TEST(SceneLoader, NestedTemplatesExtendTheirBaseAndTakeTheInstanceTransform) {
+  // Post <- Gate (a Post with a Bar child and a probe added) <- the scene's instance of Gate,
+  // which moves it, adds a Text, and overrides a field on the nested Post's probe.
+  ContentDir dir;
+  dir.write("templates/Post.json", R"({"name": "Post", "transform": {"position": [0, 1, 0],
+      "scale": [2, 2, 2]}, "components": [{"type": "LoaderProbe", "fields": {"label": "post"}}]})");
+  dir.write("templates/Gate.json", R"({"instance": "Post", "name": "Gate",
+      "components": [{"type": "LoaderProbe", "fields": {"target": "./Bar"}}],
+      "children": [{"name": "Bar"}]})");
+  dir.scenes({{"main", R"({"objects": [
+    {"instance": "Gate", "name": "North", "transform": {"position": [0, 0, 30]},
+     "components": [{"type": "Text"}],
+     "overrides": [{"object": ".", "type": "LoaderProbe", "fields": {"count": 3}}]}
+  ]})"}});
+  Engine e;
+  installSceneList(e, dir.root());
+  ASSERT_TRUE(e.loadSceneNow("main")) << lastSceneError(e, dir.root());
+  Object* north = e.findByPath("North");
+  ASSERT_NE(north, nullptr);
+  auto probes = north->getComponents<LoaderProbe>();
+  ASSERT_EQ(probes.size(), 2u);
+  EXPECT_EQ(probes[0]->label, "post");
+  EXPECT_EQ(probes[0]->count, 3) << "an override changes the first component of its type";
+  EXPECT_EQ(probes[1]->count, 7);
+  EXPECT_EQ(probes[1]->target.get(), e.findByPath("North/Bar"));
+  EXPECT_NE(north->getComponent<Text>(), nullptr);
+  // The instance's position replaces the base's; its scale is kept.
+  const Transform& t = north->transform();
+  EXPECT_EQ(t.localPosition().y, 0);
+  EXPECT_EQ(t.localPosition().z, 30);
+  EXPECT_EQ(t.localScale().x, 2);
+}
+
 TEST(SceneLoader, TemplateReferencesCreateFreshTreesAtRunTime) {
   ContentDir dir;
   dir.scenes({{"main", R"({"templates": {"Bullet": {"name": "Bullet",
@@ -376,6 +409,14 @@ const ErrorCase kErrorCases[] = {
     {"template that contains itself", R"({"objects": [{"instance": "T"}]})",
      R"({"name": "T", "children": [{"instance": "T"}]})",
      "<content>/templates/T.json: /children/0/instance (object T): template \"T\" contains itself"},
+    {"component an instance adds",
+     R"({"objects": [{"instance": "T", "components": [{"type": "Nope"}]}]})",
+     R"({"name": "T", "children": [{"name": "C"}]})",
+     "<content>/scenes/s.json: /objects/0/components/0/type (object T): unknown component type "
+     "\"Nope\""},
+    {"template extending one that contains it", R"({"objects": [{"instance": "T"}]})",
+     R"({"instance": "T", "name": "U"})",
+     "<content>/templates/T.json: /instance: template \"T\" contains itself"},
     {"misspelt object key", R"({"objects": [{"name": "A", "chidren": []}]})", nullptr,
      "<content>/scenes/s.json: /objects/0/chidren (object A): unknown key \"chidren\" (expected "
      "one of: name, tag, "

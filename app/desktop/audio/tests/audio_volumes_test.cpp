@@ -21,19 +21,25 @@ TEST(AudioVolumesTest, RoundTripsThroughJsonAndKeepsDefaultsForAbsentKeys) {
   EXPECT_EQ(v->music, 0.5f);
 }
 
-TEST(AudioVolumesTest, ABadValueIsNamed) {
+// A bad value is named and costs only itself.
+TEST(AudioVolumesTest, ABadValueIsNamedAndTheOthersStay) {
   struct Case {
     nlohmann::json j;
     const char* names;
-  } cases[] = {{{{"master", 1.5}}, "\"master\""},
-               {{{"effects", -0.1}}, "\"effects\""},
-               {{{"music", "loud"}}, "\"music\""},
-               {nlohmann::json::array(), "not an object"}};
+  } cases[] = {{{{"master", 1.5}, {"music", 0.5}}, "\"master\""},
+               {{{"effects", -0.1}, {"music", 0.5}}, "\"effects\""},
+               {{{"music", "loud"}, {"master", 0.5}}, "\"music\""}};
   for (const Case& c : cases) {
     std::string error;
-    EXPECT_FALSE(volumesFromJson(c.j, error)) << c.j.dump();
+    const std::optional<AudioVolumes> v = volumesFromJson(c.j, error);
+    ASSERT_TRUE(v) << c.j.dump();
     EXPECT_NE(error.find(c.names), std::string::npos) << error;
+    EXPECT_EQ(v->effects + v->master + v->music, 2.5f)
+        << "one 0.5 kept, the bad one and the absent one 1";
   }
+  std::string error;
+  EXPECT_FALSE(volumesFromJson(nlohmann::json::array(), error));
+  EXPECT_NE(error.find("not an object"), std::string::npos) << error;
 }
 
 class SettingsFileTest : public testing::Test {

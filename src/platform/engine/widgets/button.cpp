@@ -33,6 +33,10 @@ bool Button::click() {
 
 void Button::reflect(TypeBuilder<Button>& t) {
   t.field("interactable", &Button::interactable);
+  t.field("focusFirst", &Button::focusFirst,
+          "keyboard and pad focus starts here when its panel shows");
+  t.field("cancel", &Button::cancel,
+          "the panel's way out: the back and pause keys press it while its panel is on top");
   t.field("clickSound", &Button::clickSound, "heard when clicked; \"\" for none");
 }
 

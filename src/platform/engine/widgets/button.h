@@ -36,6 +36,12 @@ class EventSource {
 class Button : public Component {
  public:
   bool interactable = true;
+  // Where keyboard and pad focus starts when the panel holding it shows: its safe choice
+  // (resume, restart, continue, "no" on a quit question).
+  bool focusFirst = false;
+  // The way out of the panel holding it (resume, close, "no"): the back and pause keys press it
+  // while that panel is on top.
+  bool cancel = false;
   AudioClip clickSound{"ui/click"};  // an interface sound, heard while the game is paused too
   std::vector<ClickBinding> bindings;
 

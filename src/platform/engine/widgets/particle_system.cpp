@@ -62,6 +62,7 @@ void registerParticleSystem(engine::TypeRegistry& registry) {
     t.field("endSize", &ParticleSystem::endSize);
     t.field("startColor", &ParticleSystem::startColor);
     t.field("endColor", &ParticleSystem::endColor);
+    t.field("sprite", &ParticleSystem::sprite, "picture under resources/; empty: by colour");
     t.op("Play", &ParticleSystem::play);
     t.op("Stop", &ParticleSystem::stop);
     t.op("Emit", &ParticleSystem::emit);

@@ -18,6 +18,9 @@ class ParticleSystem : public Component {
   float startSize = 0.12f, endSize = 0.3f;
   Color startColor{1, 0.85f, 0.45f, 1};
   Color endColor{0.3f, 0.3f, 0.3f, 0};
+  // The picture each particle is drawn as, facing the camera (a path under resources/, such as
+  // "sprites/smoke"); empty: chosen by its colour and size (fire, sparks, blood, smoke or dust).
+  std::string sprite;
 
   void onEnable() override;
   void play();

@@ -1,7 +1,10 @@
 #include "platform/host/jni/jvm.h"
 
+#include <dlfcn.h>
+
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 namespace host::jni {
@@ -62,6 +65,50 @@ jint JNICALL capture(FILE* /*stream*/, const char* fmt, va_list args) {
   return static_cast<jint>(text.size());
 }
 
+// The JVM's two entry points, looked up when a JVM is first asked for, so that a program able to
+// use the Java host starts, and runs every other host, where no Java runtime is installed.
+struct JvmLibrary {
+  using GetCreated = jint(JNICALL*)(JavaVM**, jsize, jsize*);
+  using Create = jint(JNICALL*)(JavaVM**, void**, void*);
+  GetCreated getCreated = nullptr;
+  Create create = nullptr;
+  std::string error;
+};
+
+// A JVM already in the process (one that loaded the game) first, then the runtime JAVA_HOME
+// names, Debian's default, the JDK the build used, and the loader's own search path.
+JvmLibrary openJvmLibrary() {
+  JvmLibrary lib;
+  void* handle = RTLD_DEFAULT;
+  if (!dlsym(handle, "JNI_CreateJavaVM")) {
+    std::vector<std::string> places;
+    if (const char* home = std::getenv("JAVA_HOME"); home && *home)
+      places.push_back(std::string(home) + "/lib/server/libjvm.so");
+    places.push_back("/usr/lib/jvm/default-java/lib/server/libjvm.so");
+    places.push_back(CAMPAIGN_JVM_LIBRARY);
+    places.push_back("libjvm.so");
+    handle = nullptr;
+    for (const std::string& place : places)
+      if ((handle = dlopen(place.c_str(), RTLD_NOW | RTLD_GLOBAL))) break;
+    if (!handle) {
+      lib.error =
+          "no Java runtime found (looked for libjvm.so under $JAVA_HOME, "
+          "/usr/lib/jvm/default-java and " CAMPAIGN_JVM_LIBRARY ")";
+      return lib;
+    }
+  }
+  lib.getCreated = reinterpret_cast<JvmLibrary::GetCreated>(dlsym(handle, "JNI_GetCreatedJavaVMs"));
+  lib.create = reinterpret_cast<JvmLibrary::Create>(dlsym(handle, "JNI_CreateJavaVM"));
+  if (!lib.getCreated || !lib.create) lib.error = "libjvm.so lacks the JNI entry points";
+  return lib;
+}
+
+// Opened once: a library loaded is never unloaded, and the JVM cannot start twice anyway.
+const JvmLibrary& jvmLibrary() {
+  static const JvmLibrary* lib = new JvmLibrary(openJvmLibrary());
+  return *lib;
+}
+
 std::string createError(jint rc) {
   std::string why = rc == JNI_ENOMEM     ? "not enough memory"
                     : rc == JNI_EINVAL   ? "an invalid option"
@@ -85,9 +132,11 @@ JvmStart startJvm(const JvmOptions& options) {
   }
   // A JVM this process did not start here (one that loaded the game, as on a phone) is used as
   // it is, with whatever class path it has.
+  const JvmLibrary& lib = jvmLibrary();
+  if (!lib.error.empty()) return {nullptr, "the JVM did not start: " + lib.error};
   JavaVM* existing = nullptr;
   jsize count = 0;
-  if (JNI_GetCreatedJavaVMs(&existing, 1, &count) == JNI_OK && count > 0) {
+  if (lib.getCreated(&existing, 1, &count) == JNI_OK && count > 0) {
     r.vm = existing;
     r.classPath = options.classPath;
     return {existing, {}};
@@ -105,7 +154,7 @@ JvmStart startJvm(const JvmOptions& options) {
   args.ignoreUnrecognized = JNI_FALSE;
   JavaVM* vm = nullptr;
   JNIEnv* env = nullptr;
-  const jint rc = JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args);
+  const jint rc = lib.create(&vm, reinterpret_cast<void**>(&env), &args);
   if (rc != JNI_OK) return {nullptr, createError(rc)};
   r.vm = vm;
   r.classPath = options.classPath;

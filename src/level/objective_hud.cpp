@@ -1,0 +1,91 @@
+#include "level/objective_hud.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "level/level_outcome.h"
+#include "localization/localization_manager.h"
+#include "platform/character_kit/bot_goal.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/type_registry.h"
+#include "platform/engine/widgets/camera.h"
+
+namespace game {
+namespace {
+
+// The reference canvas the HUD is laid out on: 1280 × 720, origin at the centre, y up.
+constexpr float kHalfWidth = 640;
+constexpr float kHalfHeight = 360;
+
+float flatDistance(const engine::Vec3& a, const engine::Vec3& b) {
+  return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+}  // namespace
+
+void registerObjectiveHud(engine::TypeRegistry& registry) {
+  registry.add<ObjectiveHud>("ObjectiveHud", [](auto& t) {
+    t.field("label", &ObjectiveHud::label, "text showing the current step");
+    t.field("distance", &ObjectiveHud::distance, "text showing the metres to it");
+    t.field("marker", &ObjectiveHud::marker, "HUD element put over the step's point");
+    t.field("current", &ObjectiveHud::current, "text key of the step shown; empty once done");
+    t.field("edgeMargin", &ObjectiveHud::edgeMargin, "reference pixels kept from the edge");
+  });
+}
+
+void ObjectiveHud::update() {
+  engine::Object* player = engine().findWithTag("Player");
+  if (!player) return;
+  kit::BotGoal* step = kit::advanceObjective(engine(), *player);
+  const std::string key = step ? step->label : std::string();
+  if (key != current) {
+    current = key;
+    engine().trace().emit("objective.shown", {{"label", key}});
+  }
+  if (!step) {
+    show("", 0, false);
+    return;
+  }
+  const std::string* text = LocalizationManager::GetInstance(engine()).GetValue(key);
+  std::string shown = text ? *text : std::string();
+  if (step->parsedAction() == kit::BotAction::Clear)
+    shown += " (" + std::to_string(kit::hostilesLeft(engine(), step->clearGroup())) + ")";
+  const auto point = step->markerPoint(*player);
+  show(shown, point ? flatDistance(*point, player->transform().position()) : 0, point.has_value());
+  if (point) placeMarker(*point);
+}
+
+void ObjectiveHud::show(const std::string& text, float metres, bool hasPoint) {
+  if (engine::Text* l = label.get()) l->text = text;
+  if (engine::Text* d = distance.get())
+    d->text = hasPoint ? std::to_string(static_cast<int>(metres)) + " m" : std::string();
+  level::setActive(marker, hasPoint);
+}
+
+// Projected as the main camera sees it; a point behind the camera is mirrored to the edge it is
+// nearer to, so the marker still says which way to turn.
+void ObjectiveHud::placeMarker(const engine::Vec3& point) {
+  engine::Object* m = marker.get();
+  engine::Camera* cam = engine::Camera::main(engine());
+  if (!m || !cam) return;
+  const engine::Vec3 local = cam->transform().inverseTransformPoint(point + engine::Vec3{0, 1, 0});
+  const float focal = kHalfHeight / std::tan(cam->fieldOfView * std::numbers::pi_v<float> / 360.0f);
+  const float depth = std::max(std::fabs(local.z), 0.01f);
+  float x = local.x / depth * focal;
+  float y = local.y / depth * focal;
+  const bool offScreen = local.z <= 0 || std::fabs(x) > kHalfWidth - edgeMargin ||
+                         std::fabs(y) > kHalfHeight - edgeMargin;
+  if (offScreen) {
+    // Pushed out along its direction to the canvas' edge.
+    if (local.z <= 0 && std::fabs(x) < 1) x = 1;
+    const float sx = (kHalfWidth - edgeMargin) / std::max(std::fabs(x), 1e-3f);
+    const float sy = (kHalfHeight - edgeMargin) / std::max(std::fabs(y), 1e-3f);
+    const float s = local.z <= 0 ? sx : std::min(sx, sy);
+    x *= s;
+    y = std::clamp(y * s, -(kHalfHeight - edgeMargin), kHalfHeight - edgeMargin);
+  }
+  m->transform().setLocalPosition({x, y, 0});
+}
+
+}  // namespace game
