@@ -94,6 +94,7 @@ Engine::Engine(EngineSettings settings)
     : settings_(std::move(settings)),
       scheduler_(std::make_unique<Scheduler>(*this)),
       random_(settings_.seed) {
+  time_.fixedDeltaTime = settings_.fixedDeltaTime;
   trace_.setStamp([this](TraceRecord& r) {
     r.frame = time_.frameCount;
     r.gameTime = time_.time;
@@ -194,14 +195,14 @@ void Engine::runList(int list, Fn&& fn) {
 }
 
 void Engine::deliverMessages() {
-  for (;;) {
-    PendingMessage m;
-    {
-      std::lock_guard lock(messagesMutex_);
-      if (messages_.empty()) return;
-      m = std::move(messages_.front());
-      messages_.pop_front();
-    }
+  // The frame's batch is what was posted before it began: a message posted while these are
+  // delivered (a listener asking the host again, a host that answers at once) waits for the
+  // next frame, so a reply loop cannot hold a frame for ever.
+  {
+    std::lock_guard lock(messagesMutex_);
+    delivering_.swap(messages_);
+  }
+  for (PendingMessage& m : delivering_) {
     trace_.emit(engine_trace::kHostMessage,
                 {{"object", m.object}, {"operation", m.operation}, {"argument", m.argument}});
     Object* o = find(m.object);
@@ -211,6 +212,7 @@ void Engine::deliverMessages() {
     }
     o->sendMessage(m.operation, std::string_view(m.argument), true);
   }
+  delivering_.clear();
 }
 
 void Engine::runPendingStarts() {
@@ -595,6 +597,12 @@ void Engine::replaceScene(int index) {
   std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return o->destroyPending_; });
   activeIndex_ = index;
   activeScene_ = scenes_[static_cast<std::size_t>(index)].name;
+  // Each scene draws its own stream, from the run's seed and its name: a level played again in
+  // the same run starts from the same numbers, not from wherever the last play left them.
+  random_.seed(settings_.seed ^ std::hash<std::string>{}(activeScene_));
+  // And its fixed steps fall at the same moments of its frames each time: the step owed from the
+  // last scene is dropped, so the phase does not depend on when the scene was entered.
+  time_.fixedTime = time_.time;
   trace_.emit(engine_trace::kSceneLoaded,
               {{"scene", activeScene_}, {"index", std::int64_t{index}}});
   for (Object* r : built) {

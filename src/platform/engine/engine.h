@@ -247,6 +247,7 @@ class Engine {
   std::vector<std::shared_ptr<SceneLoad>> loads_;
   std::mutex messagesMutex_;  // guards messages_ only
   std::deque<PendingMessage> messages_;
+  std::deque<PendingMessage> delivering_;  // the batch of this frame, taken whole under the lock
 
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
   mutable std::unordered_map<const void*, std::shared_ptr<void>> locals_;
