@@ -4,12 +4,7 @@
 // the physics library's and the store's count as well as operator new's.
 #include <benchmark/benchmark.h>
 
-#include <execinfo.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
-#include <cstdlib>
 #include <string>
 
 #include "platform/character_kit/location_damage.h"
@@ -20,84 +15,16 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_loader.h"
 #include "player/fps_player.h"
-
-// ---- allocation counting at the C allocator ----
-
-extern "C" {
-void* __libc_malloc(std::size_t);
-void* __libc_calloc(std::size_t, std::size_t);
-void* __libc_realloc(void*, std::size_t);
-void* __libc_memalign(std::size_t, std::size_t);
-}
-
-namespace {
-std::atomic<long> gMallocs{0};
-
-// With CAMPAIGN_BENCH_MALLOC_BACKTRACE set, each allocation of a steady frame prints where it
-// came from (addresses for addr2line), so a stray one can be found.
-std::atomic<bool> gSteady{false};
-thread_local bool tInHook = false;
-
-void counted() {
-  gMallocs.fetch_add(1, std::memory_order_relaxed);
-  if (!gSteady.load(std::memory_order_relaxed) || tInHook) return;
-  tInHook = true;
-  void* frames[32];
-  const int n = backtrace(frames, 32);
-  static const char kLine[] = "-- allocation in a steady frame:\n";
-  (void)!write(2, kLine, sizeof kLine - 1);
-  backtrace_symbols_fd(frames, n, 2);
-  tInHook = false;
-}
-
-// Steady frames begin: from here on allocations are counted (and traced when asked for).
-long steadyBegins() {
-  if (std::getenv("CAMPAIGN_BENCH_MALLOC_BACKTRACE")) {
-    void* warm[1];
-    backtrace(warm, 1);  // its first call loads the unwinder, which allocates
-    gSteady = true;
-  }
-  return gMallocs.load();
-}
-long steadyEnds() {
-  gSteady = false;
-  return gMallocs.load();
-}
-}  // namespace
-
-extern "C" {
-void* malloc(std::size_t n) {
-  counted();
-  return __libc_malloc(n);
-}
-void* calloc(std::size_t n, std::size_t size) {
-  counted();
-  return __libc_calloc(n, size);
-}
-void* realloc(void* p, std::size_t n) {
-  counted();
-  return __libc_realloc(p, n);
-}
-void* memalign(std::size_t alignment, std::size_t n) {
-  counted();
-  return __libc_memalign(alignment, n);
-}
-int posix_memalign(void** out, std::size_t alignment, std::size_t n) {
-  counted();
-  *out = __libc_memalign(alignment, n);
-  return *out ? 0 : 12;  // ENOMEM
-}
-void* aligned_alloc(std::size_t alignment, std::size_t n) {
-  counted();
-  return __libc_memalign(alignment, n);
-}
-}
+#include "support/malloc_counter.h"
 
 namespace {
 
 using namespace engine;
 
 constexpr float kFrame = 1.0f / 60;
+// Ten seconds of fighting before frames count: past the opening moves to cover and the chases
+// that follow, so that every size measures the fight as it goes on rather than how it opens.
+constexpr int kWarmUp = 600;
 constexpr int kStaticColliders = 5000;
 constexpr int kGrid = 71;  // pillars to a row; the edge walls would fill a field that fell short
 constexpr float kSpacing = 12.5f;  // metres between pillars; characters stand in the lanes
@@ -168,22 +95,27 @@ void BM_FightAmongStaticColliders(benchmark::State& state) {
   Engine e;
   const int characters = static_cast<int>(state.range(0));
   buildArena(e, characters);
-  // Into the fight: every pair has seen each other, turned and started its bursts.
-  for (int i = 0; i < 180; ++i) e.step(kFrame);
+  // Into the fight: every pair has seen each other, turned, taken cover or closed in.
+  for (int i = 0; i < kWarmUp; ++i) e.step(kFrame);
   int attacking = 0;
   for (Object* r : e.roots())
     if (auto* b = r->getComponent<kit::NPCBehavior>(); b && b->state == kit::NPCState::Attack)
       ++attacking;
   long frames = 0;
-  const long before = steadyBegins();
+  const long before = bench_malloc::begin();
   for (auto _ : state) {
     e.step(kFrame);
     ++frames;
   }
-  report(state, steadyEnds() - before, frames);
+  report(state, bench_malloc::end() - before, frames);
   state.counters["attacking"] = attacking;
 }
-BENCHMARK(BM_FightAmongStaticColliders)->Arg(20)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FightAmongStaticColliders)
+    ->Arg(0)
+    ->Arg(20)
+    ->Arg(100)
+    ->Arg(500)
+    ->Unit(benchmark::kMicrosecond);
 
 // The crowded layout: two sides of `characters / 2` in blocks of rows 1.5 m apart, their front
 // rows 8 m apart across a line of crates, every character in sight of many of the other side,
@@ -206,16 +138,16 @@ void buildCrowd(Engine& e, int characters) {
 void BM_CrowdedFight(benchmark::State& state) {
   Engine e;
   buildCrowd(e, static_cast<int>(state.range(0)));
-  for (int i = 0; i < 180; ++i) e.step(kFrame);
   // Shelter spots fill up and the first cover moves are made in the warm-up; what follows is
   // the fight as it goes on.
+  for (int i = 0; i < kWarmUp; ++i) e.step(kFrame);
   long frames = 0;
-  const long before = steadyBegins();
+  const long before = bench_malloc::begin();
   for (auto _ : state) {
     e.step(kFrame);
     ++frames;
   }
-  report(state, steadyEnds() - before, frames);
+  report(state, bench_malloc::end() - before, frames);
   int counts[11] = {};
   for (Object* r : e.roots())
     if (auto* b = r->getComponent<kit::NPCBehavior>())
@@ -230,12 +162,12 @@ BENCHMARK(BM_CrowdedFight)->Arg(400)->Unit(benchmark::kMicrosecond);
 void steadyFrames(benchmark::State& state, Engine& e) {
   for (int i = 0; i < 300; ++i) e.step(kFrame);
   long frames = 0;
-  const long before = steadyBegins();
+  const long before = bench_malloc::begin();
   for (auto _ : state) {
     e.step(kFrame);
     ++frames;
   }
-  report(state, steadyEnds() - before, frames);
+  report(state, bench_malloc::end() - before, frames);
 }
 
 bool loadFixture(benchmark::State& state, Engine& e, const char* folder, const char* scene) {

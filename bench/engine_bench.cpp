@@ -1,4 +1,5 @@
-// Engine costs: per-frame dispatch beside a hand-written loop, routine resumes, and the heap
+// Engine costs: per-frame dispatch beside a hand-written virtual loop and a typed one, routine
+// resumes, and the heap
 // allocations of a steady-state frame (counted with a replaced global allocator).
 #include <benchmark/benchmark.h>
 
@@ -68,6 +69,23 @@ void BM_HandLoop(benchmark::State& state) {
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_HandLoop)->Unit(benchmark::kMicrosecond);
+
+// The same components through their own type: no virtual call, the work inlined. What a system
+// that knows its types would pay; the frame's dispatch is held to twice this.
+void BM_TypedLoop(benchmark::State& state) {
+  Engine e;
+  std::vector<Accumulator*> v;
+  for (int i = 0; i < kComponents; ++i)
+    v.push_back(&e.createObject("o").addComponent<Accumulator>());
+  for (auto _ : state) {
+    for (Accumulator* p : v) p->Accumulator::update();
+    benchmark::ClobberMemory();
+  }
+  state.counters["ns_per_component"] = benchmark::Counter(
+      static_cast<double>(kComponents),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TypedLoop)->Unit(benchmark::kMicrosecond);
 
 class Ticker : public Component {
  public:

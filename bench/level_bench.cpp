@@ -1,6 +1,7 @@
 // One headless frame of each shipped level, entered as a player enters it (launch, main menu,
 // level select, and the hint panel where the level has one), beside the frame of an empty
-// scene: what the runner costs per frame with the level's characters, scripts and physics.
+// scene: what the runner costs per frame with the level's characters, scripts and physics. And
+// each level played by the bot, with its heap allocations per frame counted at malloc.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -8,8 +9,12 @@
 #include <memory>
 #include <string>
 
+#include "platform/character_kit/bot.h"
+#include "platform/character_kit/input_control.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/widgets/button.h"
 #include "runner/runner.h"
+#include "support/malloc_counter.h"
 
 namespace {
 
@@ -32,6 +37,21 @@ std::string entryScenario(int n) {
   return file.string();
 }
 
+// Enters level `n` as a player does; false, with the reason, when it does not get there. A
+// briefing the level opens with is closed, as the player closes it.
+bool enterLevel(benchmark::State& state, runner::Runner& r) {
+  const runner::Result result = r.run();
+  if (result.exitCode != 0) {
+    state.SkipWithError(result.message.c_str());
+    return false;
+  }
+  engine::Engine& e = r.engine();
+  if (engine::Object* ok = e.findByPath("Canvas/Brief/OK"); ok && ok->activeInHierarchy())
+    if (auto* b = ok->getComponent<engine::Button>()) b->click();
+  e.step(kFrame);
+  return true;
+}
+
 void BM_EmptySceneFrame(benchmark::State& state) {
   engine::Engine e;
   e.trace().setKeeping(false);
@@ -49,11 +69,7 @@ void BM_LevelFrame(benchmark::State& state) {
   o.content = std::string(CAMPAIGN_SOURCE_DIR) + "/content";
   o.scenario = entryScenario(n);
   runner::Runner r(o);
-  const runner::Result result = r.run();
-  if (result.exitCode != 0) {
-    state.SkipWithError(result.message.c_str());
-    return;
-  }
+  if (!enterLevel(state, r)) return;
   engine::Engine& e = r.engine();
   e.trace().setKeeping(false);
   for (auto _ : state) e.step(kFrame);
@@ -62,5 +78,63 @@ void BM_LevelFrame(benchmark::State& state) {
   state.counters["objects"] = static_cast<double>(e.roots().size());
 }
 BENCHMARK(BM_LevelFrame)->DenseRange(1, 10)->Unit(benchmark::kMicrosecond);
+
+constexpr int kWarmUpFrames = 60;  // the first second of play: the level's first shots, pools
+constexpr int kPlayedFrames = 60 * 60;
+
+// The bot plays level `n` for a minute of game time (or until it wins or dies), the trace off.
+// Frames after the first second count: `allocs_per_frame` is the steady figure to hold at 0.
+void BM_BotPlaysLevel(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  runner::Options o;
+  o.content = std::string(CAMPAIGN_SOURCE_DIR) + "/content";
+  o.scenario = entryScenario(n);
+  runner::Runner r(o);
+  if (!enterLevel(state, r)) return;
+  engine::Engine& e = r.engine();
+  e.trace().setKeeping(false);
+  kit::InputControl* input = nullptr;
+  for (engine::Object* root : e.roots())
+    if ((input = root->getComponentInChildren<kit::InputControl>(true))) break;
+  if (!input) {
+    state.SkipWithError("the level has no InputControl");
+    return;
+  }
+  kit::Bot* bot = input->object().getComponent<kit::Bot>();
+  if (!bot) bot = &input->object().addComponent<kit::Bot>();
+  engine::Ref<kit::Bot> playing = bot;
+  const std::string level = e.activeSceneName();
+  bot->begin();
+  int frame = 0;
+  long counted = 0;
+  long mallocs = 0;
+  long mark = 0;
+  bool counting = false;
+  for (auto _ : state) {
+    if (frame == kWarmUpFrames && playing && !playing->finished()) {
+      mark = bench_malloc::begin();
+      counting = true;
+    }
+    e.step(kFrame);
+    ++frame;
+    if (!counting) continue;
+    ++counted;
+    // Won, lost, or on to another scene (level 10's way out): the frames after are not play.
+    if (!playing || playing->finished() || e.activeSceneName() != level) {
+      mallocs += bench_malloc::end() - mark;
+      counting = false;
+    }
+  }
+  if (counting) mallocs += bench_malloc::end() - mark;
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(mallocs) / static_cast<double>(counted > 0 ? counted : 1);
+  state.counters["counted_frames"] = static_cast<double>(counted);
+  state.counters["frames_per_second"] =
+      benchmark::Counter(static_cast<double>(frame), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BotPlaysLevel)
+    ->DenseRange(1, 10)
+    ->Iterations(kWarmUpFrames + kPlayedFrames)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

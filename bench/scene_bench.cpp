@@ -1,11 +1,16 @@
 // Scene loading and the headless runner: a 2,000-object scene built from JSON beside the
-// library's raw parse of the same bytes, and frames per second of the runner on a small menu.
+// library's raw parse of the same bytes; each shipped level's load beside the parse of its file
+// and the templates it uses; and frames per second of the runner on a small menu.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_loader.h"
@@ -68,6 +73,66 @@ void BM_LoadScene2000(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_LoadScene2000)->Unit(benchmark::kMillisecond);
+
+std::string fileText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Every string in the document that names a shared template: instances and template fields.
+void templatesNamed(const nlohmann::json& j, const fs::path& dir, std::set<std::string>& out) {
+  if (j.is_string()) {
+    const std::string name = j.get<std::string>();
+    if (!name.empty() && name.find('/') == std::string::npos && !out.contains(name) &&
+        fs::exists(dir / (name + ".json"))) {
+      out.insert(name);
+      templatesNamed(nlohmann::json::parse(fileText(dir / (name + ".json"))), dir, out);
+    }
+  } else if (j.is_structured()) {
+    for (const auto& v : j) templatesNamed(v, dir, out);
+  }
+}
+
+// Loading level N as the game does once it runs (the scene list read, the shared templates it
+// uses already met once): build, fill, resolve, activate and the navmesh. `load_over_parse` is a
+// load's time over the time the JSON library takes to parse the level's file and its templates.
+void BM_LoadLevel(benchmark::State& state) {
+  const std::string content = std::string(CAMPAIGN_SOURCE_DIR) + "/content";
+  const std::string scene = "level" + std::to_string(state.range(0));
+  std::vector<std::string> texts{fileText(fs::path(content) / "scenes" / (scene + ".json"))};
+  std::set<std::string> templates;
+  templatesNamed(nlohmann::json::parse(texts[0]), fs::path(content) / "templates", templates);
+  for (const auto& t : templates)
+    texts.push_back(fileText(fs::path(content) / "templates" / (t + ".json")));
+  using Clock = std::chrono::steady_clock;
+  constexpr int kParses = 20;
+  const auto parseStart = Clock::now();
+  for (int i = 0; i < kParses; ++i)
+    for (const auto& t : texts) benchmark::DoNotOptimize(nlohmann::json::parse(t));
+  const double parseSeconds =
+      std::chrono::duration<double>(Clock::now() - parseStart).count() / kParses;
+
+  engine::Engine e;
+  e.trace().setKeeping(false);
+  engine::installSceneList(e, content);
+  if (!e.loadSceneNow(scene)) {
+    state.SkipWithError("the level did not load");
+    return;
+  }
+  double loadSeconds = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    if (!e.loadSceneNow(scene)) state.SkipWithError("the level did not load");
+    loadSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+  }
+  state.counters["parse_ms"] = parseSeconds * 1e3;
+  state.counters["load_over_parse"] =
+      loadSeconds / static_cast<double>(state.iterations()) / parseSeconds;
+  state.counters["templates"] = static_cast<double>(templates.size());
+}
+BENCHMARK(BM_LoadLevel)->DenseRange(1, 10)->Unit(benchmark::kMillisecond);
 
 // A small menu: a controller-less canvas of panels, labels, images and buttons.
 constexpr const char* kMenu = R"({"objects": [

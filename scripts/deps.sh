@@ -8,7 +8,8 @@ play=(build-essential cmake ninja-build pkg-config libsqlite3-dev libbullet-dev 
   libglm-dev libimgui-dev libtinygltf-dev libgl1-mesa-dri libopenal-dev libsndfile1-dev
   fonts-wqy-microhei)
 test=(clang libclang-rt-14-dev clang-format libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
-  openjdk-17-jdk-headless python3 python3-jsonschema desktop-file-utils appstream)
+  openjdk-17-jdk-headless python3 python3-jsonschema desktop-file-utils appstream python3-numpy
+  python3-soundfile)
 case "${1:-test}" in
   play) packages=("${play[@]}") ;;
   test) packages=("${play[@]}" "${test[@]}") ;;

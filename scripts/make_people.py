@@ -79,13 +79,14 @@ def smoothstep(a, b, x):
 class Body:
     """Triangles with a part and up to four joint weights per vertex."""
 
-    def __init__(self):
+    def __init__(self, index=None):
+        self.index = index or INDEX  # joint names to numbers
         self.positions, self.normals, self.parts, self.joints, self.weights = [], [], [], [], []
         self.indices = []
 
     def vertex(self, p, n, part, weights):
         total = sum(w for _, w in weights)
-        ws = sorted(((INDEX[j], w / total) for j, w in weights if w > 1e-4), key=lambda x: -x[1])[:4]
+        ws = sorted(((self.index[j], w / total) for j, w in weights if w > 1e-4), key=lambda x: -x[1])[:4]
         ws += [(0, 0.0)] * (4 - len(ws))
         self.positions.append(p)
         self.normals.append(unit(n))
@@ -480,11 +481,6 @@ CLIPS = [
 FPS = 20
 
 
-def local_translation(name):
-    parent = PARENT[name]
-    return REST[name] if parent is None else sub(REST[name], REST[parent])
-
-
 class Blob:
     """The file's one buffer, each piece 4-byte aligned, with its views and accessors."""
 
@@ -512,59 +508,72 @@ def r6(v):
     return tuple(round(x, 6) for x in v)
 
 
-def gltf(body):
+def gltf(body, joints=None, clips=None, name="person", generator="scripts/make_people.py"):
+    """The file: one skinned mesh on `joints` (name, parent, rest position; each after its
+    parent), with `clips` (name, pose of time, duration, loops) moving the joints' rotations and
+    the first joint's place."""
+    joints = JOINTS if joints is None else joints
+    clips = CLIPS if clips is None else clips
+    index = {n: i for i, (n, _, _) in enumerate(joints)}
+    parent_of = {n: p for n, p, _ in joints}
+    rest = {n: pos for n, _, pos in joints}
+    root = joints[0][0]
+
+    def local_translation(n):
+        return rest[n] if parent_of[n] is None else sub(rest[n], rest[parent_of[n]])
+
     blob = Blob()
     FLOAT, USHORT, UBYTE = 5126, 5123, 5121
     pos = blob.add("3f", [r6(p) for p in body.positions], FLOAT, "VEC3", bounds=True)
     nor = blob.add("3f", [r6(n) for n in body.normals], FLOAT, "VEC3")
     part = blob.add("f", body.parts, FLOAT, "SCALAR")
-    joints = blob.add("4B", body.joints, UBYTE, "VEC4")
+    bound = blob.add("4B", body.joints, UBYTE, "VEC4")
     weights = blob.add("4f", [r6(w) for w in body.weights], FLOAT, "VEC4")
     indices = blob.add("H", body.indices, USHORT, "SCALAR")
     # Inverse bind matrices: the rest pose has no rotation, so each is a move back to the origin.
     ibm = []
-    for name, _, p in JOINTS:
+    for _, _, p in joints:
         ibm.append((1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -p[0], -p[1], -p[2], 1))
     inverse_bind = blob.add("16f", ibm, FLOAT, "MAT4")
 
     nodes = []
-    for name, parent, _ in JOINTS:
-        node = {"name": name, "translation": list(r6(local_translation(name)))}
-        children = [INDEX[n] for n, p, _ in JOINTS if p == name]
+    for joint, _, _ in joints:
+        node = {"name": joint, "translation": list(r6(local_translation(joint)))}
+        children = [index[n] for n, p, _ in joints if p == joint]
         if children:
             node["children"] = children
         nodes.append(node)
     mesh_node = len(nodes)
-    nodes.append({"name": "person", "mesh": 0, "skin": 0})
+    nodes.append({"name": name, "mesh": 0, "skin": 0})
 
     animations = []
-    for name, pose, duration, _ in CLIPS:
+    for clip, pose, duration, _ in clips:
         frames = int(round(duration * FPS))
         times = [round(duration * i / frames, 6) for i in range(frames + 1)]
         poses = [pose(t) for t in times]
         time_acc = blob.add("f", times, FLOAT, "SCALAR", bounds=True)
         samplers, channels = [], []
-        for joint, _, _ in JOINTS:
+        for joint, _, _ in joints:
             rows = [r6(quat_euler(*p.get(joint, (0, 0, 0)))) for p in poses]
             samplers.append({"input": time_acc, "output": blob.add("4f", rows, FLOAT, "VEC4"),
                              "interpolation": "LINEAR"})
-            channels.append({"sampler": len(samplers) - 1, "target": {"node": INDEX[joint], "path": "rotation"}})
-        base = local_translation("hips")
+            channels.append({"sampler": len(samplers) - 1, "target": {"node": index[joint], "path": "rotation"}})
+        base = local_translation(root)
         rows = [r6(add(base, p.get("lift", (0, 0, 0)))) for p in poses]
         samplers.append({"input": time_acc, "output": blob.add("3f", rows, FLOAT, "VEC3"),
                          "interpolation": "LINEAR"})
-        channels.append({"sampler": len(samplers) - 1, "target": {"node": INDEX["hips"], "path": "translation"}})
-        animations.append({"name": name, "samplers": samplers, "channels": channels})
+        channels.append({"sampler": len(samplers) - 1, "target": {"node": index[root], "path": "translation"}})
+        animations.append({"name": clip, "samplers": samplers, "channels": channels})
 
     doc = {
-        "asset": {"version": "2.0", "generator": "scripts/make_people.py"},
+        "asset": {"version": "2.0", "generator": generator},
         "scene": 0,
-        "scenes": [{"nodes": [INDEX["hips"], mesh_node]}],
+        "scenes": [{"nodes": [index[root], mesh_node]}],
         "nodes": nodes,
-        "skins": [{"name": "person", "joints": list(range(len(JOINTS))), "skeleton": INDEX["hips"],
+        "skins": [{"name": name, "joints": list(range(len(joints))), "skeleton": index[root],
                    "inverseBindMatrices": inverse_bind}],
-        "meshes": [{"name": "person", "primitives": [
-            {"attributes": {"POSITION": pos, "NORMAL": nor, "_PART": part, "JOINTS_0": joints,
+        "meshes": [{"name": name, "primitives": [
+            {"attributes": {"POSITION": pos, "NORMAL": nor, "_PART": part, "JOINTS_0": bound,
                             "WEIGHTS_0": weights}, "indices": indices, "mode": 4}]}],
         "animations": animations,
         "accessors": blob.accessors,

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the effects' sprites under content/resources/sprites/: 64 x 64 pictures with alpha,
-drawn facing the camera and tinted by each particle's colour: smoke, dust, fire, sparks, blood.
+drawn facing the camera and tinted by each particle's colour: smoke, dust, fire, sparks, blood,
+the muzzle flash, and the soft shadow under people.
 Seeded, so running it again writes the same bytes; pass a folder to write somewhere else (the
 test compares)."""
 import math
@@ -108,7 +109,36 @@ def blood():
     return picture(at)
 
 
-SPRITES = {"smoke": smoke, "dust": dust, "fire": fire, "spark": spark, "blood": blood}
+def flash():
+    """A muzzle flash seen from behind the gun: a white-hot heart and five ragged prongs."""
+    noise = fbm(305, octaves=3, base=6)
+
+    def at(x, y):
+        dx, dy = x - 0.5, y - 0.5
+        d = math.hypot(dx, dy) * 2
+        angle = math.atan2(dy, dx)
+        prongs = 0.35 + 0.65 * max(0.0, math.cos(angle * 5)) ** 3
+        reach = prongs * (0.75 + 0.5 * noise(x, y))
+        heat = max(0.0, 1 - d / max(reach, 1e-3))
+        core = max(0.0, 1 - d * 3.5)
+        g = 150 + 105 * min(1.0, heat * 1.5 + core)
+        b = 60 + 195 * core
+        return (255, g, b, 255 * min(1.0, heat * 1.8 + core))
+
+    return picture(at)
+
+
+def shadow():
+    """A soft round shadow for the ground under someone: black, densest in the middle."""
+
+    def at(x, y):
+        return (0, 0, 0, 255 * max(0.0, 1 - radial(x, y)) ** 1.5)
+
+    return picture(at)
+
+
+SPRITES = {"shadow": shadow, "smoke": smoke, "dust": dust, "fire": fire, "spark": spark, "blood": blood,
+           "flash": flash}
 
 
 def main() -> None:

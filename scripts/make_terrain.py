@@ -11,6 +11,15 @@ file: pickups, rocks, cacti, the fort, the bandits, the finish, the start) the s
 to the level's zero, so nothing placed there floats or is buried: move a thing in the scene and
 run this again (the test that compares the shipped file says so).
 
+level2.pgm: the farmhouse's yard, 110 m square inside its fences, half a metre a sample, white
+1.5 m high: gently rolling pasture, level at the fences, the lane's gap, the barn and the house
+(which appears on the yard's ground later, so its floor is kept flat), and wherever the level
+places something.
+
+level1_west.pgm, level1_east.pgm: the outskirts' verges, a strip 6 m wide between the road and each
+boundary wall for the road's 380 m, humped and rutted up to about 60 cm, falling to the road's
+level at its edge and at everything placed on them (the ledge, the hedges, the pickups).
+
 Seeded, so running it again writes the same bytes; pass a folder to write there instead (the test
 compares the two), or --check to compare with the shipped files.
 """
@@ -42,6 +51,108 @@ class ValueNoise:
         b = self.values[(i + 1) % len(self.values)]
         w = (1 - math.cos(f * math.pi)) / 2
         return a + (b - a) * w
+
+
+class ValueNoise2D:
+    """Smooth noise on a square lattice `cell` metres apart, cosine-blended between points."""
+
+    def __init__(self, rng, cell, size=64):
+        self.cell, self.size = cell, size
+        self.values = [[rng.uniform(-1, 1) for _ in range(size)] for _ in range(size)]
+
+    def __call__(self, x, z):
+        gx, gz = x / self.cell, z / self.cell
+        i, j = int(math.floor(gx)), int(math.floor(gz))
+        fx, fz = gx - i, gz - j
+        wx, wz = (1 - math.cos(fx * math.pi)) / 2, (1 - math.cos(fz * math.pi)) / 2
+        v = self.values
+        n = self.size
+        a = v[j % n][i % n] + (v[j % n][(i + 1) % n] - v[j % n][i % n]) * wx
+        b = v[(j + 1) % n][i % n] + (v[(j + 1) % n][(i + 1) % n] - v[(j + 1) % n][i % n]) * wx
+        return a + (b - a) * wz
+
+
+def scoured(h, x, z, discs, yards, ramp):
+    """`h` brought down to 0 within the discs and yards, rising back over `ramp` metres."""
+    for ax, az, radius in discs:
+        d = math.hypot(x - ax, z - az)
+        if d < radius + ramp:
+            h *= smoothstep(radius, radius + ramp, d)
+    for xa, xb, za, zb in yards:
+        dx = max(xa - x, 0.0, x - xb)
+        dz = max(za - z, 0.0, z - zb)
+        h *= smoothstep(0.0, ramp, math.hypot(dx, dz))
+    return h
+
+
+def placed(scene, roots, skip=()):
+    """(x, z, 2.5 m) discs at everything the level places under `roots`, but its walls, floors
+    and terrains, and what `skip` names."""
+    discs = []
+
+    def walk(o, parent=(0.0, 0.0)):
+        pos = o.get("transform", {}).get("position", [0, 0, 0])
+        x, z = parent[0] + pos[0], parent[1] + pos[2]
+        name = o.get("name", "")
+        if o.get("instance") in ("Floor", "Wall", "Ramp") or name in skip:
+            return
+        if any(c.get("type") == "Terrain" for c in o.get("components", [])):
+            return
+        if "instance" in o or o.get("components"):
+            discs.append((x, z, 2.5))
+        for child in o.get("children", []):
+            walk(child, (x, z))
+
+    for root in scene["objects"]:
+        if root.get("name") in roots:
+            for child in root.get("children", []):
+                walk(child)
+        elif root.get("name") == "PlayerTemplate":
+            walk(root)
+    return discs
+
+
+def grid(x0, z0, width, depth, spacing, height):
+    columns, rows = int(round(width / spacing)) + 1, int(round(depth / spacing)) + 1
+    samples = [height(x0 + c * spacing, z0 + r * spacing) for r in range(rows) for c in range(columns)]
+    return columns, rows, samples
+
+
+def level2(scene):
+    rng = random.Random(2002)
+    broad, fine = ValueNoise2D(rng, 22.0), ValueNoise2D(rng, 7.0)
+    discs = placed(scene, ("World", "Zombies", "Gameplay", "House"), skip=("Barn", "Cart"))
+    yards = [(3.0, 27.0, 66.0, 86.0),  # the house, which appears later
+             (-44.0, -28.0, 60.0, 80.0),  # the barn
+             (15.0, 21.0, 55.0, 61.0),  # the cart
+             (-11.0, 11.0, -16.0, -8.0)]  # the lane's gap in the south fence
+
+    def height(x, z):
+        h = 0.42 + 0.32 * broad(x + 60, z + 60) + 0.12 * fine(x + 60, z + 60)
+        h = max(h, 0.0)
+        edge = min(x + 55, 55 - x, z + 15, 95 - z)  # metres inside the fences
+        h *= smoothstep(0.5, 5.0, edge)
+        return scoured(h, x, z, discs, yards, 6.0)
+
+    return grid(-55.0, -15.0, 110.0, 110.0, 0.5, height)
+
+
+def level1_side(scene, sign, seed):
+    rng = random.Random(seed)
+    bumps, ruts = ValueNoise2D(rng, 9.0), ValueNoise2D(rng, 3.0)
+    discs = placed(scene, ("World", "Enemies", "Gameplay"))
+    yards = [(7.0, 13.0, 118.0, 142.0), (7.0, 13.0, 108.0, 121.0),  # the ledge and its ramp
+             (-13.0, -3.0, 79.0, 81.0), (1.0, 13.0, 159.0, 161.0),  # the hedges
+             (-12.0, -2.0, -46.0, -44.0)]  # the approach's hedge
+
+    def height(x, z):
+        h = 0.32 + 0.22 * bumps(x + 40, z + 200) + 0.08 * ruts(x + 40, z + 200)
+        h = max(h, 0.0)
+        h *= smoothstep(8.0, 10.0, abs(x))  # level with the road at its edge
+        return scoured(h, x, z, discs, yards, 3.0)
+
+    x0 = 8.0 if sign > 0 else -14.0
+    return grid(x0, -109.0, 6.0, 378.0, 0.5, height)
 
 
 def dune_profile(t):
@@ -118,17 +229,25 @@ def level7(scene):
     return columns, rows, samples
 
 
-def pgm(columns, rows, samples):
+def pgm(columns, rows, samples, white=WHITE):
     out = bytearray(b"P5\n%d %d\n65535\n" % (columns, rows))
     for h in samples:
-        v = int(round(min(max(h / WHITE, 0.0), 1.0) * 65535))
+        v = int(round(min(max(h / white, 0.0), 1.0) * 65535))
         out += bytes((v >> 8, v & 0xFF))
     return bytes(out)
 
 
 def build():
-    scene = json.loads((ROOT / "scenes/level7.json").read_text(encoding="utf-8"))
-    return {"terrain/level7.pgm": pgm(*level7(scene))}
+    def scene(name):
+        return json.loads((ROOT / f"scenes/{name}.json").read_text(encoding="utf-8"))
+
+    level1 = scene("level1")
+    return {
+        "terrain/level1_west.pgm": pgm(*level1_side(level1, -1, 1001), white=1.0),
+        "terrain/level1_east.pgm": pgm(*level1_side(level1, 1, 1002), white=1.0),
+        "terrain/level2.pgm": pgm(*level2(scene("level2")), white=1.5),
+        "terrain/level7.pgm": pgm(*level7(scene("level7"))),
+    }
 
 
 def main(argv):

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the game's own pictures: the material textures under content/resources/textures/ and
-the UI sprites under content/resources/ui/. Everything comes from a seeded generator, so running
-it again writes the same bytes; pass a folder to write somewhere else (the test compares)."""
+"""Writes the game's own pictures: the small textures of props under content/resources/textures/
+(the surfaces' are scripts/make_materials.py's) and the UI sprites under content/resources/ui/.
+Everything comes from a seeded generator, so running it again writes the same bytes; pass a
+folder to write somewhere else (the test compares)."""
 import math
 import pathlib
 import random
@@ -70,39 +71,6 @@ def mix(a, b, t):
     return tuple(a[i] + (b[i] - a[i]) * t for i in range(len(a)))
 
 
-def concrete(size=64):
-    n = fbm(11)
-    rng = random.Random(12)
-    specks = {(rng.randrange(size), rng.randrange(size)) for _ in range(90)}
-    def px(u, v, x, y):
-        k = 0.72 + 0.28 * n(u, v)
-        if (x, y) in specks:
-            k *= 0.8
-        g = 200 * k
-        return (g, g * 0.99, g * 0.96, 255)
-    return image(size, px)
-
-
-def brick(size=64):
-    n = fbm(21, 3, 8)
-    rng = random.Random(22)
-    rows, cols = 8, 4
-    tints = [[0.8 + 0.25 * rng.random() for _ in range(cols * 2)] for _ in range(rows)]
-    def px(u, v, x, y):
-        row = int(v * rows)
-        shift = 0.5 if row % 2 else 0.0
-        cu = (u * cols + shift) % cols
-        col = int(cu)
-        fu, fv = cu - col, v * rows - row
-        mortar = fu < 0.06 or fv < 0.12
-        if mortar:
-            g = 170 + 30 * n(u, v)
-            return (g, g * 0.97, g * 0.9, 255)
-        t = tints[row][col] * (0.85 + 0.25 * n(u, v))
-        return (165 * t, 72 * t, 50 * t, 255)
-    return image(size, px)
-
-
 def wood(size=64):
     n = fbm(31, 3, 4)
     def px(u, v, x, y):
@@ -124,38 +92,6 @@ def crate(size=64):
         if x % 16 == 0:  # gaps between the planks
             return (r * 0.55, g * 0.55, b * 0.55, 255)
         return (r, g, b, a)
-    return image(size, px)
-
-
-def metal(size=64):
-    n = fbm(41, 4, 4)
-    def px(u, v, x, y):
-        brushed = 0.5 + 0.5 * math.sin(v * math.pi * 2 * 24 + n(u, v) * 4)
-        k = 0.78 + 0.1 * brushed + 0.12 * n(v, u)
-        rivet = any((x - cx) ** 2 + (y - cy) ** 2 < 5 for cx in (6, size - 7) for cy in (6, size - 7))
-        if rivet:
-            k *= 1.15
-        return (175 * k, 180 * k, 188 * k, 255)
-    return image(size, px)
-
-
-def grass(size=64):
-    n = fbm(51, 4, 4)
-    rng = random.Random(52)
-    blades = {(rng.randrange(size), rng.randrange(size)) for _ in range(400)}
-    def px(u, v, x, y):
-        k = 0.7 + 0.35 * n(u, v)
-        if (x, y) in blades:
-            k *= 1.2
-        return (70 * k, 125 * k, 48 * k, 255)
-    return image(size, px)
-
-
-def dirt(size=64):
-    n = fbm(61, 4, 4)
-    def px(u, v, x, y):
-        k = 0.65 + 0.4 * n(u, v)
-        return (120 * k, 92 * k, 62 * k, 255)
     return image(size, px)
 
 
@@ -215,8 +151,8 @@ def button_skin(fill_top, fill_bottom, edge, edge_width=1, alpha=255, inset_shad
         a = alpha * min(1.0, r - d + 0.5)
         inner = min(x, y, n - 1 - x, n - 1 - y)
         on_edge = d > r - edge_width or inner < edge_width
-        # The gradient only over the face's middle rows, so the stretched middle stays even.
-        t = min(1.0, max(0.0, (y - SKIN_BORDER) / (n - 2 * SKIN_BORDER)))
+        # Over the whole height, so the face has no step however far its middle is stretched.
+        t = y / (n - 1)
         c = edge if on_edge else mix(fill_top, fill_bottom, t)
         if inset_shadow and not on_edge and y < edge_width + 4:
             c = mix(c, (0, 0, 0), 0.35 * (1 - (y - edge_width) / 4))
@@ -325,13 +261,7 @@ def pain_vignette(w=128, h=72):
 
 def pictures():
     return {
-        "textures/concrete": concrete(),
-        "textures/brick": brick(),
-        "textures/wood": wood(),
         "textures/crate": crate(),
-        "textures/metal": metal(),
-        "textures/grass": grass(),
-        "textures/dirt": dirt(),
         "textures/camo": camo(),
         "textures/medkit": medkit(),
         "ui/button": rounded(96, 32, 8, (200, 205, 215), (235, 238, 245), (250, 250, 255)),

@@ -1,6 +1,7 @@
 // campaign-run: plays the game without a display. See docs/scenario-format.md.
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <fstream>
 #include <iostream>
 #include <limits>
 #include <string>
@@ -9,6 +10,7 @@
 #include "game/registration.h"
 #include "install_paths.h"
 #include "platform/engine/type_registry.h"
+#include "runner/playtest.h"
 #include "runner/runner.h"
 #ifdef CAMPAIGN_JVM_HOST
 #include "runner/jni/jvm_runner_host.h"
@@ -99,6 +101,22 @@ int main(int argc, char** argv) {
                  "with --host jvm, the Java host's class path\n"
                  "(default: the build's java/campaign-host.jar)")
       ->option_text("PATH");
+  runner::PlaytestOptions pt;
+  std::string report;
+  auto* playtestOption = app.add_option("--playtest", pt.level,
+                                        "play-test this level (1 to 10): seeded runs by the\n"
+                                        "bot playing as a person, summed up in one line")
+                             ->option_text("LEVEL")
+                             ->check(CLI::Range(1, 10));
+  app.add_option("--runs", pt.runs, "with --playtest, how many runs (default: 1)")
+      ->option_text("N")
+      ->check(CLI::Range(1, 10000));
+  app.add_option("--difficulty", pt.difficulty,
+                 "with --playtest, easy, normal (the default) or hard")
+      ->option_text("D")
+      ->check(CLI::IsMember({"easy", "normal", "hard"}));
+  app.add_option("--report", report, "with --playtest, write every run to this JSON file")
+      ->option_text("FILE");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -113,6 +131,27 @@ int main(int argc, char** argv) {
       return 2;
     }
     o.content = found->string();
+  }
+  if (playtestOption->count() > 0) {
+    if (!o.scenario.empty() || demo) {
+      std::cerr << "campaign-run: --playtest plays its own runs; leave out --scenario and --demo\n";
+      return 2;
+    }
+    pt.content = o.content;
+    pt.seed = o.seed;
+    const runner::PlaytestSummary s = runner::playtest(pt);
+    for (const runner::PlaytestRun& r : s.runs)
+      if (!r.error.empty()) std::cerr << "run with seed " << r.seed << ": " << r.error << "\n";
+    std::cout << runner::playtestLine(pt, s) << "\n";
+    if (!report.empty()) {
+      std::ofstream out(report);
+      out << runner::playtestReport(pt, s);
+      if (!out) {
+        std::cerr << "campaign-run: cannot write the report to " << report << "\n";
+        return 2;
+      }
+    }
+    return 0;
   }
   if (demo) {
     if (!o.scenario.empty()) {

@@ -82,7 +82,7 @@ void addLamps(Drawn& d, const Bounds& b, const std::vector<LightSource>& lights)
 
 }  // namespace
 
-int meshVariant(const Drawn& d, bool textured, bool fog) {
+int meshVariant(const Drawn& d, bool textured, bool fog, bool relief) {
   const DrawItem& item = *d.item;
   int v = fog ? MeshVariant::Fog : 0;
   if (textured) {
@@ -92,6 +92,8 @@ int meshVariant(const Drawn& d, bool textured, bool fog) {
   }
   if (!item.material.unlit) {
     v |= MeshVariant::Lit;
+    if (relief && (v & MeshVariant::Textured) && !(v & MeshVariant::Curved))
+      v |= MeshVariant::Relief;
     const int vertex = std::popcount(d.vertexLamps), pixel = std::popcount(d.pixelLamps);
     v += (vertex + pixel * kLampSlots) * MeshVariant::LampUnit;
   }

@@ -63,15 +63,17 @@ enum : int {
   Curved = 2,  // textured, with the projection chosen per pixel
   Lit = 4,
   Fog = 8,
-  LampUnit = 16,  // times (vertex lamps + pixel lamps * (kMaxLights + 1))
+  Relief = 16,    // textured with a relief: the sun and sky lit per pixel off its normals
+  LampUnit = 32,  // times (vertex lamps + pixel lamps * (kMaxLights + 1))
   Count = LampUnit * (static_cast<int>(SceneLights::kMaxLights) + 1) *
           (static_cast<int>(SceneLights::kMaxLights) + 1)
 };
 }  // namespace MeshVariant
 
-// The variant that draws `d`; `textured` when its picture is loaded, `fog` when the pass fogs.
-// At most SceneLights::kMaxLights lamps in all, the nearest kept.
-int meshVariant(const Drawn& d, bool textured, bool fog);
+// The variant that draws `d`; `textured` when its picture is loaded, `relief` when the picture
+// has a relief too (flat faces only use it), `fog` when the pass fogs. At most
+// SceneLights::kMaxLights lamps in all, the nearest kept.
+int meshVariant(const Drawn& d, bool textured, bool fog, bool relief = false);
 int vertexLampsOf(int variant);
 int pixelLampsOf(int variant);
 

@@ -152,14 +152,15 @@ class Game {
     SDL_Event e;
     bool open = true;
     while (SDL_PollEvent(&e)) {
+      // The display keys (full screen, screenshot) work over a video too.
       if (e.type == SDL_QUIT)
         open = false;
+      else if (display_.handle(e))
+        displayKeys();
       else if (session_.host().videoShowing())
         videoEvent(e);
       else if (overlay_.handle(e, display_.overlayWanted()))
         continue;
-      else if (display_.handle(e))
-        displayKeys();
       else if (!pads_.handle(e))
         input_.handle(e, session_.engine(), ui_, optionsFrame_);
     }
@@ -182,7 +183,9 @@ class Game {
   }
 
   // The help line and the tips name the keys the player has bound, or the pad's buttons.
+  // The phone build (--android) keeps the phone's wording.
   void keepControlTexts() {
+    if (options_.session.android) return;
     const desktop::Device device = input_.device();
     if (textsDevice_ == device && textsKeys_ == live_.controls.keys) return;
     textsDevice_ = device;
@@ -272,6 +275,15 @@ class Game {
     if (const std::string tip = session_.host().tip(); !tip.empty())
       text({m.centreX - width / 2, m.centreY - 240 * m.scale, width, 36 * m.scale}, tip,
            22 * m.scale);
+    if (const std::string gave = session_.host().gave(english); !gave.empty()) {
+      desktop::UiItem band;
+      // Below the middle, between a menu's cards and its bottom row.
+      band.rect = {m.centreX - 300 * m.scale, m.centreY + 205 * m.scale, 600 * m.scale,
+                   44 * m.scale};
+      band.color = {0.05f, 0.06f, 0.09f, 0.85f};
+      ui_.items.push_back(band);
+      text(band.rect, gave, 24 * m.scale);
+    }
     videoClose_ = {};
     if (!session_.host().videoShowing()) return;
     int w = 0, h = 0;

@@ -37,6 +37,16 @@ void frame(std::vector<UiItem>& out, const ScreenRect& r, Color c, float t) {
   rect(out, {r.x + r.w - t, r.y, t, r.h}, c);
 }
 
+// A face of the game's button skin, lit when in focus: no outline of its own.
+void skinned(std::vector<UiItem>& out, const ScreenRect& r, bool lit) {
+  UiItem i;
+  i.kind = UiKind::Image;
+  i.rect = r;
+  i.color = {1, 1, 1, 1};
+  i.sprite = lit ? "ui/button_focused" : "ui/button_normal";
+  out.push_back(i);
+}
+
 void label(std::vector<UiItem>& out, const ScreenRect& r, const std::string& text, float px,
            Color c, TextAlign align) {
   UiItem i;
@@ -80,9 +90,7 @@ OptionsFrame layoutOptions(const OptionsModel& model, const CanvasMapping& m) {
     const ScreenRect r{left,
                        panel.y + (kTitleSpace + static_cast<float>(row) * (kRowH + kRowGap)) * s,
                        width, kRowH * s};
-    rect(f.items, r, focused ? kFocusFace : kFace);
-    const float t = std::max(1.0f, (focused ? 2.0f : 1.0f) * s);
-    if (item.kind != ItemKind::Key || !focused) frame(f.items, r, focused ? kGold : kEdge, t);
+    skinned(f.items, r, focused && item.kind != ItemKind::Key);
     const Color textColor = item.conflict ? kConflict : kText;
     const float px = 20 * s;
     const bool centred = item.kind == ItemKind::Link || item.kind == ItemKind::Command;
@@ -95,8 +103,7 @@ OptionsFrame layoutOptions(const OptionsModel& model, const CanvasMapping& m) {
         const ScreenRect cell{r.x + r.w - (static_cast<float>(kSlots - slot)) * (cellW + 8 * s),
                               r.y + 4 * s, cellW, r.h - 8 * s};
         const bool here = focused && model.slot() == slot;
-        rect(f.items, cell, here ? kFocusFace : Color{0.25f, 0.27f, 0.31f, 1});
-        frame(f.items, cell, here ? kGold : kEdge, std::max(1.0f, (here ? 2.0f : 1.0f) * s));
+        skinned(f.items, cell, here);
         std::string key = slot == 0 ? item.value : item.second;
         if (here && model.capturing()) key = "…";
         label(f.items, cell, key.empty() ? "—" : key, 18 * s, key.empty() ? kMuted : textColor,

@@ -22,6 +22,7 @@ namespace {
 using engine::Color;
 
 constexpr Color kMenuBackground{0.07f, 0.08f, 0.11f, 1};
+constexpr float kReliefDistance = 30;  // metres
 constexpr Color kButtonBase{0.17f, 0.20f, 0.27f, 1};
 // The button skin's pictures (scripts/make_textures.py): square, with corners of this many
 // pixels kept at their own size.
@@ -81,6 +82,12 @@ out vec3 vLocalNormal;
 #elif TEXTURED
 out vec2 vUv;
 #endif
+#if RELIEF
+out vec3 vTangent;
+out vec3 vBitangent;
+out vec3 vFaceNormal;
+out vec3 vToEye;
+#endif
 LAMP_FUNCTION
 void main() {
 #if SKINNED
@@ -98,8 +105,12 @@ void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
   vec3 n = normalize(uNormalMat * aNormal);
 #endif
-#if LIT
+#if LIT && RELIEF
+  vLight = vec3(0.0);  // the sun and sky are lit per pixel, off the relief
+#elif LIT
   vLight = uAmbient * (0.75 + 0.25 * n.y) + uSun * max(dot(n, uToSun), 0.0);
+#endif
+#if LIT
 #if VERTEX_LAMPS > 0
   for (int i = 0; i < VERTEX_LAMPS; ++i) vLight += lamp(i, w.xyz, n);
 #endif
@@ -119,7 +130,16 @@ void main() {
   vLocalNormal = aNormal;
 #else
   vec3 a = abs(aNormal);
-  vUv = a.x >= a.y && a.x >= a.z ? p.zy : (a.y >= a.z ? p.xz : p.xy);
+  bool sideX = a.x >= a.y && a.x >= a.z, sideY = !sideX && a.y >= a.z;
+  vUv = sideX ? p.zy : (sideY ? p.xz : p.xy);
+#if RELIEF
+  // The directions the picture's u and v run in on this face, in the world.
+  mat3 toWorld = mat3(uModel);
+  vTangent = toWorld * (sideX ? vec3(0.0, 0.0, 1.0) : vec3(1.0, 0.0, 0.0));
+  vBitangent = toWorld * (sideY ? vec3(0.0, 0.0, 1.0) : vec3(0.0, 1.0, 0.0));
+  vFaceNormal = n;
+  vToEye = uEye - w.xyz;
+#endif
 #endif
 #endif
   gl_Position = uViewProj * w;
@@ -165,6 +185,16 @@ in vec3 vLocalNormal;
 #elif TEXTURED
 in vec2 vUv;
 #endif
+#if RELIEF
+uniform sampler2D uRelief;
+uniform vec3 uToSun;
+uniform vec3 uSun;
+uniform vec3 uAmbient;
+in vec3 vTangent;
+in vec3 vBitangent;
+in vec3 vFaceNormal;
+in vec3 vToEye;
+#endif
 out vec4 fragColor;
 LAMP_FUNCTION
 void main() {
@@ -184,11 +214,28 @@ void main() {
 #endif
 #if LIT
   vec3 light = vLight;
-#if PIXEL_LAMPS > 0
+#if RELIEF
+  // The surface's own normal from its relief; rougher surfaces shine less and wider.
+  vec4 relief = texture(uRelief, vUv);
+  vec3 t = relief.xyz * 2.0 - 1.0;
+  vec3 n = normalize(normalize(vTangent) * t.x + normalize(vBitangent) * t.y +
+                     normalize(vFaceNormal) * t.z);
+  float facing = max(dot(n, uToSun), 0.0);
+  light += uAmbient * (0.75 + 0.25 * n.y) + uSun * facing;
+  vec3 halfway = normalize(uToSun + normalize(vToEye));
+  float gloss = 1.0 - relief.a;
+  vec3 shine = uSun * (gloss * gloss * 0.6) * pow(max(dot(n, halfway), 0.0), 4.0 + 60.0 * gloss) *
+               step(0.0, facing);
+#elif PIXEL_LAMPS > 0
   vec3 n = normalize(vNormal);
+#endif
+#if PIXEL_LAMPS > 0
   for (int i = VERTEX_LAMPS; i < LAMPS; ++i) light += lamp(i, vWorld, n);
 #endif
   vec3 colour = base.rgb * light + uEmission;
+#if RELIEF
+  colour += shine;
+#endif
 #else
   vec3 colour = base.rgb + uEmission;
 #endif
@@ -222,7 +269,8 @@ std::string variantSource(const char* body, int variant, bool instanced, bool sk
                   std::to_string(kFigureParts) + "\n";
   for (const auto& [bit, name] :
        {std::pair{MeshVariant::Textured, "TEXTURED"}, std::pair{MeshVariant::Curved, "CURVED"},
-        std::pair{MeshVariant::Lit, "LIT"}, std::pair{MeshVariant::Fog, "FOG"}})
+        std::pair{MeshVariant::Lit, "LIT"}, std::pair{MeshVariant::Fog, "FOG"},
+        std::pair{MeshVariant::Relief, "RELIEF"}})
     s += std::string("#define ") + name + ((variant & bit) ? " 1\n" : " 0\n");
   const int vertex = vertexLampsOf(variant), pixel = pixelLampsOf(variant);
   s += "#define VERTEX_LAMPS " + std::to_string(vertex) + "\n#define PIXEL_LAMPS " +
@@ -600,16 +648,18 @@ void Renderer::draw(const engine::Engine& engine, const UiFrame& ui, const Point
     // The opaque world first, nearest first, then the sky behind it: software rasterizers skip
     // the shading of every hidden pixel.
     drawItems(view_.items, view_.view, view_.projection, true, Pass::Opaque);
-    drawFigures(view_);
+    drawFigures(view_.figures, view_.view, view_.projection, true);
     drawTerrains(vp);
     drawSky(vp);
     drawItems(view_.items, view_.view, view_.projection, true, Pass::SeeThrough);
-    drawSprites(view_);
+    drawSprites(view_.sprites, view_.view, view_.projection, view_.eye);
     drawLines(view_, vp);
     // The weapon: its own depth range, lit by the same sun turned into the camera's frame.
     glClear(GL_DEPTH_BUFFER_BIT);
-    drawItems(view_.viewModel, glm::scale(glm::mat4(1), {1, 1, -1}), view_.viewModelProjection,
-              false, Pass::Both);
+    const glm::mat4 cameraSpace = glm::scale(glm::mat4(1), {1, 1, -1});
+    drawItems(view_.viewModel, cameraSpace, view_.viewModelProjection, false, Pass::Both);
+    drawFigures(view_.viewFigures, cameraSpace, view_.viewModelProjection, false);
+    drawSprites(view_.viewSprites, cameraSpace, view_.viewModelProjection, glm::vec3(0));
     if (sw != w || sh != h) {
       glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -759,9 +809,11 @@ Renderer::MeshProgram& Renderer::buildProgram(MeshProgram& p, int variant, bool 
   p.lightColor = loc(id, "uLightColor[0]");
   p.tex = loc(id, "uTex");
   p.joints = loc(id, "uJoints[0]");
+  p.relief = loc(id, "uRelief");
   p.parts = loc(id, "uParts[0]");
   glUseProgram(id);
   glUniform1i(p.tex, 0);
+  glUniform1i(p.relief, 1);
   return p;
 }
 
@@ -828,7 +880,12 @@ void Renderer::drawItems(const std::vector<DrawItem>& items, const glm::mat4& vi
       const GlTexture* tex =
           item.material.texture.empty() ? nullptr : &textures_->get(item.material.texture, true);
       const bool textured = tex && tex->id;
-      const int variant = meshVariant(d, textured, fog);
+      // Relief shows only up close; far off it would cost as much and show nothing.
+      const GlTexture* relief =
+          textured && d.distance - boundsOf(d.transform).radius < kReliefDistance
+              ? textures_->relief(item.material.texture)
+              : nullptr;
+      const int variant = meshVariant(d, textured, fog, relief != nullptr);
       if (pass == 0 && instanceable(d, variant)) {
         instances_.push_back({d.transform, item.material.color});
         continue;
@@ -845,6 +902,10 @@ void Renderer::drawItems(const std::vector<DrawItem>& items, const glm::mat4& vi
       glUniform4fv(p.color, 1, glm::value_ptr(item.material.color));
       glUniform3fv(p.emission, 1, glm::value_ptr(item.material.emission));
       if (textured) {
+        if (variant & MeshVariant::Relief) {
+          glActiveTexture(GL_TEXTURE1);
+          glBindTexture(GL_TEXTURE_2D, relief->id);
+        }
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, tex->id);
         glUniform1f(p.tiling, item.material.tiling);
@@ -963,17 +1024,22 @@ const Renderer::GpuMesh* Renderer::skinnedMesh(const std::string& path) {
   return it->second.vao ? &it->second : nullptr;
 }
 
-void Renderer::drawFigures(const SceneView& v) {
-  if (v.figures.empty()) return;
+void Renderer::drawFigures(const std::vector<FigureItem>& figures, const glm::mat4& view,
+                           const glm::mat4& projection, bool world) {
+  if (figures.empty()) return;
+  const SceneView& v = view_;
   ++passCount_;
   PassUniforms u;
-  u.viewProj = v.projection * v.view;
-  u.toSun = v.lights.toSun;
+  u.viewProj = projection * view;
+  // The weapon in hand is in camera space: the sun is turned into it, lamps and fog stay out.
+  u.toSun = world ? v.lights.toSun
+                  : glm::normalize(glm::vec3(glm::scale(glm::mat4(1), {1, 1, -1}) * v.view *
+                                             glm::vec4(v.lights.toSun, 0)));
   u.sun = v.lights.sun;
-  u.ambient = v.lights.ambient;
-  u.eye = v.eye;
+  u.ambient = world ? v.lights.ambient : v.lights.ambient * 1.3f + glm::vec3(0.05f);
+  u.eye = world ? v.eye : glm::vec3(0);
   u.fogColor = v.environment.fog;
-  const bool fog = v.environment.fogEnd > v.environment.fogStart;
+  const bool fog = world && v.environment.fogEnd > v.environment.fogStart;
   if (fog) u.fog = {v.environment.fogStart, 1.0f / (v.environment.fogEnd - v.environment.fogStart)};
   const Frustum frustum(u.viewProj);
   glEnable(GL_DEPTH_TEST);
@@ -982,10 +1048,10 @@ void Renderer::drawFigures(const SceneView& v) {
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);
-  for (const FigureItem& f : v.figures) {
+  for (const FigureItem& f : figures) {
     const Bounds b{glm::vec3(f.transform * glm::vec4(0, 0, 0, 1)) + glm::vec3(0, 0.9f, 0),
                    f.radius};
-    if (!frustum.sees(b)) continue;
+    if (world && !frustum.sees(b)) continue;
     const GpuMesh* g = skinnedMesh(f.model);
     if (!g || f.joints.empty()) continue;
     // People are small: every lamp that reaches one lights it per vertex.
@@ -993,7 +1059,7 @@ void Renderer::drawFigures(const SceneView& v) {
     std::array<glm::vec3, SceneLights::kMaxLights> colour{};
     std::size_t n = 0;
     for (const LightSource& l : v.lights.lights)
-      if (n < pos.size() && reaches(l, b)) {
+      if (world && n < pos.size() && reaches(l, b)) {
         pos[n] = {l.position, l.range};
         dir[n] = {l.direction, l.cosHalfAngle};
         colour[n++] = l.color;
@@ -1023,24 +1089,38 @@ void Renderer::drawFigures(const SceneView& v) {
   glDisable(GL_CULL_FACE);
 }
 
-void Renderer::drawSprites(const SceneView& v) {
-  if (v.sprites.empty()) return;
+void Renderer::drawSprites(const std::vector<Sprite>& sprites, const glm::mat4& view,
+                           const glm::mat4& projection, glm::vec3 eye) {
+  if (sprites.empty()) return;
   // Far to near, so each covers what is behind it.
   spriteOrder_.clear();
-  for (std::size_t i = 0; i < v.sprites.size(); ++i) spriteOrder_.push_back(i);
+  for (std::size_t i = 0; i < sprites.size(); ++i) spriteOrder_.push_back(i);
   std::sort(spriteOrder_.begin(), spriteOrder_.end(), [&](std::size_t a, std::size_t b) {
-    return glm::length(v.sprites[a].position - v.eye) > glm::length(v.sprites[b].position - v.eye);
+    return glm::length(sprites[a].position - eye) > glm::length(sprites[b].position - eye);
   });
   // The camera's right and up in the world: the corners of every picture lie along them.
-  const glm::mat4 inverseView = glm::inverse(v.view);
+  const glm::mat4 inverseView = glm::inverse(view);
   const glm::vec3 right = glm::vec3(inverseView[0]), up = glm::vec3(inverseView[1]);
   spriteVertices_.clear();
   for (std::size_t i : spriteOrder_) {
-    const Sprite& s = v.sprites[i];
-    const float c = std::cos(s.spin) * s.size * 0.5f, n = std::sin(s.spin) * s.size * 0.5f;
-    const glm::vec3 a = right * c + up * n, b = up * c - right * n;
-    const glm::vec3 corner[4] = {s.position - a - b, s.position + a - b, s.position + a + b,
-                                 s.position - a + b};
+    const Sprite& s = sprites[i];
+    glm::vec3 a, b, centre = s.position;
+    if (s.flat) {
+      a = glm::vec3(s.size * 0.5f, 0, 0);
+      b = glm::vec3(0, 0, s.size * 0.5f);
+    } else if (s.along != glm::vec3(0)) {
+      // A streak: its length along `along`, its width across it, turned to face the eye.
+      const glm::vec3 across = glm::cross(s.along, eye - s.position);
+      const float l = glm::length(across);
+      a = (l > 1e-6f ? across / l : right) * (s.size * 0.5f);
+      b = s.along * 0.5f;
+      centre += b;
+    } else {
+      const float c = std::cos(s.spin) * s.size * 0.5f, n = std::sin(s.spin) * s.size * 0.5f;
+      a = right * c + up * n;
+      b = up * c - right * n;
+    }
+    const glm::vec3 corner[4] = {centre - a - b, centre + a - b, centre + a + b, centre - a + b};
     const glm::vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     for (int k : {0, 1, 2, 0, 2, 3}) spriteVertices_.push_back({corner[k], uv[k], s.color});
   }
@@ -1051,7 +1131,7 @@ void Renderer::drawSprites(const SceneView& v) {
   glEnable(GL_BLEND);
   glUseProgram(spriteProgram_);
   glUniformMatrix4fv(loc(spriteProgram_, "uViewProj"), 1, GL_FALSE,
-                     glm::value_ptr(v.projection * v.view));
+                     glm::value_ptr(projection * view));
   glUniform1i(loc(spriteProgram_, "uTex"), 0);
   glBindVertexArray(spriteVao_);
   glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
@@ -1062,10 +1142,10 @@ void Renderer::drawSprites(const SceneView& v) {
   // One draw for each run of sprites with the same picture and blending.
   std::size_t first = 0;
   while (first < spriteOrder_.size()) {
-    const Sprite& s = v.sprites[spriteOrder_[first]];
+    const Sprite& s = sprites[spriteOrder_[first]];
     std::size_t last = first + 1;
-    while (last < spriteOrder_.size() && v.sprites[spriteOrder_[last]].picture == s.picture &&
-           v.sprites[spriteOrder_[last]].additive == s.additive)
+    while (last < spriteOrder_.size() && sprites[spriteOrder_[last]].picture == s.picture &&
+           sprites[spriteOrder_[last]].additive == s.additive)
       ++last;
     const GlTexture& tex = textures_->get(std::string(s.picture), false);
     glBindTexture(GL_TEXTURE_2D, tex.id ? tex.id : whiteTexture());

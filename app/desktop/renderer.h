@@ -83,7 +83,7 @@ class Renderer {
     GLint model = -1, normalMat = -1, viewProj = -1, color = -1, emission = -1, tiling = -1,
           size = -1, pieceScale = -1, pieceOffset = -1, toSun = -1, sun = -1, ambient = -1,
           eye = -1, fogColor = -1, fog = -1, lightPos = -1, lightDir = -1, lightColor = -1,
-          tex = -1, joints = -1, parts = -1;
+          tex = -1, joints = -1, parts = -1, relief = -1;
     unsigned pass = 0;  // the drawItems call its pass-wide uniforms were set for
   };
   // What every draw of one drawItems call shares.
@@ -114,10 +114,12 @@ class Renderer {
                  const glm::mat4& projection, bool world, Pass which);
   void drawLines(const SceneView& v, const glm::mat4& viewProjection);
   // People: skinned on the GPU, lit by the sun, ambient light and the lamps that reach them.
-  void drawFigures(const SceneView& v);
+  void drawFigures(const std::vector<FigureItem>& figures, const glm::mat4& view,
+                   const glm::mat4& projection, bool world);
   const GpuMesh* skinnedMesh(const std::string& path);
   // Particles: blended pictures facing the camera, after the see-through world.
-  void drawSprites(const SceneView& v);
+  void drawSprites(const std::vector<Sprite>& sprites, const glm::mat4& view,
+                   const glm::mat4& projection, glm::vec3 eye);
   GLuint whiteTexture();  // for a sprite whose picture is missing
   void prepareTarget(int w, int h, int sw, int sh);
   void drawUi(const UiFrame& ui, const Pointer& pointer, int w, int h);

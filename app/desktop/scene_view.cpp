@@ -179,6 +179,11 @@ glm::vec4 debugColor(const engine::Collider& c) {
   return {0.3f, 1.0f, 0.9f, 1};
 }
 
+constexpr float kFlashTime = 0.06f;     // a muzzle flash shows this long
+constexpr float kTracerTime = 0.06f;    // and a tracer...
+constexpr float kTracerSpeed = 250.0f;  // ...racing off at this many metres a second
+constexpr float kShellTime = 0.6f;      // a spent case falls this long
+
 constexpr std::string_view kFire = "sprites/fire", kSpark = "sprites/spark",
                            kSmoke = "sprites/smoke", kDust = "sprites/dust",
                            kBlood = "sprites/blood";
@@ -269,6 +274,18 @@ void SceneViewBuilder::addFigure(const kit::Figure& f, SceneView& out) {
   item.transform = glm::scale(feet, glm::vec3(model->height > 0 ? tall / model->height : 1.0f));
   item.radius = tall * 0.75f;
   model->skinMatrices(pose_, item.joints);
+  // A soft shadow on the ground under it, where the sun is up: the hips' place, whether it
+  // stands or lies.
+  if (out.lights.sun != glm::vec3(0)) {
+    Sprite shadow;
+    const glm::vec3 hips = glm::vec3(item.transform * item.joints[0] * glm::vec4(0, 0.95f, 0, 1));
+    shadow.position = {hips.x, f.feet.y + 0.02f, hips.z};
+    shadow.size = tall * (f.clip.clip == "die" ? 1.3f : 0.75f);
+    shadow.color = {1, 1, 1, 0.55f};
+    shadow.picture = "sprites/shadow";
+    shadow.flat = true;
+    out.sprites.push_back(shadow);
+  }
   kit::CharacterLook plain;
   const kit::CharacterLook& l = look ? *look : plain;
   // Hair of one of a few shades, the same for a character every run.
@@ -520,31 +537,32 @@ SceneView SceneViewBuilder::build(const engine::Engine& e, int width, int height
         }
         break;
       }
-    if (!weapon->unarmed) {
-      const ViewModelPose pose = poseViewModel(in);
-      for (const BodyPart& part : pose.parts) {
-        DrawItem item;
-        item.transform = part.transform;
-        item.material.color = part.color;
-        out.viewModel.push_back(std::move(item));
-      }
-      if (pose.flash) {
-        DrawItem flash;
-        flash.shape = Shape::Sphere;
-        flash.transform = glm::scale(glm::translate(glm::mat4(1), pose.muzzle), glm::vec3(0.07f));
-        flash.material.color = {1.0f, 0.85f, 0.4f, 1};
-        flash.material.emission = {1.0f, 0.8f, 0.35f};
-        flash.material.unlit = true;
-        out.viewModel.push_back(flash);
-        // The flash lights what is near for a moment.
-        LightSource l;
-        l.position = out.eye + glm::vec3(glm::inverse(out.view) * glm::vec4(0, 0, -1, 0));
-        l.color = {1.6f, 1.2f, 0.6f};
-        l.range = 6;
-        out.lights.lights.insert(out.lights.lights.begin(), l);
-        if (out.lights.lights.size() > SceneLights::kMaxLights) out.lights.lights.pop_back();
+    if (weapon != weapon_.get()) {
+      weapon_ = weapon;
+      drawnAt_ = now;
+    }
+    in.sinceDrawn = now - drawnAt_;
+    if (weapon->shootStartTime > lastShot_ + 1e-4f) {
+      lastShot_ = weapon->shootStartTime;
+      if (in.kind != WeaponKind::Knife) {
+        shells_[nextShell_] = lastShot_;
+        nextShell_ = (nextShell_ + 1) % shells_.size();
       }
     }
+    if (!weapon->unarmed) addViewModel(in, now, out);
+  } else {
+    weapon_ = nullptr;
+  }
+  // Shots of the people: a flash at the muzzle and a tracer racing off ahead.
+  for (const kit::Figure& f : figures) {
+    const kit::ClipPlay& shot = f.upperWeight > 0 ? f.upper : f.clip;
+    if (shot.clip != "fire" || shot.time > kTracerTime || viewer.count(f.object)) continue;
+    const glm::vec3 ahead{std::sin(f.yaw), 0, std::cos(f.yaw)};
+    const glm::vec3 right{ahead.z, 0, -ahead.x};
+    const float tall = f.look ? f.look->height / 1.8f : 1.0f;
+    const glm::vec3 muzzle =
+        v3(f.feet) + glm::vec3(0, 1.42f * tall, 0) + ahead * 0.75f * tall + right * 0.12f * tall;
+    addShot(muzzle, ahead, shot.time, out);
   }
   if (auto* registry = e.findComponent<kit::NPCRegistry>()) {
     marks_.clear();
@@ -552,6 +570,96 @@ SceneView SceneViewBuilder::build(const engine::Engine& e, int width, int height
     for (const kit::NPCMark& m : marks_) addMark(out, m);
   }
   return out;
+}
+
+void SceneViewBuilder::addShot(glm::vec3 muzzle, glm::vec3 ahead, float since, SceneView& out,
+                               bool withFlash) {
+  if (withFlash && since < kFlashTime) {
+    Sprite flash;
+    flash.position = muzzle;
+    flash.size = 0.35f;
+    flash.color = {1, 0.9f, 0.7f, 1};
+    flash.picture = "sprites/flash";
+    flash.additive = true;
+    flash.spin = since * 97;
+    out.sprites.push_back(flash);
+  }
+  Sprite tracer;
+  tracer.position = muzzle + ahead * (2.5f + kTracerSpeed * since);
+  tracer.along = ahead * 3.0f;
+  tracer.size = 0.04f;
+  tracer.color = {1, 0.85f, 0.55f, 0.9f};
+  tracer.picture = "sprites/spark";
+  tracer.additive = true;
+  out.sprites.push_back(tracer);
+}
+
+void SceneViewBuilder::addViewModel(const ViewModelInputs& in, float now, SceneView& out) {
+  const ViewModelPose pose = poseViewModel(in);
+  const SkinnedModel* model = models_.get(weaponModel(in.kind));
+  if (model) {
+    FigureItem item;
+    item.model = weaponModel(in.kind);
+    item.transform = pose.transform;
+    item.radius = 0.8f;
+    pose_ = model->restPose();
+    for (std::size_t j = 0; j < model->joints.size(); ++j) {
+      const std::string& name = model->joints[j].name;
+      if (name == "slide") pose_[j].translation += pose.pieces.slide;
+      if (name == "magazine") {
+        pose_[j].translation += pose.pieces.magazine;
+        if (!pose.pieces.magazineShown) pose_[j].scale = glm::vec3(0);
+      }
+      if (name == "support") pose_[j].translation += pose.pieces.support;
+    }
+    model->skinMatrices(pose_, item.joints);
+    const auto part = [&item](FigurePart p) -> glm::vec4& {
+      return item.parts[static_cast<std::size_t>(p)];
+    };
+    part(FigurePart::Skin) = {0.80f, 0.63f, 0.50f, 1};
+    part(FigurePart::Shirt) = {0.28f, 0.33f, 0.22f, 1};  // the sleeve
+    part(FigurePart::Boots) = {0.72f, 0.74f, 0.78f, 1};  // bright steel
+    part(FigurePart::Gear) = {0.17f, 0.165f, 0.16f, 1};  // the furniture
+    part(FigurePart::Metal) = {0.30f, 0.31f, 0.34f, 1};  // gunmetal
+    part(FigurePart::Dark) = {0.06f, 0.06f, 0.07f, 1};
+    out.viewFigures.push_back(std::move(item));
+  }
+  // Spent cases, thrown out to the right and falling.
+  for (const float at : shells_) {
+    const float t = now - at;
+    if (t < 0 || t > kShellTime) continue;
+    const glm::vec3 p =
+        pose.ejection + pose.ejectSide * (1.1f * t) + glm::vec3(0, -3.5f * t * t, 0);
+    DrawItem shell;
+    shell.shape = Shape::Cylinder;
+    shell.transform = glm::scale(glm::rotate(glm::translate(glm::mat4(1), p), 1.5f + 18 * t,
+                                             glm::normalize(glm::vec3(0.3f, 0.2f, 1))),
+                                 {0.007f, 0.02f, 0.007f});
+    shell.material.color = {0.85f, 0.62f, 0.25f, 1};
+    out.viewModel.push_back(shell);
+  }
+  if (pose.flash) {
+    Sprite flash;
+    flash.position = pose.muzzle + glm::vec3(0, 0, 0.03f);
+    flash.size = in.kind == WeaponKind::Rifle ? 0.2f : 0.14f;
+    flash.color = {1, 0.92f, 0.75f, 1};
+    flash.picture = "sprites/flash";
+    flash.additive = true;
+    flash.spin = pose.flashSpin;
+    out.viewSprites.push_back(flash);
+    // The flash lights what is near for a moment.
+    LightSource l;
+    l.position = out.eye + glm::vec3(glm::inverse(out.view) * glm::vec4(0, 0, -1, 0));
+    l.color = {1.6f, 1.2f, 0.6f};
+    l.range = 6;
+    out.lights.lights.insert(out.lights.lights.begin(), l);
+    if (out.lights.lights.size() > SceneLights::kMaxLights) out.lights.lights.pop_back();
+    // And a tracer goes out from the sights, ahead of the camera.
+    const glm::mat4 toWorld = glm::inverse(out.view);
+    const glm::vec3 ahead = -glm::normalize(glm::vec3(toWorld[2]));
+    addShot(out.eye + glm::vec3(toWorld * glm::vec4(0.08f, -0.1f, 0, 0)), ahead, in.sinceShot, out,
+            false);
+  }
 }
 
 }  // namespace desktop

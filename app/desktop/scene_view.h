@@ -18,6 +18,11 @@
 #include "platform/engine/engine.h"
 #include "skinned_model.h"
 #include "terrain_mesh.h"
+#include "view_model.h"
+
+namespace kit {
+class WeaponBehavior;
+}
 
 namespace desktop {
 
@@ -52,6 +57,8 @@ struct Sprite {
   std::string_view picture;  // resource path, as a material's texture
   bool additive = false;
   float spin = 0;
+  glm::vec3 along{0};  // non-zero: a streak this long and this way (a tracer), `size` wide
+  bool flat = false;   // lying on the ground, facing up (a shadow), not facing the camera
 };
 
 // The pictures particles are drawn as when their system names none, chosen by its look.
@@ -96,10 +103,12 @@ struct SceneView {
   glm::mat4 view{1}, projection{1};
   Environment environment;
   SceneLights lights;
-  std::vector<DrawItem> items;      // world space
-  std::vector<FigureItem> figures;  // world space, people
-  std::vector<Sprite> sprites;      // world space, particles
-  std::vector<DrawItem> viewModel;  // camera space (x right, y up, z ahead), drawn on top
+  std::vector<DrawItem> items;          // world space
+  std::vector<FigureItem> figures;      // world space, people
+  std::vector<Sprite> sprites;          // world space, particles
+  std::vector<DrawItem> viewModel;      // camera space (x right, y up, z ahead), drawn on top
+  std::vector<FigureItem> viewFigures;  // camera space: the weapon in hand
+  std::vector<Sprite> viewSprites;      // camera space: its muzzle flash
   glm::mat4 viewModelProjection{1};
   std::vector<TerrainItem> terrains;
   std::vector<DebugLine> lines;  // world space
@@ -136,9 +145,17 @@ class SceneViewBuilder {
 
  private:
   void addFigure(const kit::Figure& f, SceneView& out);
+  void addViewModel(const ViewModelInputs& in, float now, SceneView& out);
+  // A shot from `muzzle` going `ahead` (unit), `since` seconds ago: its flash and tracer.
+  void addShot(glm::vec3 muzzle, glm::vec3 ahead, float since, SceneView& out,
+               bool withFlash = true);
   kit::CharacterAnimator animator_;
   SkinnedModels models_;
   Pose pose_, layer_;
+  engine::Ref<kit::WeaponBehavior> weapon_;  // in hand last frame
+  float drawnAt_ = -1e9f, lastShot_ = -1e9f;
+  std::array<float, 6> shells_{-1e9f, -1e9f, -1e9f, -1e9f, -1e9f, -1e9f};  // shot times
+  std::size_t nextShell_ = 0;
   std::vector<kit::NPCMark> marks_;  // the characters' marks, kept between frames
   float lastTime_ = 0;
   glm::vec3 lastEye_{0};

@@ -55,6 +55,7 @@ Session::Session(const SessionOptions& o) {
 
   host_ = std::make_shared<DesktopHost>(e);
   e.setService<host::HostActivity>(host_);
+  e.setService<host::RewardedVideoPlayer>(host_);
   e.setShell(std::make_shared<DesktopShell>(o.opensPages));
   ads_ = std::make_shared<DesktopAds>();
   e.setService<ads::AdService>(ads_);

@@ -70,7 +70,9 @@ TextRenderer::TextRenderer(UiPainter& painter) : painter_(painter) {
 }
 
 TextRenderer::~TextRenderer() {
-  for (auto& [key, c] : cache_) glDeleteTextures(1, &c.texture);
+  for (auto& [px, strings] : cache_)
+    for (auto& [text, c] : strings)
+      if (c.texture) glDeleteTextures(1, &c.texture);
   for (auto& [px, f] : fonts_) TTF_CloseFont(f);
   TTF_Quit();
 }
@@ -87,21 +89,32 @@ TTF_Font* TextRenderer::font(int px) {
   return f;
 }
 
+TextRenderer::Cached& TextRenderer::entry(int size, const std::string& text) {
+  Strings& strings = cache_[size];
+  auto it = strings.find(std::string_view(text));
+  if (it == strings.end()) it = strings.emplace(text, Cached{}).first;
+  it->second.lastUsed = frame_;
+  return it->second;
+}
+
 engine::Vec2 TextRenderer::measure(const std::string& text, float px) {
   const int size = pixelSize(px);
+  Cached& c = entry(size, text);
+  if (c.measured) return c.size;
   TTF_Font* f = font(size);
   int w = 0, h = size;
   if (f && !text.empty()) TTF_SizeUTF8(f, text.c_str(), &w, &h);
   if (f && text.empty()) h = TTF_FontHeight(f);
-  return {static_cast<float>(w), static_cast<float>(h)};
+  c.size = {static_cast<float>(w), static_cast<float>(h)};
+  c.measured = true;
+  return c.size;
 }
 
 void TextRenderer::draw(const std::string& text, float px, float x, float y, engine::Color color) {
   if (text.empty() || color.a <= 0) return;
   const int size = pixelSize(px);
-  auto key = std::pair{size, text};
-  auto it = cache_.find(key);
-  if (it == cache_.end()) {
+  Cached& c = entry(size, text);
+  if (!c.texture) {
     TTF_Font* f = font(size);
     if (!f) return;
     // Rendered white once; the colour is applied per draw.
@@ -115,12 +128,11 @@ void TextRenderer::draw(const std::string& text, float px, float x, float y, eng
       std::memcpy(tight.data() + static_cast<std::size_t>(row * rgba->w * 4),
                   static_cast<unsigned char*>(rgba->pixels) + row * rgba->pitch,
                   static_cast<std::size_t>(rgba->w * 4));
-    Cached c{uploadRgba(tight.data(), rgba->w, rgba->h, false), rgba->w, rgba->h, frame_};
+    c.texture = uploadRgba(tight.data(), rgba->w, rgba->h, false);
+    c.w = rgba->w;
+    c.h = rgba->h;
     SDL_FreeSurface(rgba);
-    it = cache_.emplace(std::move(key), c).first;
   }
-  Cached& c = it->second;
-  c.lastUsed = frame_;
   painter_.image({std::round(x), std::round(y), static_cast<float>(c.w), static_cast<float>(c.h)},
                  c.texture, color);
 }
@@ -128,14 +140,13 @@ void TextRenderer::draw(const std::string& text, float px, float x, float y, eng
 void TextRenderer::endFrame() {
   ++frame_;
   if (frame_ % 60 != 0) return;
-  for (auto it = cache_.begin(); it != cache_.end();) {
-    if (frame_ - it->second.lastUsed > kKeepFrames) {
-      glDeleteTextures(1, &it->second.texture);
-      it = cache_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  for (auto& [px, strings] : cache_)
+    std::erase_if(strings, [this](const auto& item) {
+      const Cached& c = item.second;
+      if (frame_ - c.lastUsed <= kKeepFrames) return false;
+      if (c.texture) glDeleteTextures(1, &c.texture);
+      return true;
+    });
 }
 
 }  // namespace desktop

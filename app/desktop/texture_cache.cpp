@@ -40,6 +40,16 @@ std::filesystem::path TextureCache::fileFor(const std::string& path) const {
   return p;
 }
 
+const GlTexture* TextureCache::relief(const std::string& path) {
+  const std::string name = path + "_n";
+  if (!cache_.count("r:" + name) && !std::filesystem::exists(fileFor(name))) {
+    cache_.emplace("r:" + name, GlTexture{});
+    return nullptr;
+  }
+  const GlTexture& t = get(name, true);
+  return t.id ? &t : nullptr;
+}
+
 const GlTexture& TextureCache::get(const std::string& path, bool repeat) {
   const std::string key = (repeat ? "r:" : "c:") + path;
   if (auto it = cache_.find(key); it != cache_.end()) return it->second;

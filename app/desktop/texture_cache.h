@@ -28,6 +28,9 @@ class TextureCache {
   const GlTexture& get(const std::string& path, bool repeat);
   // What was wrong with each picture that could not be used.
   const std::vector<std::string>& missing() const { return missing_; }
+  // The relief of a surface's picture ("<path>_n": its normal, roughness in alpha), or null
+  // where it has none; tiled as the picture is.
+  const GlTexture* relief(const std::string& path);
   // The file a resource path names.
   std::filesystem::path fileFor(const std::string& path) const;
 

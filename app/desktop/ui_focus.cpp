@@ -63,18 +63,30 @@ bool UiFocus::update(const UiFrame& ui, std::optional<ScreenRect> entry) {
   places_ = std::move(sortedPlaces);
   buttons_ = std::move(sortedButtons);
   bool appeared = false;
+  int shownFirst = -1;  // a safe choice that showed this frame (its panel opened): its index
   std::vector<const engine::Button*> now;
-  for (const auto& b : buttons_) {
+  for (std::size_t i = 0; i < buttons_.size(); ++i) {
+    const engine::Button* b = buttons_[i].get();
     if (!b) continue;
-    now.push_back(b.get());
-    if (std::ranges::find(last_, b.get()) == last_.end()) appeared = true;
+    now.push_back(b);
+    if (std::ranges::find(last_, b) != last_.end()) continue;
+    appeared = true;
+    if (places_[i].first &&
+        (shownFirst < 0 ||
+         places_[i].button > places_[static_cast<std::size_t>(shownFirst)].button))
+      shownFirst = static_cast<int>(i);
   }
   last_ = std::move(now);
-  if (current() < 0) {
+  // A panel that opens (its safe choice shows now) takes the focus from whatever had it, the
+  // options button included; a panel that closes hands it to the safe choice of what shows.
+  if (shownFirst >= 0) {
+    onEntry_ = false;
+    focused_ = buttons_[static_cast<std::size_t>(shownFirst)];
+    visible_ = !pointer_;
+  } else if (current() < 0) {
     onEntry_ = false;
     focused_ = nullptr;
-    // The panel that shows now starts on its safe choice; the topmost one's, where several are
-    // marked. A keyboard or pad player sees it lit at once.
+    // The topmost one's, where several are marked. A keyboard or pad player sees it lit at once.
     int top = -1;
     for (std::size_t i = 0; i < places_.size(); ++i)
       if (places_[i].first && places_[i].button > top) {

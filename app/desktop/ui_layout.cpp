@@ -46,6 +46,13 @@ int UiFrame::buttonAt(float x, float y) const {
   return -1;
 }
 
+float labelSize(int fontSize) {
+  static constexpr float kSteps[] = {20, 24, 28, 36, 48, 64};
+  for (float s : kSteps)
+    if (s >= static_cast<float>(fontSize)) return s;
+  return static_cast<float>(fontSize);
+}
+
 int UiFrame::scrollAt(float x, float y) const {
   for (int i = static_cast<int>(scrolls.size()) - 1; i >= 0; --i)
     if (scrolls[static_cast<std::size_t>(i)].scroll &&
@@ -293,7 +300,7 @@ class Layout {
     for (std::size_t i = 0; !t && i < o.children().size(); ++i)
       if (o.children()[i]->activeInHierarchy())
         t = enabledComponent<engine::Text>(*o.children()[i]);
-    return t ? measure_(t->text, static_cast<float>(t->fontSize)).x : 0;
+    return t ? measure_(t->text, labelSize(t->fontSize)).x : 0;
   }
 
   static std::vector<std::size_t> flowing(const std::vector<Child>& children) {
@@ -429,8 +436,8 @@ class Layout {
   // A text too wide for its box is broken into lines, stacked about the box's middle.
   void emitText(const engine::Text& text, const ScreenRect& r, Scale scale) {
     UiItem t{UiKind::Text, r, text.color};
-    t.fontPx =
-        std::max(d_.minFontPx, static_cast<float>(text.fontSize) * out_.mapping.scale * scale.y);
+    const float size = button_ >= 0 ? labelSize(text.fontSize) : static_cast<float>(text.fontSize);
+    t.fontPx = std::max(d_.minFontPx, size * out_.mapping.scale * scale.y);
     const std::vector<std::string> lines = wrapText(text.text, r.w, t.fontPx, measure_);
     const float lineH = t.fontPx * 1.25f;
     const float top = r.y + (r.h - lineH * static_cast<float>(lines.size())) / 2;

@@ -100,6 +100,11 @@ struct UiFrame {
   bool scrollReachable(int scroll) const;
 };
 
+// The type scale of button labels, in reference pixels: a label's size goes up to the next step,
+// and is at least the body size, so every button of a menu reads alike. Other texts keep the
+// size the scene gives them.
+float labelSize(int fontSize);
+
 // Size in window pixels of a text drawn at a pixel size.
 using MeasureText = std::function<engine::Vec2(const std::string& text, float px)>;
 

@@ -19,6 +19,7 @@ void registerPlayGame(engine::TypeRegistry& registry);
 void registerScrollViewHorizontalCenter(engine::TypeRegistry& registry);
 void registerSetUnlockLevel(engine::TypeRegistry& registry);
 void registerSetting(engine::TypeRegistry& registry);
+void registerDifficultySwitch(engine::TypeRegistry& registry);
 void registerUnlockLevels(engine::TypeRegistry& registry);
 void registerEndCredits(engine::TypeRegistry& registry);
 }  // namespace game
@@ -42,6 +43,7 @@ void registerFlowComponents(engine::TypeRegistry& registry) {
   registerScrollViewHorizontalCenter(registry);
   registerSetUnlockLevel(registry);
   registerSetting(registry);
+  registerDifficultySwitch(registry);
   registerUnlockLevels(registry);
   registerEndCredits(registry);
 }

@@ -62,4 +62,9 @@ inline constexpr std::array<int, 9> kAdPlacements{
     kAdMainMenu,     kAdMenuButton1,  kAdMenuButton2, kAdMenuButton3,   kAdLevelWon,
     kAdLevelOutcome, kAdUnlockButton, kAdExitDialog,  kAdMainMenuBanner};
 
+// ---- difficulty ----
+// The player's choice, kept under its key: it scales every level's own settings for normal.
+inline constexpr std::string_view kDifficultyKey = "difficulty";
+enum Difficulty : int { kEasy = 0, kNormal = 1, kHard = 2 };
+
 }  // namespace game::names

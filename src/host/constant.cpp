@@ -1,6 +1,7 @@
 #include "host/constant.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/type_registry.h"
+#include "platform/host/video_player.h"
 
 #include <type_traits>
 
@@ -157,6 +158,15 @@ void Constant::openVideo(std::function<void()> callback) {
   engine().log("openVideo");
   rewardEvent.removeAllListeners();
   rewardEvent.addListener(std::move(callback));
+  if (mode() == Mode::OffAndroid) {
+    // A front-end that shows the video grants when it has been watched.
+    if (auto* player = engine().service<host::RewardedVideoPlayer>()) {
+      player->play([e = &engine()] {
+        if (Constant* c = Constant::instance(*e).get()) c->rewardEvent.invoke();
+      });
+      return;
+    }
+  }
   if (mode() != Mode::Android) {
     rewardEvent.invoke();
     return;

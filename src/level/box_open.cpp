@@ -15,14 +15,15 @@ void registerBoxOpen(engine::TypeRegistry& registry) {
   });
 }
 
-// A switched-off group still has no children, so the reveal repeats every later frame.
+// A switched-off group still has no children, so the reveal repeats every later frame (its debug
+// line is written once).
 void BOXOPEN::update() {
   if (!enimies) return;
   if (enimies->childCount() > 0) {
-    engine().log("enimies group still has members");
+    debugLine_.log(engine(), "enimies group still has members");
     return;
   }
-  engine().log("NO CHILD FOUND!");
+  debugLine_.log(engine(), "NO CHILD FOUND!");
   level::setActive(box, true);
   level::setComponentEnabled<engine::BoxCollider>(player, true);
   level::setActive(enimies, false);

@@ -1,6 +1,7 @@
 #pragma once
 // Reveals a box once its enemy group has no members left, and switches on the box collider it
 // guards.
+#include "level/level_outcome.h"
 #include "platform/engine/component.h"
 
 namespace game {
@@ -12,6 +13,9 @@ class BOXOPEN : public engine::Component {
   engine::Ref<engine::Object> player;   // its box collider is switched on then
 
   void update() override;
+
+ private:
+  level::LineOnChange debugLine_;  // the group's state, logged when it changes
 };
 
 }  // namespace game

@@ -36,10 +36,10 @@ void finalcollider::update() {
   if (!zombies) return;
   // Only removal from the group counts: a deactivated enemy is still a child.
   if (zombies->childCount() > 0) {
-    engine().log("zombies group still has members");
+    debugLine_.log(engine(), "zombies group still has members");
     return;
   }
-  engine().log("NO CHILD FOUND!");
+  debugLine_.log(engine(), "NO CHILD FOUND!");
   level::setActive(levelcleared, true);
   level::setActive(onscreen, false);
   if (!addshow) {

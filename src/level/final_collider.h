@@ -1,6 +1,7 @@
 #pragma once
 // Wins the level once its enemy group has no members left. The panel goes up at once; play
 // runs on for one more second before the game freezes behind the advert.
+#include "level/level_outcome.h"
 #include "platform/engine/component.h"
 
 namespace game {
@@ -26,7 +27,8 @@ class finalcollider : public engine::Component {
   engine::Routine DoCheck();
 
  private:
-  bool outcomeLogged_ = false;  // the win reaches analytics once per level load
+  level::LineOnChange debugLine_;  // the group's state, logged when it changes
+  bool outcomeLogged_ = false;     // the win reaches analytics once per level load
 };
 
 }  // namespace game

@@ -22,10 +22,10 @@ void registerFriendDeath(engine::TypeRegistry& registry) {
 void frienddeath::update() {
   if (!friend_) return;
   if (friend_->childCount() > 0) {
-    engine().log("friend group still has members");
+    debugLine_.log(engine(), "friend group still has members");
     return;
   }
-  engine().log("NO CHILD FOUND!");
+  debugLine_.log(engine(), "NO CHILD FOUND!");
   level::setActive(levelfailed, true);
   level::setActive(onscreen, false);
   level::setActive(textdeath, true);

@@ -1,6 +1,7 @@
 #pragma once
 // Loses the level once the friendly group has no members left, with a message that the friend
 // died. Play runs on behind the panel for one second before the advert and the freeze.
+#include "level/level_outcome.h"
 #include "platform/engine/component.h"
 
 namespace game {
@@ -19,7 +20,8 @@ class frienddeath : public engine::Component {
   engine::Routine DoCheck();
 
  private:
-  bool outcomeLogged_ = false;  // the loss reaches analytics once per level load
+  level::LineOnChange debugLine_;  // the group's state, logged when it changes
+  bool outcomeLogged_ = false;     // the loss reaches analytics once per level load
 };
 
 }  // namespace game

@@ -27,6 +27,9 @@ void registerTimer(engine::TypeRegistry& registry);
 void registerCountdownBeep(engine::TypeRegistry& registry);
 void registerLevelBrief(engine::TypeRegistry& registry);
 void registerObjectiveHud(engine::TypeRegistry& registry);
+void registerLevelDifficulty(engine::TypeRegistry& registry);
+void registerCutSceneCamera(engine::TypeRegistry& registry);
+void registerPromptUntil(engine::TypeRegistry& registry);
 }  // namespace game
 
 namespace game {
@@ -56,6 +59,9 @@ void registerLevelComponents(engine::TypeRegistry& registry) {
   registerCountdownBeep(registry);
   registerLevelBrief(registry);
   registerObjectiveHud(registry);
+  registerLevelDifficulty(registry);
+  registerCutSceneCamera(registry);
+  registerPromptUntil(registry);
 }
 
 }  // namespace game

@@ -15,6 +15,12 @@ void logProgression(engine::Engine& e, std::string_view result) {
   analytics::logEvent(e, "LevelProgression", result, levelTag(e));
 }
 
+void LineOnChange::log(engine::Engine& e, std::string_view line) {
+  if (line == last_) return;
+  last_ = line;
+  e.log(line);
+}
+
 void setActive(const engine::Ref<engine::Object>& o, bool active) {
   if (o) o->setActive(active);
 }

@@ -17,6 +17,16 @@ std::string levelTag(const engine::Engine& e);
 // Logs "LevelProgression" with `result` ("Completed" or "Failed") and the level tag.
 void logProgression(engine::Engine& e, std::string_view result);
 
+// A debug line a step would write every frame, written when it changes: the log tells what
+// happened, not one line a frame, and a frame that repeats it costs nothing. Lines are literals.
+class LineOnChange {
+ public:
+  void log(engine::Engine& e, std::string_view line);
+
+ private:
+  std::string_view last_;
+};
+
 // Scene references may be left empty; switching an empty one does nothing.
 void setActive(const engine::Ref<engine::Object>& o, bool active);
 

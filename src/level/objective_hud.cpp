@@ -1,6 +1,7 @@
 #include "level/objective_hud.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <numbers>
 
@@ -38,7 +39,8 @@ void ObjectiveHud::update() {
   engine::Object* player = engine().findWithTag("Player");
   if (!player) return;
   kit::BotGoal* step = kit::advanceObjective(engine(), *player);
-  const std::string key = step ? step->label : std::string();
+  static const std::string kNone;
+  const std::string& key = step ? step->label : kNone;
   if (key != current) {
     current = key;
     engine().trace().emit("objective.shown", {{"label", key}});
@@ -47,19 +49,33 @@ void ObjectiveHud::update() {
     show("", 0, false);
     return;
   }
+  // Built in place every frame: the same text in the same room allocates nothing.
   const std::string* text = LocalizationManager::GetInstance(engine()).GetValue(key);
-  std::string shown = text ? *text : std::string();
-  if (step->parsedAction() == kit::BotAction::Clear)
-    shown += " (" + std::to_string(kit::hostilesLeft(engine(), step->clearGroup())) + ")";
+  shown_.assign(text ? *text : kNone);
+  if (step->parsedAction() == kit::BotAction::Clear) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits,
+                                   kit::hostilesLeft(engine(), step->clearGroup()))
+                         .ptr;
+    shown_.append(" (").append(digits, end).append(")");
+  }
   const auto point = step->markerPoint(*player);
-  show(shown, point ? flatDistance(*point, player->transform().position()) : 0, point.has_value());
+  show(shown_, point ? flatDistance(*point, player->transform().position()) : 0, point.has_value());
   if (point) placeMarker(*point);
 }
 
 void ObjectiveHud::show(const std::string& text, float metres, bool hasPoint) {
   if (engine::Text* l = label.get()) l->text = text;
-  if (engine::Text* d = distance.get())
-    d->text = hasPoint ? std::to_string(static_cast<int>(metres)) + " m" : std::string();
+  if (engine::Text* d = distance.get()) {
+    char buf[24];
+    char* end = buf;
+    if (hasPoint) {
+      end = std::to_chars(buf, buf + sizeof buf - 2, static_cast<int>(metres)).ptr;
+      *end++ = ' ';
+      *end++ = 'm';
+    }
+    d->text.assign(buf, end);
+  }
   level::setActive(marker, hasPoint);
 }
 

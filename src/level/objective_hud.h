@@ -23,6 +23,7 @@ class ObjectiveHud : public engine::Component {
 
  private:
   void show(const std::string& text, float metres, bool hasPoint);
+  std::string shown_;  // the label's text as built this frame, its room kept from frame to frame
   void placeMarker(const engine::Vec3& point);
 };
 

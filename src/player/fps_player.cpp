@@ -53,11 +53,13 @@ void FPSPlayer::start() {
     if (engine::Object* d = createDisplay(hungerGuiObj)) {
       hungerGuiObjInstance = d;
       setUpDisplay(d, hungerPoints, hungerReadout, hungerReadouts, HungerGUIText);
+      for (auto* r : d->getComponentsInChildren<kit::HudReadout>(true)) r->second = maxHungerPoints;
     }
   if (usePlayerThirst)
     if (engine::Object* d = createDisplay(thirstGuiObj)) {
       thirstGuiObjInstance = d;
       setUpDisplay(d, thirstPoints, thirstReadout, thirstReadouts, ThirstGUIText);
+      for (auto* r : d->getComponentsInChildren<kit::HudReadout>(true)) r->second = maxThirstPoints;
     }
   engine().log("开始游戏");
   RewardController::Report(engine(), names::kPanelPlaying);

@@ -358,8 +358,9 @@ class FPSPlayer : public engine::Component, public kit::PlayerLink {
   void aimAtUsable(engine::Collider& target);
   void aimAtOther(engine::Object& target, bool useHeld);
   void nothingInReach(const kit::WeaponBehavior& w, const engine::Object& cam, bool useHeld);
-  engine::Texture reticleFor(const engine::Object& target) const;
-  engine::Texture weaponPickupReticle(const kit::WeaponPickup& pickup) const;
+  // By reference: asked every frame the player aims at something usable, and a copy allocates.
+  const engine::Texture& reticleFor(const engine::Object& target) const;
+  const engine::Texture& weaponPickupReticle(const kit::WeaponPickup& pickup) const;
   void cancelSprint();
 
   // rewarded videos

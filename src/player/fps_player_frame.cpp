@@ -315,7 +315,7 @@ void FPSPlayer::EndLevel(engine::Object* outcomePanel) {
 
 engine::Routine FPSPlayer::DoCheck() {
   co_await engine::waitSeconds(1);
-  ads::requestInterstitial(engine(), 4);
+  ads::requestInterstitial(engine(), names::kAdLevelWon);
   engine().setTimeScale(0);
 }
 

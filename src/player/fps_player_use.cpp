@@ -163,8 +163,10 @@ void FPSPlayer::cancelSprint() {
 }
 
 // The reticle that tells what a tap on a "Usable" target would do.
-engine::Texture FPSPlayer::reticleFor(const engine::Object& target) const {
-  auto own = [this](const engine::Texture& t) { return t ? t : pickupReticle; };
+const engine::Texture& FPSPlayer::reticleFor(const engine::Object& target) const {
+  auto own = [this](const engine::Texture& t) -> const engine::Texture& {
+    return t ? t : pickupReticle;
+  };
   if (const auto* weapon = target.getComponent<kit::WeaponPickup>())
     return weaponPickupReticle(*weapon);
   if (const auto* health = target.getComponent<kit::HealthPickup>())
@@ -173,7 +175,7 @@ engine::Texture FPSPlayer::reticleFor(const engine::Object& target) const {
   return pickupReticle;
 }
 
-engine::Texture FPSPlayer::weaponPickupReticle(const kit::WeaponPickup& pickup) const {
+const engine::Texture& FPSPlayer::weaponPickupReticle(const kit::WeaponPickup& pickup) const {
   const kit::WeaponInventory* inventory = weaponInventoryComponent.get();
   const kit::WeaponBehavior* weapon =
       inventory ? inventory->weaponAt(pickup.weaponNumber) : nullptr;

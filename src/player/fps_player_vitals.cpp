@@ -99,6 +99,9 @@ void FPSPlayer::changeNeed(const Need& n, float amount) {
   this->*n.points = v < 0 ? 0 : v;
   refreshDisplay((this->*n.readout).get(), this->*n.readouts, (this->*n.text).get(),
                  this->*n.points, &player_rules::needColour);
+  // The ceiling beside the need ("50 / 100"): at it, the need hurts.
+  for (const auto& r : this->*n.readouts)
+    if (kit::HudReadout* shown = r.get()) shown->second = this->*n.maxPoints;
   // Every change, food included, restarts the interval to the next automatic rise.
   this->*n.lastChange = engine().now();
 }

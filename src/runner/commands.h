@@ -26,6 +26,10 @@ namespace runner {
 namespace runner_trace {
 inline constexpr std::string_view kScenario = "scenario";  // {line, command}: each command line
 inline constexpr std::string_view kAutoplay = "autoplay";  // {seconds, result}
+// {attempt, result, won}: one go at the level by the person-model bot
+inline constexpr std::string_view kPlaytestAttempt = "playtest.attempt";
+// {won, seconds, deaths}: the whole play-test of the level
+inline constexpr std::string_view kPlaytest = "playtest";
 }  // namespace runner_trace
 
 // What a command may reach while it runs.

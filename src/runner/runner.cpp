@@ -34,6 +34,10 @@ std::string readText(const std::string& file) {
   return std::move(r.bytes);
 }
 
+// The debug log keeps its most recent lines, as the desktop's does, so a long run holds a bounded
+// log; a scenario's `expect log` looks among them.
+constexpr std::size_t kLogLines = 10000;
+
 std::string lastError(const engine::Engine& e) {
   const auto& lines = e.logLines();
   return lines.empty() ? std::string("no reason logged") : lines.back();
@@ -89,6 +93,9 @@ std::string traceLine(const engine::TraceRecord& r) {
 // ---- set-up ----
 
 Scenario Runner::readScenario() const {
+  if (!options_.scenarioText.empty())
+    return parseScenario(options_.scenarioText,
+                         options_.scenario.empty() ? "(scenario)" : options_.scenario);
   if (options_.scenario.empty()) return {};
   return parseScenario(readText(options_.scenario), options_.scenario);
 }
@@ -145,6 +152,7 @@ void Runner::buildEngine() {
   settings.contentRoot = options_.content;
   settings.seed = options_.seed;
   engine_ = std::make_unique<engine::Engine>(settings);
+  engine_->setLogLimit(kLogLines);
   engine_->trace().setKeeping(true);
   runEngineSetups(*engine_);
   if (!options_.prefs.empty()) loadPrefsFile(options_.prefs);
@@ -231,7 +239,7 @@ void Runner::play(const Scenario& s, Result& result) {
 Result Runner::run() {
   Result result;
   try {
-    if (!options_.scenario.empty())
+    if (!options_.scenario.empty() && options_.scenarioText.empty())
       scenarioDir_ = fs::path(options_.scenario).parent_path().string();
     Scenario s = readScenario();
     checkCommands(s);
@@ -239,7 +247,8 @@ Result Runner::run() {
     buildEngine();
     play(s, result);
     if (result.exitCode == 0 && !started_) startGame();
-    if (result.exitCode == 0 && options_.scenario.empty()) stepFrames(options_.frames);
+    if (result.exitCode == 0 && options_.scenario.empty() && options_.scenarioText.empty())
+      stepFrames(options_.frames);
   } catch (const std::exception& e) {
     result.exitCode = 2;
     result.message = e.what();

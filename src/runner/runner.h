@@ -22,7 +22,10 @@ struct Options {
   std::string content = "content";
   std::string scene;     // start scene; empty: the first in the list
   std::string scenario;  // empty: run `frames` frames
-  std::string trace;     // JSON-lines file; empty: none
+  // A scenario given as text in place of a file (the play-test writes its own); named
+  // `scenario` in messages when that is set.
+  std::string scenarioText;
+  std::string trace;  // JSON-lines file; empty: none
   double frameTime = 1.0 / 60.0;
   std::uint64_t seed = 1;
   std::string prefs;  // preferences file to start from; empty: an empty store

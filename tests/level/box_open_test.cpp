@@ -35,7 +35,7 @@ TEST_F(BoxOpenTest, GroupEmptyAtLoadRevealsTheBoxInTheFirstFrameAndKeepsAtIt) {
   EXPECT_FALSE(enemies->activeSelf());
   guardBox->setEnabled(false);
   frames(9);
-  EXPECT_EQ(logCount("NO CHILD FOUND!"), 10u);
+  EXPECT_EQ(logCount("NO CHILD FOUND!"), 1u) << "the repeated step is logged once";
   EXPECT_TRUE(guardBox->enabled());
 }
 
@@ -44,10 +44,11 @@ TEST_F(BoxOpenTest, InactiveEnemyHoldsTheBoxBackUntilRemoved) {
   frames(30);
   EXPECT_FALSE(box->activeSelf());
   EXPECT_FALSE(guardBox->enabled());
-  EXPECT_EQ(logCount("enimies group still has members"), 30u);
+  EXPECT_EQ(logCount("enimies group still has members"), 1u);
   e.destroy(&enemy);
   frames(2);
   EXPECT_TRUE(box->activeSelf());
+  EXPECT_EQ(logCount("NO CHILD FOUND!"), 1u) << "a change is logged";
 }
 
 }  // namespace

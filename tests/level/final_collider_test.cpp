@@ -52,7 +52,7 @@ TEST_F(FinalColliderTest, DeactivatedEnemyStillCountsUntilRemoved) {
   frames(100);
   EXPECT_FALSE(cleared->activeSelf());
   EXPECT_EQ(count("analytics"), 0u);
-  EXPECT_EQ(logCount("zombies group still has members"), 100u);
+  EXPECT_EQ(logCount("zombies group still has members"), 1u);
 
   e.destroy(&enemy);
   frames(2);
@@ -60,15 +60,15 @@ TEST_F(FinalColliderTest, DeactivatedEnemyStillCountsUntilRemoved) {
   EXPECT_EQ(progression("Completed"), 1u);
 }
 
-// Per-frame steps run on while frozen: the debug line repeats each frame, the event does not.
+// Per-frame steps run on while frozen: neither the debug line nor the event repeats.
 TEST_F(FinalColliderTest, EmptyFor100FramesLogsTheWinOnceAndAsksForOneAdvert) {
   build();
   frames(100);
-  EXPECT_EQ(logCount("NO CHILD FOUND!"), 100u);
+  EXPECT_EQ(logCount("NO CHILD FOUND!"), 1u);
   EXPECT_EQ(progression("Completed"), 1u);
   EXPECT_EQ(interstitials(5), 1u);
   frames(100);
-  EXPECT_EQ(logCount("NO CHILD FOUND!"), 200u);
+  EXPECT_EQ(logCount("NO CHILD FOUND!"), 1u);
   EXPECT_EQ(progression("Completed"), 1u);
   EXPECT_EQ(count("ad.interstitial"), 1u);
 }

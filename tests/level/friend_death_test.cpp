@@ -47,10 +47,11 @@ TEST_F(FriendDeathTest, GroupEmptyAtLoadFailsInTheFirstFrameAndFreezesASecondLat
   EXPECT_FALSE(e.audio().listenerPaused);
 }
 
-// A switched-off group still has no children: the step repeats every frame, the event does not.
-TEST_F(FriendDeathTest, LossIsLoggedOnceWhileTheDebugLineRepeats) {
+// A switched-off group still has no children: the step repeats every frame, but neither the
+// event nor the debug line does.
+TEST_F(FriendDeathTest, LossAndItsDebugLineAreLoggedOnceWhileTheStepRepeats) {
   frames(200);
-  EXPECT_EQ(logCount("NO CHILD FOUND!"), 200u);
+  EXPECT_EQ(logCount("NO CHILD FOUND!"), 1u);
   EXPECT_EQ(progression("Failed"), 1u);
   EXPECT_EQ(count("ad.interstitial"), 1u);
 }

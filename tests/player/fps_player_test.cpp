@@ -621,8 +621,23 @@ TEST_F(PlayerLevel, ZoomTapLengthFollowsTheTimeScale) {
   }
 }
 
-TEST_F(PlayerLevel, ProneMovingEndsTheZoomAndTheCrosshairWaits) {
+// The shipped pistol keeps its sight at the centre while aiming down it, so aimed shots land
+// where the player looks.
+TEST_F(PlayerLevel, TheShippedPistolKeepsItsSightWhileAiming) {
   start([](FPSPlayer& p) { p.getComponent<kit::IronSights>()->zoomMode = 0; });
+  input().zoomHold = true;
+  step(3);
+  ASSERT_TRUE(player().zoomed);
+  EXPECT_TRUE(player().CrosshairGuiTexture->enabled());
+}
+
+TEST_F(PlayerLevel, ProneMovingEndsTheZoomAndTheCrosshairWaits) {
+  start([](FPSPlayer& p) {
+    p.getComponent<kit::IronSights>()->zoomMode = 0;
+    // A weapon whose sight is its own: the crosshair goes while aiming down it.
+    for (auto* w : p.object().getComponentsInChildren<kit::WeaponBehavior>(true))
+      w->showZoomedCrosshair = false;
+  });
   FPSPlayer& p = player();
   input().zoomHold = true;
   step(3);

@@ -1,10 +1,14 @@
 #include "openal_output.h"
 
+#define AL_ALEXT_PROTOTYPES
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <AL/efx-presets.h>
+#include <AL/efx.h>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "clip_file.h"
@@ -16,8 +20,16 @@ struct OpenAlOutput::Device {
   ALCcontext* context = nullptr;
   LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
   int rate = 0;
+  bool efx = false;
+  ALuint reverbSlot = 0, reverbEffect = 0, muffle = 0;
 
   ~Device() {
+    if (efx && context) {
+      alcMakeContextCurrent(context);
+      alDeleteAuxiliaryEffectSlots(1, &reverbSlot);
+      alDeleteEffects(1, &reverbEffect);
+      alDeleteFilters(1, &muffle);
+    }
     if (context) {
       if (alcGetCurrentContext() == context) alcMakeContextCurrent(nullptr);
       alcDestroyContext(context);
@@ -47,6 +59,30 @@ std::vector<ALCint> contextAttributes(const OpenAlOptions& o, ALCdevice* device)
   return a;
 }
 
+// Loudness at which an effect ducks the music: its clip's loudest 50 ms, with its gain and
+// distance, in dB of full scale. Shots pass it; footsteps, doors and voices far off do not.
+constexpr float kDuckAbove = -16;
+constexpr float kDuckDepth = 0.56f;   // -5 dB
+constexpr float kDuckHold = 0.4f;     // seconds at full depth after the last loud sound
+constexpr float kDuckRelease = 1.5f;  // seconds back to full volume
+
+void loadReverb(ALuint effect, const EFXEAXREVERBPROPERTIES& r) {
+  alEffecti(effect, AL_EFFECT_TYPE, AL_EFFECT_REVERB);
+  alEffectf(effect, AL_REVERB_DENSITY, r.flDensity);
+  alEffectf(effect, AL_REVERB_DIFFUSION, r.flDiffusion);
+  alEffectf(effect, AL_REVERB_GAIN, r.flGain);
+  alEffectf(effect, AL_REVERB_GAINHF, r.flGainHF);
+  alEffectf(effect, AL_REVERB_DECAY_TIME, r.flDecayTime);
+  alEffectf(effect, AL_REVERB_DECAY_HFRATIO, r.flDecayHFRatio);
+  alEffectf(effect, AL_REVERB_REFLECTIONS_GAIN, r.flReflectionsGain);
+  alEffectf(effect, AL_REVERB_REFLECTIONS_DELAY, r.flReflectionsDelay);
+  alEffectf(effect, AL_REVERB_LATE_REVERB_GAIN, r.flLateReverbGain);
+  alEffectf(effect, AL_REVERB_LATE_REVERB_DELAY, r.flLateReverbDelay);
+  alEffectf(effect, AL_REVERB_AIR_ABSORPTION_GAINHF, r.flAirAbsorptionGainHF);
+  alEffectf(effect, AL_REVERB_ROOM_ROLLOFF_FACTOR, r.flRoomRolloffFactor);
+  alEffecti(effect, AL_REVERB_DECAY_HFLIMIT, r.iDecayHFLimit);
+}
+
 }  // namespace
 
 OpenAlOutput::OpenAlOutput(OpenAlOptions options)
@@ -73,6 +109,19 @@ OpenAlOutput::OpenAlOutput(OpenAlOptions options)
   alcGetIntegerv(d.device, ALC_FREQUENCY, 1, &d.rate);
   bind();
   alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+  spread_ = hrtfEnabled() ? 1.0f : kStereoSpread;
+  if (alcIsExtensionPresent(d.device, "ALC_EXT_EFX")) {
+    alGetError();
+    alGenAuxiliaryEffectSlots(1, &d.reverbSlot);
+    alGenEffects(1, &d.reverbEffect);
+    alGenFilters(1, &d.muffle);
+    alFilteri(d.muffle, AL_FILTER_TYPE, AL_FILTER_LOWPASS);
+    // Music heard through the menu's glass: dull above a few kilohertz, a little softer; not so
+    // much softer that a level's briefing sounds like a drop from the menu's loudness.
+    alFilterf(d.muffle, AL_LOWPASS_GAIN, 0.85f);
+    alFilterf(d.muffle, AL_LOWPASS_GAINHF, 0.12f);
+    d.efx = alGetError() == AL_NO_ERROR;
+  }
   slots_.resize(static_cast<std::size_t>(std::max(1, options_.voices)));
   for (Slot& s : slots_) {
     ALuint id = 0;
@@ -157,6 +206,17 @@ unsigned OpenAlOutput::buffer(const std::string& clip) {
     return id;
   }
   id = b;
+  // The clip's loudest 50 ms, for ducking.
+  const std::size_t window =
+      std::max<std::size_t>(1, static_cast<std::size_t>(decoded->sampleRate / 20));
+  double loudest = 0, sum = 0;
+  const auto& x = decoded->samples;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    sum += std::pow(x[i] / 32768.0, 2);
+    if (i >= window) sum -= std::pow(x[i - window] / 32768.0, 2);
+    loudest = std::max(loudest, sum / static_cast<double>(window));
+  }
+  loudness_[clip] = static_cast<float>(10 * std::log10(std::max(loudest, 1e-12)));
   return id;
 }
 
@@ -192,10 +252,20 @@ void OpenAlOutput::start(Slot& s, engine::SourceId owner, bool own, const engine
 }
 
 void OpenAlOutput::apply(Slot& s) {
-  const Placement p = place(s.voice, mix_, volumes_);
+  const Placement p = place(s.voice, mix_, volumes_, spread_);
   const float reference = std::max(0.01f, s.voice.minDistance);
+  const bool music = s.voice.group == engine::AudioGroup::Music;
   alSource3f(s.source, AL_POSITION, p.position.x, p.position.y, p.position.z);
-  alSourcef(s.source, AL_GAIN, p.gain);
+  alSourcef(s.source, AL_GAIN, p.gain * (music ? duck_ : 1.0f));
+  if (device_->efx) {
+    alSourcei(s.source, AL_DIRECT_FILTER,
+              static_cast<ALint>(music && mix_.muffled ? device_->muffle : AL_FILTER_NULL));
+    // What sounds in the world rings in the place; flat sounds (interface, music) stay dry.
+    const bool wet = !music && s.voice.spatialBlend > 0 && reverb_ != engine::Reverb::None;
+    alSource3i(s.source, AL_AUXILIARY_SEND_FILTER,
+               static_cast<ALint>(wet ? device_->reverbSlot : AL_EFFECTSLOT_NULL), 0,
+               AL_FILTER_NULL);
+  }
   // The mixer takes no pitch of 0; the game sets its sources' pitch to a time scale of 0 only
   // while it is frozen, when a near-stop does the same.
   alSourcef(s.source, AL_PITCH, std::clamp(s.voice.pitch, 0.01f, 16.0f));
@@ -218,7 +288,19 @@ bool OpenAlOutput::finished(const Slot& s) const {
 }
 
 void OpenAlOutput::playOneShot(engine::SourceId owner, std::string_view, const engine::Voice& v) {
-  if (Slot* s = acquire()) start(*s, owner, false, v);
+  Slot* s = acquire();
+  if (!s) return;
+  start(*s, owner, false, v);
+  if (!s->busy || v.group == engine::AudioGroup::Music) return;
+  const Placement p = place(v, mix_, volumes_);
+  const float distance = p.position.length();
+  const float reference = std::max(0.01f, v.minDistance);
+  const float attenuation = distance > reference ? reference / distance : 1.0f;
+  const float db = loudness_[v.clip] + 20 * std::log10(std::max(1e-6f, p.gain * attenuation));
+  if (db > kDuckAbove) {
+    duck_ = kDuckDepth;
+    duckHold_ = kDuckHold;
+  }
 }
 
 void OpenAlOutput::play(engine::SourceId id, std::string_view, const engine::Voice& v) {
@@ -255,6 +337,24 @@ void OpenAlOutput::update(engine::SourceId id, const engine::Voice& v) {
 void OpenAlOutput::endFrame(const engine::AudioMix& mix) {
   bind();
   mix_ = mix;
+  const float dt = std::isfinite(mix.realDelta) ? std::clamp(mix.realDelta, 0.0f, 0.25f) : 0.0f;
+  if (duckHold_ > 0)
+    duckHold_ -= dt;
+  else
+    duck_ = std::min(1.0f, duck_ + dt * (1 - kDuckDepth) / kDuckRelease);
+  if (device_->efx && mix.reverb != reverb_) {
+    reverb_ = mix.reverb;
+    if (reverb_ != engine::Reverb::None) {
+      const EFXEAXREVERBPROPERTIES presets[] = {EFX_REVERB_PRESET_OUTDOORS_ROLLINGPLAINS,
+                                                EFX_REVERB_PRESET_ROOM,
+                                                EFX_REVERB_PRESET_FACTORY_HALL};
+      loadReverb(device_->reverbEffect, presets[static_cast<int>(reverb_) - 1]);
+    }
+    alAuxiliaryEffectSloti(
+        device_->reverbSlot, AL_EFFECTSLOT_EFFECT,
+        static_cast<ALint>(reverb_ == engine::Reverb::None ? AL_EFFECT_NULL
+                                                           : device_->reverbEffect));
+  }
   for (Slot& s : slots_) {
     if (!s.busy) continue;
     if (finished(s)) {

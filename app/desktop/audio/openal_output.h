@@ -2,8 +2,10 @@
 // The engine's audio output on OpenAL Soft: clips decoded from the content's sound files,
 // sources placed around a listener on the main camera with distance attenuation (HRTF where
 // headphones want it), the game's global volume and listener pause, and the desktop's own
-// master, effects and music volumes on top. A loopback device mixes into memory instead of a
-// sound card: tests listen to it, and a timed run writes it to a file.
+// master, effects and music volumes on top. The music ducks a few decibels under loud sounds
+// (shots, blasts) and is muffled while the game is frozen; what sounds in the world rings with
+// the place's reverberation (engine::ReverbZone, through EFX). A loopback device mixes into
+// memory instead of a sound card: tests listen to it, and a timed run writes it to a file.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -45,6 +47,10 @@ class OpenAlOutput : public engine::AudioOutput {
   std::size_t activeVoices() const;
   // The clips of those voices, for tests and diagnostics.
   std::vector<std::string> soundingClips() const;
+  // The music's gain now: below 1 for a while after loud sounds (shots, blasts).
+  float musicDuck() const { return duck_; }
+  // The place's reverberation in use (None without EFX).
+  engine::Reverb reverb() const { return reverb_; }
 
   // Loopback only: mixes the next `frames` stereo frames, interleaved left, right.
   void render(std::int16_t* out, int frames);
@@ -84,6 +90,11 @@ class OpenAlOutput : public engine::AudioOutput {
   AudioVolumes volumes_;
   engine::AudioMix mix_;
   std::uint64_t order_ = 0;
+  float spread_ = 1;  // narrower to the sides without HRTF (placement.h)
+  std::unordered_map<std::string, float> loudness_;  // each clip's loudest 50 ms, dBFS
+  float duck_ = 1;                                   // the music's gain under fire
+  float duckHold_ = 0;                               // seconds left at full depth
+  engine::Reverb reverb_ = engine::Reverb::None;
 };
 
 }  // namespace desktop

@@ -23,7 +23,17 @@ struct Placement {
 // world; between, proportionally nearer the listener. The gain is the voice's volume times its
 // group's volume, the master volume and the game's volume, those three held to [0, 1]; distance
 // attenuation is the mixer's.
-Placement place(const engine::Voice& v, const engine::AudioMix& mix, const AudioVolumes& volumes);
+//
+// `spread` narrows the angle to the side for plain stereo: the mixer's speaker panning puts
+// a source past 60 degrees in one channel alone, which sounds wrong on speakers and on
+// headphones. With `spread` s a source at angle a off ahead is mixed at asin(sin a) * s, on the
+// same side of ahead or behind, at the same distance and height; 1 leaves it (HRTF).
+Placement place(const engine::Voice& v, const engine::AudioMix& mix, const AudioVolumes& volumes,
+                float spread = 1);
+
+// The spread for plain stereo: a source at 90 degrees is mixed at about 24, about 10 dB lower in
+// the far channel than the near one.
+inline constexpr float kStereoSpread = 24.0f / 90.0f;
 
 // A setting held to [0, 1]; not-a-number reads as 0.
 float unitGain(float g);

@@ -1,10 +1,15 @@
 // wav-levels: the loudness of a stereo WAV file (a sound capture of the desktop), per channel,
-// over a stretch of time; optionally fails when it is outside given bounds.
+// over a stretch of time, and for a stereo file its integrated and loudest momentary loudness
+// (LUFS); optionally fails when the level is outside given bounds.
 #include <sndfile.h>
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <iostream>
 #include <vector>
+
+#include "loudness.h"
 
 namespace {
 
@@ -49,6 +54,15 @@ int main(int argc, char** argv) {
     const double db = decibels(std::sqrt(sum[static_cast<std::size_t>(c)] / n));
     loudest = std::max(loudest, db);
     std::cout << (c == 0 ? "" : " ") << "ch" << c << "=" << db;
+  }
+  if (info.channels == 2 && last > first) {
+    std::vector<std::int16_t> pcm(static_cast<std::size_t>((last - first) * 2));
+    for (std::size_t i = 0; i < pcm.size(); ++i)
+      pcm[i] = static_cast<std::int16_t>(std::clamp(
+          samples[static_cast<std::size_t>(first * 2) + i] * 32768.0, -32768.0, 32767.0));
+    desktop::LoudnessMeter meter(info.samplerate);
+    meter.add(pcm.data(), static_cast<int>(last - first));
+    std::cout << " lufs=" << meter.integrated() << " momentary_max=" << meter.momentaryMax();
   }
   std::cout << " seconds=" << static_cast<double>(last - first) / info.samplerate << "\n";
   if (loudest < minDb || loudest > maxDb) {

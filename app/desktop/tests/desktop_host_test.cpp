@@ -7,7 +7,10 @@
 #include <memory>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/prefs.h"
 #include "platform/engine/type_registry.h"
+#include "platform/engine/widgets/button.h"
+#include "test_session.h"
 
 namespace {
 
@@ -75,6 +78,32 @@ TEST_F(DesktopHostTest, ExitEndsTheRunAndTipsShowForAWhile) {
   EXPECT_EQ(host->tip(), "");
   host->callVoid("exit", host::sig::kVoid);
   EXPECT_TRUE(host->exited());
+}
+
+// Off the device the level select's unlock-next video is shown, and grants only at its end;
+// then the window says what it gave. Closed early, it gives nothing.
+TEST(DesktopVideo, TheLevelSelectsVideoShowsThenSaysWhatItGave) {
+  for (const bool watched : {true, false}) {
+    SCOPED_TRACE(watched ? "watched" : "closed");
+    auto session = desktop::testSession("levelselect", 3);
+    engine::Engine& e = session->engine();
+    desktop::DesktopHost& host = session->host();
+    engine::Object* button = e.findByPath("Canvas/LevelSelect/UnlockNext");
+    ASSERT_NE(button, nullptr);
+    button->getComponent<engine::Button>()->click();
+    EXPECT_TRUE(host.videoShowing());
+    EXPECT_EQ(e.prefs().getInt("level2", 0), 0) << "unlocked before the video ran";
+    if (!watched) host.closeVideo();
+    for (int i = 0; i < 60 * (desktop::DesktopHost::kVideoSeconds + 1); ++i) {
+      e.step(1.0f / 60);
+      host.update();
+    }
+    EXPECT_EQ(e.prefs().getInt("level2", 0), watched ? 2 : 0);
+    EXPECT_EQ(host.gave(true), watched ? "Reward: level 2 unlocked" : "");
+    if (watched) {
+      EXPECT_EQ(host.gave(false), "奖励：第2关已解锁");
+    }
+  }
 }
 
 }  // namespace

@@ -156,11 +156,17 @@ TEST(DrawList, VariantsAskForWhatTheSurfaceNeeds) {
       MeshVariant::Textured | MeshVariant::Lit | MeshVariant::Fog);
   EXPECT_EQ(vertexLampsOf(lit), 2);
   EXPECT_EQ(pixelLampsOf(lit), 1);
+  // A relief is used on a lit, textured, flat face, and nowhere else; the lamps stay as they were.
+  const int relief = meshVariant(d, true, true, true);
+  EXPECT_EQ(relief, lit | MeshVariant::Relief);
+  EXPECT_FALSE(meshVariant(d, false, true, true) & MeshVariant::Relief);
   d.item = &ball;
   EXPECT_TRUE(meshVariant(d, true, false) & MeshVariant::Curved);  // round: chosen per pixel
   EXPECT_FALSE(meshVariant(d, false, false) & MeshVariant::Curved);
+  EXPECT_FALSE(meshVariant(d, true, false, true) & MeshVariant::Relief);
   d.item = &flash;
   EXPECT_EQ(meshVariant(d, false, false), 0);  // unlit: no light, no lamps
+  EXPECT_EQ(meshVariant(d, true, false, true) & MeshVariant::Relief, 0);
   d.item = &crate;
   d.vertexLamps = 0xFF;
   d.pixelLamps = 0;

@@ -76,8 +76,8 @@ TEST(HudLayout, ReadoutsHelpAndCanvasTextsStayApartAtCommonSizes) {
 }
 
 // Level 1 as the desktop shows it, in both languages and with either device's wording: the HUD's
-// texts, the desktop's notice and frame counter stay apart; paused, the pause panel's buttons,
-// their labels and the options button stay apart too.
+// texts, the desktop's notice and frame counter stay apart; paused, failed or cleared, the
+// panel's buttons, their labels and the options button stay apart too.
 TEST(HudLayout, TheDesktopsWordingAndThePausePanelStayApartAtCommonSizes) {
   const auto session = testSession("level1", 150);
   engine::Engine& e = session->engine();
@@ -85,15 +85,23 @@ TEST(HudLayout, TheDesktopsWordingAndThePausePanelStayApartAtCommonSizes) {
     for (const Device device : {Device::Keyboard, Device::Pad}) {
       game::LocalizationManager::GetInstance(e).setLang(lang);
       applyControlTexts(e, defaultKeyBindings(), device);
-      for (const bool paused : {false, true}) {
+      for (const char* panel :
+           {"", "Canvas/PausePanel", "Canvas/LevelFailed", "Canvas/LevelCleared"}) {
+        const bool paused = *panel != 0;
         game::controller* c = e.findComponent<game::controller>();
         ASSERT_NE(c, nullptr);
-        paused ? c->pause() : c->resume();
+        c->resume();
+        for (const char* other : {"Canvas/LevelFailed", "Canvas/LevelCleared"})
+          if (engine::Object* o = e.findByPath(other)) o->setActive(other == std::string(panel));
+        // The briefing is over by the time a level can be paused, failed or cleared.
+        if (engine::Object* brief = e.findByPath("Canvas/Brief"); brief && paused)
+          brief->setActive(false);
+        if (std::string(panel) == "Canvas/PausePanel") c->pause();
+        if (paused) e.setTimeScale(0);
         for (int i = 0; i < 3; ++i) e.step(1.0f / 60);
         for (auto [w, h] : {std::pair{1280, 720}, std::pair{800, 600}, std::pair{1920, 1080}}) {
-          SCOPED_TRACE(std::string(lang) + (device == Device::Pad ? " pad" : " keys") +
-                       (paused ? " paused" : "") + " at " + std::to_string(w) + "x" +
-                       std::to_string(h));
+          SCOPED_TRACE(std::string(lang) + (device == Device::Pad ? " pad" : " keys") + " " +
+                       panel + " at " + std::to_string(w) + "x" + std::to_string(h));
           const UiFrame f = layoutUi(e, w, h, measure);
           struct Box {
             ScreenRect rect;

@@ -721,6 +721,7 @@ TEST(DesktopMenuPath, TheKeyboardAloneGoesFromTheHealthNoticeToLevelOneAndBack) 
         SDL_SCANCODE_RETURN, SDL_SCANCODE_ESCAPE, SDL_SCANCODE_P};
     keyPress(run, kKeys[static_cast<int>(in)]);
   });
+  EXPECT_EQ(run.input().device(), Device::Keyboard);
 }
 
 TEST_F(GamepadTest, ThePadAloneGoesFromTheHealthNoticeToLevelOneAndBack) {
@@ -735,6 +736,7 @@ TEST_F(GamepadTest, ThePadAloneGoesFromTheHealthNoticeToLevelOneAndBack) {
     press(run, in == In::Back && run.input().captured() ? SDL_CONTROLLER_BUTTON_START
                                                         : kButtons[static_cast<int>(in)]);
   });
+  EXPECT_EQ(run.input().device(), Device::Pad) << "the help line would name keys";
 }
 
 }  // namespace

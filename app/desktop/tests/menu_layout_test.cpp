@@ -38,7 +38,7 @@ TEST(MenuLayout, TheSettingsPanelOpensWholeInTheMiddleOfTheWindow) {
       left = std::min(left, i.rect.x);
       right = std::max(right, i.rect.x + i.rect.w);
     }
-    EXPECT_EQ(buttons, 4);  // sound (on or off), music (on or off), privacy, close
+    EXPECT_EQ(buttons, 5);  // sound (on or off), music (on or off), privacy, difficulty, close
     EXPECT_NEAR((left + right) / 2, static_cast<float>(w) / 2, 2);
   }
 }

@@ -1,8 +1,10 @@
 # Runs the picture (or model) script into OUT and requires every file it writes that matches
 # FILES (default *.png) to be byte for byte the one under SHIPPED. Variables: PYTHON, SCRIPT,
-# SHIPPED, OUT, FILES.
+# SHIPPED, OUT, FILES, and ARGS ("|"-separated) after OUT: what the script is to make, where
+# making all of it would take too long.
 file(REMOVE_RECURSE ${OUT})
-execute_process(COMMAND ${PYTHON} ${SCRIPT} ${OUT} RESULT_VARIABLE rc)
+string(REPLACE "|" ";" ARGS "${ARGS}")
+execute_process(COMMAND ${PYTHON} ${SCRIPT} ${OUT} ${ARGS} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${SCRIPT} failed with ${rc}")
 endif()

@@ -172,6 +172,10 @@ TEST_F(SceneViewTest, ACharacterIsAPersonStandingOnItsFeetInItsLookAndFallsWhenD
   EXPECT_EQ(parts[static_cast<std::size_t>(FigurePart::Shirt)], glm::vec4(0.2f, 0.3f, 0.9f, 1));
   EXPECT_EQ(parts[static_cast<std::size_t>(FigurePart::Helmet)].a, 0);  // left out
   EXPECT_EQ(parts[static_cast<std::size_t>(FigurePart::Hair)].a, 1);
+  // Its shadow lies on the ground under it.
+  ASSERT_EQ(v.sprites.size(), 1u);
+  EXPECT_TRUE(v.sprites[0].flat);
+  EXPECT_LT(glm::length(v.sprites[0].position - glm::vec3(0, 0.02f, 6)), 0.1f);
   ai.ApplyDamage(1e6f);
   for (int i = 0; i < 60; ++i) {
     e.step(1.0f / 30);
@@ -206,15 +210,15 @@ TEST(SceneViewDriving, TheWeaponInHandIsPutAwayWhileThePlayerDrives) {
   const auto session = testSession("level6", 30);
   Session& s = *session;
   MaterialLibrary materials(std::filesystem::path(CAMPAIGN_CONTENT_DIR));
-  SceneViewBuilder builder;
-  EXPECT_FALSE(builder.build(s.engine(), 1280, 720, materials).viewModel.empty());
+  SceneViewBuilder builder(CAMPAIGN_CONTENT_DIR);
+  EXPECT_FALSE(builder.build(s.engine(), 1280, 720, materials).viewFigures.empty());
   engine::Object* car = s.engine().findByPath("World/Car");
   engine::Object* player = s.engine().findWithTag("Player");
   ASSERT_TRUE(car && player);
   car->getComponent<kit::Vehicle>()->PickUpItem(player);
   ASSERT_TRUE(car->getComponent<kit::Vehicle>()->occupied);
   s.engine().step(1.0f / 60);
-  EXPECT_TRUE(builder.build(s.engine(), 1280, 720, materials).viewModel.empty());
+  EXPECT_TRUE(builder.build(s.engine(), 1280, 720, materials).viewFigures.empty());
 }
 
 TEST_F(SceneViewTest, LiveParticlesAreSpritesAndSpentOnesAreNot) {

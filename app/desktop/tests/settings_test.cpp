@@ -10,6 +10,8 @@
 #include <functional>
 #include <sstream>
 
+#include "settings_apply.h"
+
 namespace desktop {
 namespace {
 
@@ -249,6 +251,23 @@ TEST_F(SettingsFileTest, AnOlderFileKeepsTheMouseFiringAndAiming) {
   again.load();
   EXPECT_EQ(again.settings().controls.keys[static_cast<int>(Action::Fire)][1],
             SDL_SCANCODE_UNKNOWN);
+}
+
+// Borderless full screen takes the desktop's size (no mode change); the exclusive one a mode.
+TEST(SettingsWindow, TheDisplayChoiceGivesTheWindowItsFlags) {
+  struct Case {
+    bool fullscreen, borderless;
+    Uint32 flag;
+  };
+  for (const Case& c : {Case{false, false, 0}, Case{false, true, 0},
+                        Case{true, false, SDL_WINDOW_FULLSCREEN},
+                        Case{true, true, SDL_WINDOW_FULLSCREEN_DESKTOP}}) {
+    VideoSettings v;
+    v.fullscreen = c.fullscreen;
+    v.borderless = c.borderless;
+    EXPECT_EQ(windowFlags(v) & SDL_WINDOW_FULLSCREEN_DESKTOP, c.flag)
+        << c.fullscreen << " " << c.borderless;
+  }
 }
 
 // A writer killed at any moment leaves the old or the new settings, never a torn file.

@@ -82,21 +82,39 @@ TEST(Materials, ParseAndNameWhatIsWrong) {
   }
 }
 
-TEST(ViewModel, InViewKickedByAShotDippedByAReloadFlashOnlyJustAfterFiring) {
+TEST(ViewModel, InViewKickedByAShotItsMagazineOutInAReloadRaisedWhenDrawn) {
   ViewModelInputs in;
   const ViewModelPose rest = poseViewModel(in);
-  ASSERT_FALSE(rest.parts.empty());
   EXPECT_FALSE(rest.flash);
   // In front of the eye and inside a 55-degree view.
   EXPECT_GT(rest.muzzle.z, 0.2f);
   EXPECT_LT(std::abs(rest.muzzle.x / rest.muzzle.z), std::tan(glm::radians(27.5f)) * 16 / 9);
-  in.sinceShot = 0.02f;
+  EXPECT_EQ(rest.pieces.slide, glm::vec3(0));
+  in.sinceShot = 0.03f;
   const ViewModelPose shot = poseViewModel(in);
   EXPECT_TRUE(shot.flash);
-  EXPECT_LT(shot.parts[0].transform[3].z, rest.parts[0].transform[3].z);  // kicked back
+  EXPECT_LT(shot.transform[3].z, rest.transform[3].z);  // kicked back
+  EXPECT_LT(shot.pieces.slide.z, -0.01f);               // and the slide with it
   in.sinceShot = 1;
-  in.reloadProgress = 0.5f;
-  EXPECT_LT(poseViewModel(in).parts[0].transform[3].y, rest.parts[0].transform[3].y);
+  // Through a reload the magazine drops out of sight, a fresh one comes up and is home at the end.
+  float lowest = 0;
+  bool gone = false;
+  for (float r = 0; r <= 1; r += 0.05f) {
+    in.reloadProgress = r;
+    const ViewModelPose p = poseViewModel(in);
+    lowest = std::min(lowest, p.pieces.magazine.y);
+    gone = gone || !p.pieces.magazineShown;
+  }
+  EXPECT_LT(lowest, -0.15f);
+  EXPECT_TRUE(gone);
+  in.reloadProgress = 1;
+  EXPECT_LT(glm::length(poseViewModel(in).pieces.magazine), 1e-3f);
+  in.reloadProgress = -1;
+  // Just drawn it is below the view, and up in its place once raised.
+  in.sinceDrawn = 0;
+  EXPECT_LT(poseViewModel(in).muzzle.y, rest.muzzle.y - 0.1f);
+  in.sinceDrawn = kRaiseTime;
+  EXPECT_NEAR(poseViewModel(in).muzzle.y, rest.muzzle.y, 1e-4f);
   in.kind = WeaponKind::Knife;
   in.sinceShot = 0.02f;
   EXPECT_FALSE(poseViewModel(in).flash);

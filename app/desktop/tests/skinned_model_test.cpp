@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "scene_view.h"
+#include "view_model.h"
 
 namespace desktop {
 namespace {
@@ -91,6 +92,34 @@ TEST(SkinnedModel, ThePersonStandsWindsOutwardAndHoldsEveryClip) {
   const std::vector<glm::vec3> rest = skinned(m, m.restPose());
   EXPECT_GT(centreOf(m, rest, FigurePart::Metal).x, 0.1f);
   EXPECT_GT(centreOf(m, rest, FigurePart::Dark).z, 0.05f);  // the eyes look ahead
+}
+
+TEST(SkinnedModel, TheWeaponsWindOutwardAndHaveTheirMovingPieces) {
+  for (const WeaponKind kind : {WeaponKind::Pistol, WeaponKind::Rifle, WeaponKind::Knife}) {
+    SCOPED_TRACE(weaponModel(kind));
+    std::string error;
+    const auto m =
+        loadSkinnedModel(fs::path(CAMPAIGN_CONTENT_DIR) / "resources" / weaponModel(kind),
+                         CAMPAIGN_CONTENT_DIR, error);
+    ASSERT_TRUE(m) << error;
+    int away = 0;
+    for (std::size_t i = 0; i + 2 < m->indices.size(); i += 3) {
+      const SkinVertex& a = m->vertices[m->indices[i]];
+      const SkinVertex& b = m->vertices[m->indices[i + 1]];
+      const SkinVertex& c = m->vertices[m->indices[i + 2]];
+      const glm::vec3 turn = glm::cross(b.position - a.position, c.position - a.position);
+      if (glm::length(turn) > 1e-9f && glm::dot(turn, a.normal + b.normal + c.normal) <= 0) ++away;
+    }
+    EXPECT_EQ(away, 0);
+    std::vector<std::string> names;
+    for (const Joint& j : m->joints) names.push_back(j.name);
+    for (const char* piece : {"slide", "magazine", "support"})
+      EXPECT_NE(std::find(names.begin(), names.end(), piece), names.end()) << piece;
+    // The blade or muzzle reaches ahead of the hand.
+    float ahead = -1;
+    for (const SkinVertex& v : m->vertices) ahead = std::max(ahead, v.position.z);
+    EXPECT_GT(ahead, 0.14f);
+  }
 }
 
 TEST(SkinnedModel, ClipsPoseTheBodyLoopOrHoldTheirEnd) {

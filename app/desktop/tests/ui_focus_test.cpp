@@ -91,5 +91,32 @@ TEST_F(UiFocusTest, TheFocusFollowsItsButtonAndSkipsOnesThatCannotBePressed) {
   EXPECT_FALSE(focus.activate());
 }
 
+// A panel opening over the menu takes the focus to its safe choice, from wherever it was (the
+// options button too); closing it hands the focus to the menu's own; a button off the window
+// takes none.
+TEST_F(UiFocusTest, APanelStartsOnItsSafeChoiceAndGivesItBackWhenItCloses) {
+  add("Play", {440, 200, 400, 90}).focusFirst = true;
+  add("Settings", {490, 320, 300, 46});
+  add("OffWindow", {1400, 320, 300, 46});
+  const ScreenRect entry{1080, 660, 160, 44};
+  focus.update(ui, entry);
+  EXPECT_EQ(focused(), "Play") << "the menu starts on its safe choice";
+  for (int i = 0; i < 5 && !focus.onEntry(); ++i) {
+    focus.move(Direction::Down);
+    EXPECT_NE(focused(), "OffWindow");
+  }
+  ASSERT_TRUE(focus.onEntry());
+  const UiFrame menu = ui;
+  ui.targets.push_back({{300, 100, 680, 500}, -1});  // the panel's backdrop
+  add("Yes", {400, 400, 200, 46});
+  add("No", {680, 400, 200, 46}).focusFirst = true;
+  EXPECT_TRUE(focus.update(ui, entry)) << "a panel showed";
+  EXPECT_EQ(focused(), "No");
+  EXPECT_TRUE(focus.visible());
+  ui = menu;
+  focus.update(ui, entry);
+  EXPECT_EQ(focused(), "Play");
+}
+
 }  // namespace
 }  // namespace desktop

@@ -30,6 +30,10 @@ constexpr float kReplanSeconds = 2;
 constexpr float kStuckSeconds = 1.5f;
 constexpr float kMemorySeconds = 2;  // keeps turning toward an enemy it lost this long
 constexpr float kPickupScanSeconds = 0.25f;
+constexpr float kWobbleSeconds = 0.4f;      // a person's aim drifts to a new error this often
+constexpr float kReactAgainSeconds = 0.5f;  // unseen this long, an enemy surprises again
+constexpr float kAmmoSearchRange = 30;      // metres a person short of bullets looks for more
+constexpr float kScanSpeed = 60;            // degrees a second a person turns looking round
 // A barrel is worth a shot when the enemy stands within this share of its blast radius (it
 // takes at least half the blast) and the bot itself is clear of the blast by this much.
 constexpr float kBarrelReach = 0.5f;
@@ -138,12 +142,20 @@ void Bot::lateUpdate() {
   InputControl& in = *input_;
   in.moveX = in.moveY = in.lookX = in.lookY = 0;
   in.fire = in.jump = false;
+  if (const float dt = engine().time().unscaledDeltaTime; dt > 0) {
+    const engine::Vec3 here = object().transform().position();
+    ownSpeed_ = flatDistance(here, lastPosition_) / dt;
+    lastPosition_ = here;
+  }
 
   // A step the objective display saw met is over for the bot as well.
   const bool metElsewhere = hasTask_ && task_.source && task_.source->done;
   if (!hasTask_ || metElsewhere || taskDone()) {
+    const bool stepOver = hasTask_ && !task_.pickup;
     if (hasTask_) finishTask();
     hasTask_ = nextTask();
+    // A person takes in the HUD's new objective before going on.
+    if (person && stepOver && hasTask_) pauseFor(readSeconds);
   }
   // At the wheel it keeps its eyes on the road: the car is its way through an ambush.
   if (hasTask_ && atTheWheel()) {
@@ -152,15 +164,24 @@ void Bot::lateUpdate() {
   }
   if (hasTask_ && !task_.pickup && phase_ == Phase::Approach) lookForPickups();
 
-  NPCAI* enemy = nearestEnemy(true);
+  // With nothing left to shoot a person stops trading fire and goes on (or for ammunition).
+  NPCAI* enemy = person && outOfAmmo() ? nullptr : nearestEnemy(true);
   if (enemy) {
+    // Out of sight a while and seen again: a person takes their reaction time again.
+    if (engine().now() - lastSeen_ > kReactAgainSeconds) reactingTo_ = nullptr;
     target_ = enemy;
     lastSeen_ = engine().now();
   } else if (NPCAI* t = target_.get();
              t && !t->dead() && engine().now() - lastSeen_ < kMemorySeconds) {
     enemy = t;  // out of sight a moment: it keeps turning toward it
   }
+  // The enemy it fought is down: a person stops and looks round before going on.
+  if (person && fought_ && !enemy && (!fought_->enabled() || fought_->dead())) {
+    fought_ = nullptr;
+    pauseFor(lookAroundSeconds);
+  }
   if (enemy) {
+    fought_ = enemy;
     state = "fight";
     fight(*enemy);
     // Near enough it stands and shoots; farther off it keeps to its way, gun up.
@@ -171,12 +192,23 @@ void Bot::lateUpdate() {
     return;
   }
   reloadIfNeeded(false);
+  if (person && engine().time().realTime < pausedUntil_) {
+    state = "look";
+    in.lookX = kScanSpeed * engine().time().unscaledDeltaTime;
+    return;
+  }
   if (!hasTask_) {
     state = park() ? "drive" : "idle";
     in.useHold = false;
     return;
   }
   work();
+}
+
+// Seeded, so a run plays the same again: 0.6 to 1.4 times the given time.
+void Bot::pauseFor(float seconds) {
+  if (seconds <= 0) return;
+  pausedUntil_ = engine().time().realTime + seconds * engine().randomRange(0.6f, 1.4f);
 }
 
 bool Bot::atTheWheel() const {
@@ -211,8 +243,8 @@ bool Bot::nextTask() {
     fromGoal(best->object(), best);
     return true;
   }
-  // No steps left: fight whoever is left, nearest first.
-  if (NPCAI* e = nearestEnemy(false)) {
+  // No steps left: fight whoever is left, nearest first (a person knows of none unseen).
+  if (NPCAI* e = person ? nullptr : nearestEnemy(false)) {
     task_.target = &e->object();
     task_.action = BotAction::Clear;
     return true;
@@ -257,6 +289,16 @@ void Bot::finishTask() {
   hasTask_ = false;
 }
 
+bool Bot::lowOnAmmo() const {
+  const WeaponBehavior* w = inventory_ ? inventory_->currentWeaponBehavior() : nullptr;
+  return w && w->meleeSwingDelay <= 0 && w->bulletsLeft + w->ammo < w->bulletsPerClip;
+}
+
+bool Bot::outOfAmmo() const {
+  const WeaponBehavior* w = inventory_ ? inventory_->currentWeaponBehavior() : nullptr;
+  return w && w->meleeSwingDelay <= 0 && w->bulletsLeft + w->ammo <= 0;
+}
+
 // A pickup near its way becomes a detour: the step it was on is taken up again afterwards.
 void Bot::lookForPickups() {
   const float now = engine().now();
@@ -265,17 +307,23 @@ void Bot::lookForPickups() {
   const engine::Vec3 here = object().transform().position();
   engine::Navigation& nav = engine().navigation();
   engine::Object* best = nullptr;
-  float bestDistance = pickupRange;
-  for (engine::Object* o : engine().findAllWithTag("Usable")) {
-    if (!isPickup(*o)) continue;
-    if (std::any_of(tried_.begin(), tried_.end(), [o](const auto& r) { return r == o; })) continue;
+  // Short of bullets a person goes out of their way for ammunition they can see lying about.
+  const bool wantAmmo = person && lowOnAmmo();
+  float bestDistance = wantAmmo ? kAmmoSearchRange : pickupRange;
+  engine().forEachWithTag("Usable", [&](engine::Object& found) {
+    engine::Object* o = &found;
+    if (!isPickup(*o)) return;
+    if (wantAmmo && !o->getComponent<AmmoPickup>() &&
+        flatDistance(o->transform().position(), here) >= pickupRange)
+      return;
+    if (std::any_of(tried_.begin(), tried_.end(), [o](const auto& r) { return r == o; })) return;
     const engine::Vec3 p = o->transform().position();
     const float d = flatDistance(p, here);
-    if (d >= bestDistance || std::fabs(p.y - here.y) > 2) continue;
-    if (nav.ready() && !nav.walkableLine(here, p)) continue;
+    if (d >= bestDistance || std::fabs(p.y - here.y) > 2) return;
+    if (nav.ready() && !nav.walkableLine(here, p)) return;
     best = o;
     bestDistance = d;
-  }
+  });
   if (!best) return;
   task_ = Task{};
   task_.target = best;
@@ -353,7 +401,7 @@ bool Bot::aimAt(const engine::Vec3& point) {
   const float pitchNow = std::asin(std::clamp(fwd.y, -1.0f, 1.0f)) * kDegrees;
   const float pitchWant = std::atan2(way.y, flat(way).length()) * kDegrees;
   const float pitchError = pitchWant - pitchNow;
-  const float limit = turnSpeed * engine().time().unscaledDeltaTime;
+  const float limit = (person ? personTurnSpeed : turnSpeed) * engine().time().unscaledDeltaTime;
   input_->lookX = std::clamp(yawError, -limit, limit);
   input_->lookY = std::clamp(pitchError, -limit, limit);
   return std::fabs(yawError) < fireCone && std::fabs(pitchError) < fireCone;
@@ -412,8 +460,10 @@ void Bot::walkToward(const engine::Vec3& point) {
   const engine::Vec3 dir = way.normalized();
   const engine::Vec3 fwd = flat(object().transform().forward()).normalized();
   const engine::Vec3 right = flat(object().transform().right()).normalized();
-  input_->moveY = std::clamp(dir.dot(fwd), -1.0f, 1.0f);
-  input_->moveX = std::clamp(dir.dot(right), -1.0f, 1.0f);
+  // A person walks at an easy pace, not flat out.
+  const float pace = person ? personWalk : 1.0f;
+  input_->moveY = std::clamp(dir.dot(fwd), -1.0f, 1.0f) * pace;
+  input_->moveX = std::clamp(dir.dot(right), -1.0f, 1.0f) * pace;
   if (state != "fight") faceAlong(aim);
 }
 
@@ -429,11 +479,44 @@ void Bot::stepAwayFrom(const engine::Vec3& point) {
 void Bot::fight(NPCAI& enemy) {
   engine::Vec3 point = enemy.transform().position() + engine::Vec3{0, aimHeight, 0};
   if (Explosive* barrel = barrelBeside(enemy)) point = centreOf(barrel->object());
+  bool ready = true;
+  if (person) {
+    const float now = engine().now();
+    if (reactingTo_.get() != &enemy) {
+      reactingTo_ = &enemy;
+      sightedAt_ = now;
+    }
+    ready = now - sightedAt_ >= reactionTime;
+    point = wander(point);
+  }
   const bool onTarget = aimAt(point);
   WeaponBehavior* w = inventory_ ? inventory_->currentWeaponBehavior() : nullptr;
-  input_->fire = onTarget && w && w->bulletsLeft > 0 && !w->isReloading() &&
+  input_->fire = ready && onTarget && w && w->bulletsLeft > 0 && !w->isReloading() &&
                  engine().now() - lastSeen_ < 0.05f;
   reloadIfNeeded(true);
+}
+
+// A person's aim is off by an angle that grows with the range and with their own speed, and
+// drifts to a new error a few times a second: some shots miss, more at range and on the move.
+engine::Vec3 Bot::wander(const engine::Vec3& point) {
+  const float now = engine().now();
+  if (now >= wobbleUntil_) {
+    wobbleUntil_ = now + kWobbleSeconds;
+    const float r = std::sqrt(engine().randomRange(0, 1));
+    const float a = engine().randomRange(0, 6.2831853f);
+    wobble_ = {r * std::cos(a), r * std::sin(a)};
+  }
+  const engine::Vec3 from = eye();
+  const engine::Vec3 way = point - from;
+  const float distance = way.length();
+  if (distance < 1e-3f) return point;
+  const float degrees = aimError + aimErrorPerMetre * distance + aimErrorPerSpeed * ownSpeed_;
+  const float off = distance * std::tan(degrees / kDegrees);
+  const engine::Vec3 dir = way / distance;
+  engine::Vec3 right = engine::Vec3{0, 1, 0}.cross(dir);
+  right = right.length() > 1e-4f ? right.normalized() : engine::Vec3{1, 0, 0};
+  const engine::Vec3 up = dir.cross(right);
+  return point + right * (wobble_.x * off) + up * (wobble_.y * off);
 }
 
 // A barrel standing beside the enemy it fights is the better mark, as a person would see it:
@@ -448,17 +531,18 @@ Explosive* Bot::barrelBeside(NPCAI& enemy) {
     const engine::Vec3 here = object().transform().position();
     const engine::Vec3 at = enemy.transform().position();
     float best = 1e30f;
-    for (engine::Object* r : engine().roots())
-      for (Explosive* x : r->getComponentsInChildren<Explosive>()) {
-        if (x->detonated() || !x->enabled()) continue;
-        const engine::Vec3 p = centreOf(x->object());
+    engine().forEachRoot([&](engine::Object& r) {
+      r.forEachComponentInChildren<Explosive>([&](Explosive& x) {
+        if (x.detonated() || !x.enabled()) return;
+        const engine::Vec3 p = centreOf(x.object());
         const float d = flatDistance(p, at);
-        if (d > x->blastRadius * kBarrelReach || d >= best) continue;
-        if (flatDistance(p, here) < x->blastRadius + kBarrelSafety) continue;
-        if (!seesObject(x->object(), p)) continue;
-        barrel_ = x;
+        if (d > x.blastRadius * kBarrelReach || d >= best) return;
+        if (flatDistance(p, here) < x.blastRadius + kBarrelSafety) return;
+        if (!seesObject(x.object(), p)) return;
+        barrel_ = &x;
         best = d;
-      }
+      });
+    });
   }
   Explosive* barrel = barrel_.get();
   return barrel && !barrel->detonated() ? barrel : nullptr;
@@ -502,7 +586,9 @@ void Bot::reloadIfNeeded(bool fighting) {
 // Steers for the point as a driver does, round what stands in the way: it looks along a fan of
 // headings either side of the car's own, each as wide as the car (a ray from its centre and one
 // from either side, from inside the body so it never sees itself), further the faster it goes,
-// and takes the clear heading nearest the point; with nothing clear ahead it slows down.
+// and takes the clear heading nearest the point; with nothing clear ahead it slows down. The way
+// to the point is looked along first: when that is clear it is the heading, and the fan is not
+// cast at all (most of a drive, and most of its cost).
 void Bot::drive(Vehicle& car, const engine::Vec3& point) {
   car_ = &car;
   const engine::Transform& t = car.transform();
@@ -519,14 +605,16 @@ void Bot::drive(Vehicle& car, const engine::Vec3& point) {
     return clear;
   };
   const float wanted = std::clamp(yawBetween(fwd, flat(point - centre)), -kDriveFan, kDriveFan);
-  float best = wanted, bestScore = -1e9f, bestClear = 0;
-  for (float a = -kDriveFan; a <= kDriveFan + 0.01f; a += kDriveFanStep) {
-    const float heading = a == 0 ? 0 : a;
-    const float clear = clearance(heading);
-    const float score = clear - kDriveTurnCost * std::fabs(heading - wanted);
-    if (score > bestScore) bestScore = score, best = heading, bestClear = clear;
+  float best = wanted, bestClear = ahead;
+  if (clearance(wanted) < ahead) {
+    float bestScore = -1e9f;
+    for (float a = -kDriveFan; a <= kDriveFan + 0.01f; a += kDriveFanStep) {
+      const float heading = a == 0 ? 0 : a;
+      const float clear = clearance(heading);
+      const float score = clear - kDriveTurnCost * std::fabs(heading - wanted);
+      if (score > bestScore) bestScore = score, best = heading, bestClear = clear;
+    }
   }
-  if (clearance(wanted) >= ahead) best = wanted, bestClear = ahead;
   input_->moveX = std::clamp(best / 25.0f, -1.0f, 1.0f);
   const bool tooFast = bestClear < 10 && car.speed > 8;
   input_->moveY = std::fabs(wanted) >= kDriveFan && bestClear >= ahead ? 0.6f
@@ -662,6 +750,16 @@ void registerBot(engine::TypeRegistry& registry) {
     t.field("pickupRange", &Bot::pickupRange, "takes pickups this close to its way");
     t.field("aimHeight", &Bot::aimHeight, "aims this far above an enemy's centre");
     t.field("useDistance", &Bot::useDistance, "walks this close to what it uses");
+    t.field("person", &Bot::person,
+            "plays as a person: late reaction, wandering aim, no omniscience");
+    t.field("reactionTime", &Bot::reactionTime, "person: seconds from seeing to the first shot");
+    t.field("aimError", &Bot::aimError, "person: degrees the aim wanders at any range");
+    t.field("aimErrorPerMetre", &Bot::aimErrorPerMetre, "person: degrees more a metre of range");
+    t.field("aimErrorPerSpeed", &Bot::aimErrorPerSpeed, "person: degrees more a m/s of its own");
+    t.field("personTurnSpeed", &Bot::personTurnSpeed, "person: degrees per second");
+    t.field("personWalk", &Bot::personWalk, "person: share of the full walking speed");
+    t.field("lookAroundSeconds", &Bot::lookAroundSeconds, "person: looks round after a fight");
+    t.field("readSeconds", &Bot::readSeconds, "person: reads a new objective this long");
     t.field("state", &Bot::state, "what it does now");
     t.field("stopReason", &Bot::stopReason, "why it stopped for good");
   });

@@ -4,6 +4,11 @@
 // goal, turns to and shoots the enemies it sees, reloads, picks up the pickups it passes, uses
 // what its goal needs, and stops for good when the level ends or the player dies.
 //
+// As a person (`person`), for play-testing: it waits `reactionTime` from first seeing an enemy to
+// its first shot, its aim wanders by an error that grows with the distance and with its own
+// speed, and it knows of the level only what the HUD shows: the objective's steps and where the
+// current one points, no enemy it has not seen.
+//
 // Its goal: `goal` when set (the runner's `autoplay goal PATH`; a BotGoal on that object says
 // what to do there, otherwise it walks to it), else the level's BotGoal steps in order
 // (bot_goal.h), else every living enemy in turn, else nothing.
@@ -35,6 +40,15 @@ class Bot : public engine::Component {
   float pickupRange = 5;             // takes pickups this close to its way
   float aimHeight = 0.3f;            // aims this far above an enemy's centre
   float useDistance = 1.3f;          // walks this close to what it uses
+  bool person = false;               // plays as a person would (above)
+  float reactionTime = 0.25f;        // person: seconds from seeing an enemy to the first shot
+  float aimError = 0.4f;             // person: degrees its aim wanders at any range
+  float aimErrorPerMetre = 0.03f;    // person: degrees more for each metre to the mark
+  float aimErrorPerSpeed = 0.4f;     // person: degrees more for each m/s it moves
+  float personTurnSpeed = 200;       // person: degrees per second
+  float personWalk = 0.75f;          // person: share of the full walking speed it keeps to
+  float lookAroundSeconds = 4;       // person: stands looking round after a fight this long
+  float readSeconds = 3;             // person: reads a new objective this long
   std::string state = "idle";  // what it does now: idle, walk, fight, use, hold, drive, stopped
   std::string stopReason;      // once stopped: "level ended" or "player died"
 
@@ -71,6 +85,8 @@ class Bot : public engine::Component {
   bool taskDone();
   void finishTask();
   void lookForPickups();
+  bool lowOnAmmo() const;
+  bool outOfAmmo() const;
   NPCAI* nearestEnemy(bool visibleOnly);
   bool sees(NPCAI& enemy);
   // Acting through the input.
@@ -81,6 +97,7 @@ class Bot : public engine::Component {
   void drive(Vehicle& car, const engine::Vec3& point);
   bool park();
   void fight(NPCAI& enemy);
+  engine::Vec3 wander(const engine::Vec3& point);
   Explosive* barrelBeside(NPCAI& enemy);
   bool seesObject(engine::Object& o, const engine::Vec3& point);
   void reloadIfNeeded(bool fighting);
@@ -120,6 +137,16 @@ class Bot : public engine::Component {
   float sidestepUntil_ = -1;
   bool sidestepRight_ = false;
   bool reloadHeld_ = false;
+  // As a person.
+  engine::Ref<NPCAI> reactingTo_;  // the enemy it has seen, since sightedAt_
+  float sightedAt_ = 0;
+  engine::Vec2 wobble_;  // the aim's error now, as shares of the error angle (x right, y up)
+  float wobbleUntil_ = 0;
+  engine::Vec3 lastPosition_;
+  float ownSpeed_ = 0;
+  engine::Ref<NPCAI> fought_;  // the enemy of its last fight
+  double pausedUntil_ = 0;     // real time: stands looking round until then
+  void pauseFor(float seconds);
 };
 
 }  // namespace kit

@@ -49,11 +49,12 @@ NPCAI* nearestHostile(engine::Engine& e, const engine::Vec3& at, const engine::O
 
 BotGoal* currentObjective(engine::Engine& e) {
   BotGoal* best = nullptr;
-  for (engine::Object* r : e.roots())
-    for (BotGoal* g : r->getComponentsInChildren<BotGoal>())
-      if (!g->done && g->isActiveAndEnabled() && g->parsedAction() &&
-          (!best || g->order < best->order))
-        best = g;
+  e.forEachRoot([&best](engine::Object& r) {  // asked every frame: no lists
+    r.forEachComponentInChildren<BotGoal>([&best](BotGoal& g) {
+      if (!g.done && g.isActiveAndEnabled() && g.parsedAction() && (!best || g.order < best->order))
+        best = &g;
+    });
+  });
   return best;
 }
 

@@ -4,16 +4,51 @@
 
 #include "platform/character_kit/input_control.h"
 #include "platform/character_kit/kit_sound.h"
+#include "platform/character_kit/surface.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/physics_bridge.h"
 #include "platform/engine/type_registry.h"
 #include "platform/engine/widgets/audio_source.h"
 
 namespace kit {
+namespace {
+
+// The grounds with steps of their own; stone's are the stance lists.
+constexpr std::array<SurfaceKind, 4> kGrounds = {SurfaceKind::Metal, SurfaceKind::Wood,
+                                                 SurfaceKind::Sand, SurfaceKind::Grass};
+
+}  // namespace
 
 void CharacterMotor::start() {
   body_ = getComponent<engine::CharacterBody>();
   input_ = getComponent<InputControl>();
   player_.find(engine());
+  groundSteps_.clear();
+  if (stepFolder.empty()) return;
+  for (SurfaceKind k : kGrounds) {
+    auto& set = groundSteps_.emplace_back();
+    for (int run = 0; run < 2; ++run)
+      for (int i = 0; i < 3; ++i)
+        set[static_cast<std::size_t>(run)][static_cast<std::size_t>(i)] =
+            engine::AudioClip{stepFolder + "/" + std::string(surfaceName(k)) +
+                              (run ? "_run" : "_walk") + std::to_string(i + 1)};
+  }
+}
+
+// What is underfoot: a short ray down from the body's middle, past the body itself.
+SurfaceKind CharacterMotor::ground() {
+  const float reach = (body_ ? body_->height : 1.8f) + 0.5f;
+  engine::Vec3 from = transform().position() + engine::Vec3{0, 0.2f, 0};
+  float left = reach;
+  for (int i = 0; i < 3 && left > 0; ++i) {
+    auto hit = engine().physicsBridge().raycast(from, {0, -1, 0}, left, ~(1u << 5));  // not UI
+    if (!hit) break;
+    engine::Object* o = hit->object();
+    if (o && !o->isDescendantOf(&object())) return surfaceOf(o);
+    from = hit->point + engine::Vec3{0, -0.01f, 0};
+    left -= hit->distance + 0.01f;
+  }
+  return SurfaceKind::Stone;
 }
 
 float CharacterMotor::currentSpeed() const {
@@ -108,6 +143,12 @@ void CharacterMotor::stepSounds(float metres) {
     playSound(*this, proneStep);
     return;
   }
+  const SurfaceKind underfoot = groundSteps_.empty() ? SurfaceKind::Stone : ground();
+  for (std::size_t g = 0; g < kGrounds.size(); ++g) {
+    if (kGrounds[g] != underfoot || underfoot == SurfaceKind::Stone) continue;
+    playSound(*this, groundSteps_[g][running ? 1 : 0][stepIndex_++ % 3], crouched ? 0.5f : 1.0f);
+    return;
+  }
   const auto& clips = running ? runSteps : crouched ? crouchSteps : walkSteps;
   if (clips.empty()) return;
   playSound(*this, clips[stepIndex_++ % clips.size()]);
@@ -155,6 +196,8 @@ void registerCharacterMotor(engine::TypeRegistry& registry) {
     t.field("proneStep", &CharacterMotor::proneStep, "crawling");
     t.field("landSound", &CharacterMotor::landSound, "landing after a fall");
     t.field("stepLength", &CharacterMotor::stepLength, "metres between footsteps walking");
+    t.field("stepFolder", &CharacterMotor::stepFolder,
+            "folder of the grounds' footsteps (<ground>_walk1-3, _run1-3); empty: none");
     t.field("landSoundSpeed", &CharacterMotor::landSoundSpeed, "landing speed (m/s) that is heard");
   });
 }

@@ -2,9 +2,12 @@
 // Walking, sprinting, crouching, going prone and jumping on the engine's kinematic character
 // body on the same object. Input comes from the InputControl on the same object each frame; the
 // body moves in fixed steps, so it stands still while the time scale is 0.
+#include <array>
+#include <string>
 #include <vector>
 
 #include "platform/character_kit/player_link.h"
+#include "platform/character_kit/surface.h"
 #include "platform/engine/asset.h"
 #include "platform/engine/collider.h"
 #include "platform/engine/component.h"
@@ -44,7 +47,10 @@ class CharacterMotor : public engine::Component {
   bool drowning = false;       // out of breath under water
   float verticalSpeed = 0;
   // Footsteps by stance, taken in turn, one each `stepLength` metres walked (sprint steps are
-  // longer by the speed ratio, crouched and prone ones shorter); the landing after a fall.
+  // longer by the speed ratio, crouched and prone ones shorter); the landing after a fall. On a
+  // ground other than stone (kit::surfaceOf what is underfoot) the steps are that ground's:
+  // `<stepFolder>/<ground>_walk1-3` and `_run1-3`, crouched ones the walking ones played softer.
+  // An empty `stepFolder` keeps these lists on every ground.
   std::vector<engine::AudioClip> walkSteps{
       {"player/step_walk1"}, {"player/step_walk2"}, {"player/step_walk3"}};
   std::vector<engine::AudioClip> runSteps{
@@ -53,6 +59,7 @@ class CharacterMotor : public engine::Component {
       {"player/step_crouch1"}, {"player/step_crouch2"}, {"player/step_crouch3"}};
   engine::AudioClip proneStep{"player/step_prone"};
   engine::AudioClip landSound{"player/land"};
+  std::string stepFolder = "steps";
   float stepLength = 1.8f;   // metres between footsteps at walking speed
   float landSoundSpeed = 4;  // landing faster than this (m/s) is heard
 
@@ -69,6 +76,7 @@ class CharacterMotor : public engine::Component {
   void land(float impactSpeed);
   void followTransform();
   void stepSounds(float metres);
+  SurfaceKind ground();
 
   engine::Ref<engine::CharacterBody> body_;
   engine::Ref<InputControl> input_;
@@ -76,6 +84,8 @@ class CharacterMotor : public engine::Component {
   bool jumpRequested_ = false;
   float stepTravel_ = 0;  // metres since the last footstep
   std::size_t stepIndex_ = 0;
+  // The ground's steps, named once: [ground][0 walk, 1 run][1-3].
+  std::vector<std::array<std::array<engine::AudioClip, 3>, 2>> groundSteps_;
 };
 
 }  // namespace kit

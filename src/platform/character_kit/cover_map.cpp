@@ -93,6 +93,7 @@ void CoverMap::build(engine::Engine& e, int layerMask) {
   spots_.clear();
   cells_.clear();
   held_.clear();
+  problems_.clear();
   built_ = true;
   std::vector<const engine::Object*> stack;
   for (engine::Object* r : e.roots()) stack.push_back(r);
@@ -102,6 +103,11 @@ void CoverMap::build(engine::Engine& e, int layerMask) {
     if (!o->activeInHierarchy()) continue;
     for (const engine::Object* c : o->children()) stack.push_back(c);
     if (const CoverPoint* p = o->getComponent<CoverPoint>(); p && p->isActiveAndEnabled()) {
+      if (!(p->height > 0)) {
+        problems_.push_back("CoverPoint on '" + o->name() + "': height " +
+                            std::to_string(p->height) + " hides nobody; passed over");
+        continue;
+      }
       const engine::Transform& t = o->transform();
       const engine::Vec3 facing = flat(t.forward());
       const engine::Vec3 normal =

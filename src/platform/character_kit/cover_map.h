@@ -6,6 +6,7 @@
 // holds the spot it took until it leaves or falls, so squadmates spread over the cover.
 #include <array>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -43,6 +44,8 @@ class CoverMap {
   // objects. Walkable ground, when the scene has it, decides which spots a character reaches.
   void build(engine::Engine& e, int layerMask);
   bool built() const { return built_; }
+  // What the build passed over, one line each (an authored point that cannot hide anyone).
+  const std::vector<std::string>& problems() const { return problems_; }
   int size() const { return static_cast<int>(spots_.size()); }
   const Spot& spot(int i) const { return spots_[static_cast<std::size_t>(i)]; }
 
@@ -84,6 +87,7 @@ class CoverMap {
   std::vector<Spot> spots_;
   std::vector<std::pair<std::int64_t, int>> cells_;  // sorted by cell, then spot
   std::vector<int> held_;                            // spots taken, for release
+  std::vector<std::string> problems_;
   bool built_ = false;
 };
 

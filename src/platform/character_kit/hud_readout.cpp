@@ -34,6 +34,12 @@ void HudReadout::lateUpdate() {
   if (!t) return;
   char buf[48];
   t->text.assign(prefix).append(formatInto(value, buf));  // keeps the text's capacity
+  if (showSecond) t->text.append(" / ").append(formatInto(second, buf));
+  // Only on a change: owners colour the text too (health by how low it is).
+  if (warn != warned_) {
+    warned_ = warn;
+    t->color = warn ? warnColor : textColor;
+  }
 }
 
 std::string HudReadout::format(float v) {
@@ -47,6 +53,10 @@ void registerHudReadout(engine::TypeRegistry& registry) {
     t.field("textColor", &HudReadout::textColor, "the readout's own text colour");
     t.field("textElement", &HudReadout::textElement, "text written to; empty: the Text here");
     t.field("prefix", &HudReadout::prefix, "text before the number");
+    t.field("showSecond", &HudReadout::showSecond, "shows \"value / second\"");
+    t.field("second", &HudReadout::second, "the number after the slash");
+    t.field("warn", &HudReadout::warn, "the text takes warnColor while set");
+    t.field("warnColor", &HudReadout::warnColor, "the text's colour while warn is set");
   });
 }
 

@@ -43,6 +43,7 @@ void registerNpcSounds(engine::TypeRegistry& registry);
 void registerCoverPoint(engine::TypeRegistry& registry);
 void registerEngineSound(engine::TypeRegistry& registry);
 void registerProgressSound(engine::TypeRegistry& registry);
+void registerSurface(engine::TypeRegistry& registry);
 }  // namespace kit
 
 namespace third_person {
@@ -93,6 +94,7 @@ void registerKitComponents(engine::TypeRegistry& registry) {
   registerCoverPoint(registry);
   registerEngineSound(registry);
   registerProgressSound(registry);
+  registerSurface(registry);
 }
 
 }  // namespace kit

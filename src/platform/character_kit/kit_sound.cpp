@@ -6,8 +6,9 @@ namespace kit {
 
 void playSound(engine::Component& from, const engine::AudioClip& clip, float volume) {
   if (!clip) return;
-  for (auto* s : from.object().getComponents<engine::AudioSource>())
-    if (s->isActiveAndEnabled()) {
+  for (const auto& c : from.object().components())  // no list: sounds play every few frames
+    if (auto* s = dynamic_cast<engine::AudioSource*>(c.get());
+        s && !c->destroyed() && s->isActiveAndEnabled()) {
       s->playOneShot(clip, volume);
       return;
     }

@@ -9,6 +9,7 @@
 #include "platform/character_kit/npc_registry.h"
 #include "platform/engine/collider.h"
 #include "platform/engine/navigation.h"
+#include "platform/engine/physics_bridge.h"
 #include "platform/engine/type_registry.h"
 
 namespace kit {
@@ -64,7 +65,11 @@ void NPCAI::onEnable() {
 }
 
 void NPCAI::onDisable() {
-  if (NPCRegistry* registry = registry_.get()) registry->crowd.leave(this);
+  // A character switched off or destroyed frees the spot of cover it held.
+  if (NPCRegistry* registry = registry_.get()) {
+    registry->crowd.leave(this);
+    registry->cover.release(this);
+  }
   planned_ = false;
 }
 
@@ -272,8 +277,9 @@ void NPCAI::takeDamage(float amount, engine::Transform* attacker, bool) {
 // The body stays where it fell; it no longer follows, walks, fights or answers commands, and it
 // no longer blocks: a standing box left at a fallen body is an invisible pillar.
 void NPCAI::die(bool byPlayer) {
-  for (auto* c : object().getComponentsInChildren<engine::Collider>())
-    if (!c->isTrigger) c->setEnabled(false);
+  object().forEachComponentInChildren<engine::Collider>([](engine::Collider& c) {
+    if (!c.isTrigger) c.setEnabled(false);
+  });
   followPlayer = false;
   hasOrder = false;
   playerIsBehind = false;
@@ -283,11 +289,22 @@ void NPCAI::die(bool byPlayer) {
   if (NPCBehavior* b = behavior_.get()) b->fell();
   crouched = false;
   if (NPCRegistry* registry = registry_.get()) registry->fell(*this);
-  if (dropOnDeath) engine().instantiate(*dropOnDeath, transform().position(), {});
+  if (dropOnDeath) engine().instantiate(*dropOnDeath, dropPoint(), {});
   // The routine belongs to this component and outlives its being disabled below.
   if (PlayerLink* p = player_.get(); byPlayer && p && killBulletTime > 0)
     startRoutine(p->startBulletTime(killBulletTime));
   setEnabled(false);
+}
+
+// What it drops lies on the ground below it, not in the air at the height of its middle.
+engine::Vec3 NPCAI::dropPoint() {
+  const engine::Vec3 at = transform().position();
+  constexpr float kReach = 4;
+  constexpr float kDropLift = 0.15f;
+  constexpr std::uint32_t kGround = ~((1u << 11) | (1u << 13));  // not the player, not people
+  if (auto hit = engine().physicsBridge().raycast(at, {0, -1, 0}, kReach, kGround))
+    return hit->point + engine::Vec3{0, kDropLift, 0};
+  return at;
 }
 
 void registerNpcAi(engine::TypeRegistry& registry) {

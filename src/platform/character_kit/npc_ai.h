@@ -99,6 +99,7 @@ class NPCAI : public engine::Component, public Damageable {
   bool goal(engine::Vec3& target, float& stopAt);
   void addCombat();
   void die(bool byPlayer);
+  engine::Vec3 dropPoint();
   // Keeps to its place: only the crowd's push moves it.
   void holdPlace(float dt);
   void plan(const engine::Vec3& target);

@@ -68,7 +68,9 @@ void NPCAttack::fight(NPCAI& self, NPCPerception& sense) {
     engagedTarget_ = target;
     engagedAt_ = now;
     engagementShots_ = 0;
-    readyAt_ = std::max(readyAt_, now + reactionTime / difficulty(self));
+    const NPCRegistry* registry = self.registry();
+    const float scale = registry ? std::max(0.0f, registry->reactionScale) : 1.0f;
+    readyAt_ = std::max(readyAt_, now + reactionTime * scale / difficulty(self));
     burstLeft_ = std::max(1, burstSize);
     swingLandsAt_ = -1;
   }
@@ -128,7 +130,10 @@ engine::Vec3 NPCAttack::scatter(const engine::Vec3& direction, float degrees) {
 void NPCAttack::shoot(NPCAI& self, NPCPerception& sense, engine::Object& target) {
   lastAttackTime = engine().now();
   ++shotsFired;
-  if (fireSound)
+  // The character's voice and gun, when it has them, so the player hears fire from where it is.
+  if (NPCSounds* sounds = getComponent<NPCSounds>())
+    sounds->Shot();
+  else if (fireSound)
     if (auto* source = getComponent<engine::AudioSource>()) source->playOneShot(fireSound);
   const engine::Vec3 eye = sense.eyePosition();
   engine::Vec3 aim = sense.aimPointOf(target);

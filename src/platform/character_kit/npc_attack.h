@@ -44,7 +44,7 @@ class NPCAttack : public engine::Component {
   float meleeReach = 1.8f;       // metres
   float meleeWindup = 0.35f;     // seconds from the swing's start to the blow
   float meleeRate = 1.2f;        // seconds between swings
-  engine::AudioClip fireSound;   // played on the character's AudioSource, if it has one
+  engine::AudioClip fireSound;   // on the character's AudioSource, if it has no NPCSounds
 
   int shotsFired = 0;
   int hits = 0;

@@ -23,7 +23,10 @@ constexpr float kSearchMoveEvery = 2;  // seconds between search moves
 constexpr float kEyeAbove = 0.7f;      // a threat's eyes above its origin
 constexpr float kTooClose = 3;         // an enemy this near is fought where it stands
 constexpr float kShieldCheckEvery = 0.5f;
-constexpr float kCalloutGap = 1.5f;  // seconds between a squad's callouts
+constexpr float kCalloutGap = 1.5f;      // seconds between a squad's callouts
+constexpr float kInTheWay = 0.7f;        // metres from the way to cover that block it
+constexpr float kCornerOfSpot = 0.6f;    // metres off its spot a blocked walk gives it up
+constexpr float kLostSightGrace = 0.3f;  // seconds an attacker waits for a target gone from view
 
 engine::Vec3 flat(engine::Vec3 v) {
   v.y = 0;
@@ -98,6 +101,7 @@ void NPCBehavior::enter(NPCState s) {
     case NPCState::Alert:
       mark = 1;
       markSince = now;
+      if (NPCSounds* voice = getComponent<NPCSounds>()) voice->Alert();
       break;
     case NPCState::Search:
       mark = 2;
@@ -271,10 +275,17 @@ void NPCBehavior::lostSight(NPCAI& self) {
   const float now = engine().now();
   const bool remembers = sense.liveTarget(self) && now - sense.lastSeenTime <= sense.memoryTime;
   switch (state) {
+    case NPCState::Attack:
+      // A target that slips out of sight for a moment (a crate's edge, a shoulder in the
+      // crowd) is waited for, aim kept where it went, before it is chased.
+      if (now - sense.lastSeenTime < kLostSightGrace) {
+        face(sense.lastSeenPosition);
+        return;
+      }
+      [[fallthrough]];
     case NPCState::Cover:
     case NPCState::Flank:
     case NPCState::Retreat:
-    case NPCState::Attack:
       enter(NPCState::Chase);
       chasePoint_ = sense.lastSeenPosition;
       [[fallthrough]];
@@ -406,8 +417,8 @@ bool NPCBehavior::takeCover(NPCAI& self, const engine::Object& target) {
   const float radius = escorted ? std::min(coverRadius, 6.0f) : coverRadius;
   const int spot =
       r->cover.find(engine(), from, eye, radius, kTooClose + 1, sense_->sightMask, &self);
-  if (spot < 0) {
-    nextCoverSearch_ = now + 1;  // nothing near: it fights in the open a while
+  if (spot < 0 || crowdedWay(self, r->cover.spot(spot).at)) {
+    nextCoverSearch_ = now + 1;  // nothing near it can get to: it fights in the open a while
     return false;
   }
   r->cover.take(spot, &self);
@@ -423,6 +434,25 @@ bool NPCBehavior::takeCover(NPCAI& self, const engine::Object& target) {
                                       {"low", at.low()}});
   enter(NPCState::Cover);
   return true;
+}
+
+// Others stand on the straight way to `to` (its own side's ranks, a crowd): pushing through them
+// would take longer than the cover is worth.
+bool NPCBehavior::crowdedWay(NPCAI& self, const engine::Vec3& to) const {
+  NPCRegistry* r = self.registry();
+  const engine::Vec3 from = transform().position();
+  const engine::Vec3 way = flat(to - from);
+  const float length = way.length();
+  if (!r || length < 1) return false;
+  const engine::Vec3 along = way / length;
+  int inTheWay = 0;
+  r->forEachNear(from + way * 0.5f, length * 0.5f + 1, [&](NPCAI& other) {
+    if (&other == &self || other.dead()) return;
+    const engine::Vec3 off = flat(other.transform().position() - from);
+    const float t = off.dot(along);
+    if (t > 0.3f && t < length && (off - along * t).length() < kInTheWay) ++inTheWay;
+  });
+  return inTheWay >= 2;
 }
 
 void NPCBehavior::leaveCover(NPCAI& self) {
@@ -463,6 +493,13 @@ bool NPCBehavior::coverStep(NPCAI& self, engine::Object* target) {
       moveTo(spot.at, 0.1f);
       if (arrived()) {
         moving_ = false;
+        if (stuck_ && flat(spot.at - transform().position()).length() > kCornerOfSpot) {
+          // Others stand in the way (a crowd, a doorway): it fights from here, and looks for
+          // cover again only a while later.
+          nextCoverSearch_ = now + 5;
+          enter(NPCState::Attack);
+          return false;
+        }
         coverPhase_ = CoverPhase::Hiding;
         phaseUntil_ = now + hideTime * engine().randomRange(0.7f, 1.3f);
       }

@@ -102,6 +102,7 @@ class NPCBehavior : public engine::Component {
   bool takeCover(NPCAI& self, const engine::Object& target);
   bool coverStep(NPCAI& self, engine::Object* target);
   void leaveCover(NPCAI& self);
+  bool crowdedWay(NPCAI& self, const engine::Vec3& to) const;
   bool startFlank(NPCAI& self, const engine::Object& target);
   bool flankStep(NPCAI& self, engine::Object* target);
   void startRetreat(NPCAI& self);

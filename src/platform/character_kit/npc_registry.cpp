@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "platform/character_kit/combat_trace.h"
 #include "platform/character_kit/npc_ai.h"
@@ -57,7 +58,16 @@ int Squad::living() const {
 }
 
 void NPCRegistry::start() {
+  // Settings that cannot work are said once, with what is done instead.
+  const std::string where = "NPCRegistry on '" + object().name() + "': ";
+  if (squadSize < 2)
+    engine().logError(where + "squadSize " + std::to_string(squadSize) +
+                      " forms no squad of two; squads of two are formed");
+  if (!(retreatShare >= 0 && retreatShare <= 1))
+    engine().logError(where + "retreatShare " + std::to_string(retreatShare) +
+                      " is not a share (0 to 1); squads never fall back");
   cover.build(engine(), coverMask);
+  for (const std::string& problem : cover.problems()) engine().logError(problem);
 }
 
 void NPCRegistry::Register(engine::Object* npc) {
@@ -259,7 +269,7 @@ void NPCRegistry::fell(NPCAI& who) {
   }
   if (caller && mayCallOut(*squad, 1.5f))
     if (NPCSounds* voice = caller->getComponent<NPCSounds>()) voice->ManDown();
-  if (!squad->retreating && squad->founded >= 2 &&
+  if (!squad->retreating && squad->founded >= 2 && retreatShare >= 0 && retreatShare <= 1 &&
       static_cast<float>(squad->living()) < static_cast<float>(squad->founded) * retreatShare)
     squad->retreating = true;
 }
@@ -291,6 +301,8 @@ void registerNpcRegistry(engine::TypeRegistry& registry) {
     t.field("retreatShare", &NPCRegistry::retreatShare,
             "a squad falls back once fewer than this share of it live");
     t.field("coverMask", &NPCRegistry::coverMask, "layers whose static colliders give cover");
+    t.field("reactionScale", &NPCRegistry::reactionScale,
+            "multiplies the reaction time before a first shot");
     t.op("Register", &NPCRegistry::Register);
     t.op("Unregister", &NPCRegistry::Unregister);
   });

@@ -31,6 +31,8 @@ class NPCRegistry : public engine::Component {
   // The level's one difficulty knob: the characters' damage is multiplied by it and the spread
   // of their shots divided by it.
   float difficulty = 1;
+  // Multiplies every character's reaction time before its first shot: above 1 slower.
+  float reactionScale = 1;
   float squadRadius = 10;     // characters of a side this close at the start form a squad
   int squadSize = 4;          // at most this many to a squad
   float retreatShare = 0.5f;  // a squad falls back once fewer than this share of it live

@@ -1,9 +1,11 @@
 #pragma once
 // The voice and gun of a non-player character: its shots, the call when it notices the player,
 // its pain and its death, heard from where it stands. Pain and death play by themselves: it
-// watches the hit points of the NPCAI on its object. Shots and alerts are the combat code's to
-// call (Shot(), Alert()), and so are the squad's callouts (reloading, flanking, man down) and
-// the call when it starts searching. A clip the content lacks is simply not heard.
+// watches the hit points of the NPCAI on its object. NPCAttack calls Shot() for each shot and
+// NPCBehavior calls Alert() as the character turns alert; the squad's callouts (reloading,
+// flanking, man down) and the call when it starts searching are the combat code's too. On the
+// object's AudioSource when it has one (its range), else where it stands. A clip the content
+// lacks is simply not heard.
 #include "platform/engine/asset.h"
 #include "platform/engine/engine.h"
 

@@ -7,6 +7,7 @@
 #include "platform/character_kit/kit_math.h"
 #include "platform/character_kit/kit_sound.h"
 #include "platform/character_kit/npc_registry.h"
+#include "platform/character_kit/surface.h"
 #include "platform/character_kit/weapon_effects.h"
 #include "platform/character_kit/weapon_pivot.h"
 #include "platform/engine/engine.h"
@@ -123,8 +124,27 @@ engine::Routine WeaponBehavior::swing() {
 void WeaponBehavior::strike(const engine::RaycastHit& hit, bool melee) {
   Damageable* target = findDamageable(hit.object());
   PlayerLink* p = player_.get();
-  if (target != p)
-    playSoundAt(engine(), target ? fleshSound : impactSound, hit.point, 1, object().name());
+  if (target != p) {
+    const engine::AudioClip* clip = &impactSound;
+    switch (surfaceOf(hit.object())) {
+      case SurfaceKind::Flesh:
+        clip = &fleshSound;
+        break;
+      case SurfaceKind::Metal:
+        clip = &metalSound;
+        break;
+      case SurfaceKind::Wood:
+        clip = &woodSound;
+        break;
+      case SurfaceKind::Sand:
+      case SurfaceKind::Grass:
+        clip = &sandSound;
+        break;
+      case SurfaceKind::Stone:
+        break;
+    }
+    playSoundAt(engine(), *clip, hit.point, 1, object().name());
+  }
   if (!target || target == p) return;  // walls and the floor are no hits
   engine::Object* attacker = player_.object();
   target->takeDamage(static_cast<float>(damage), attacker ? &attacker->transform() : nullptr,
@@ -191,8 +211,11 @@ void registerWeaponBehavior(engine::TypeRegistry& registry) {
     t.field("fireSound", &WeaponBehavior::fireSound);
     t.field("reloadSound", &WeaponBehavior::reloadSound, "each reload step");
     t.field("emptySound", &WeaponBehavior::emptySound, "fire with nothing left to load");
-    t.field("impactSound", &WeaponBehavior::impactSound, "a hit on the world");
-    t.field("fleshSound", &WeaponBehavior::fleshSound, "a hit on something that takes damage");
+    t.field("impactSound", &WeaponBehavior::impactSound, "a hit on stone or anything unknown");
+    t.field("fleshSound", &WeaponBehavior::fleshSound, "a hit on a person");
+    t.field("metalSound", &WeaponBehavior::metalSound, "a hit on metal (a barrel, a car)");
+    t.field("woodSound", &WeaponBehavior::woodSound, "a hit on wood (a crate)");
+    t.field("sandSound", &WeaponBehavior::sandSound, "a hit on sand, dirt or grass");
     t.field("lookDirection", &WeaponBehavior::lookDirection);
     t.field("aimOrigin", &WeaponBehavior::aimOrigin);
     t.op("DoubleDamage", &WeaponBehavior::DoubleDamage);

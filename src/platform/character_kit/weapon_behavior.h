@@ -51,8 +51,13 @@ class WeaponBehavior : public engine::Component {
   engine::AudioClip fireSound;
   engine::AudioClip reloadSound{"weapons/pistol_reload"};  // each reload step
   engine::AudioClip emptySound{"weapons/pistol_empty"};    // fire with nothing left to load
-  engine::AudioClip impactSound{"impacts/concrete"};       // a hit on the world
-  engine::AudioClip fleshSound{"impacts/flesh"};           // a hit on something that takes damage
+  // A hit, by what it strikes (kit::surfaceOf): stone and anything unknown, people, metal,
+  // wood, and sand or grass.
+  engine::AudioClip impactSound{"impacts/stone"};
+  engine::AudioClip fleshSound{"impacts/flesh"};
+  engine::AudioClip metalSound{"impacts/metal"};
+  engine::AudioClip woodSound{"impacts/wood"};
+  engine::AudioClip sandSound{"impacts/sand"};
   engine::Vec3 lookDirection{0, 0, 1};
   engine::Vec3 aimOrigin;
 

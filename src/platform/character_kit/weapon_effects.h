@@ -1,8 +1,13 @@
 #pragma once
 // Shot effects of the weapons below this object: a muzzle-flash burst and an impact mark where a
 // shot lands on fixed, undamageable ground or walls (nothing that moves, falls or blows up), lifted
-// off the surface. Marks are kept up to a limit; the oldest goes when a new one would pass it.
-#include <deque>
+// off the surface, by what it is made of (kit::surfaceOf; a kind without a mark of its own takes
+// `impactMark`). Up to `maxImpactMarks` of each kind show; the oldest goes when a new one would
+// pass it. The marks are made once, at start, and then moved: a shot costs no allocation. A mark
+// comes back by being switched off and on again, so its template's components start over in
+// onEnable.
+#include <array>
+#include <vector>
 
 #include "platform/engine/component.h"
 #include "platform/engine/physics_bridge.h"
@@ -13,15 +18,27 @@ namespace kit {
 class WeaponEffects : public engine::Component {
  public:
   engine::Ref<engine::ParticleSystem> muzzleFlash;
-  engine::TemplateRef impactMark;
+  engine::TemplateRef impactMark;  // stone, and any kind below left empty
+  engine::TemplateRef metalMark;
+  engine::TemplateRef woodMark;
+  engine::TemplateRef sandMark;  // sand and grass
   int maxImpactMarks = 16;
 
+  void start() override;
   // `hit` is where the shot landed, or null for a miss.
   void shotFired(const engine::RaycastHit* hit);
-  int impactMarkCount() const { return static_cast<int>(marks_.size()); }
+  int impactMarkCount() const;  // marks showing
 
  private:
-  std::deque<engine::Ref<engine::Object>> marks_;
+  struct Pool {
+    std::vector<engine::Ref<engine::Object>> marks;  // made so far, up to the limit
+    std::size_t next = 0;                            // the one the next shot takes
+  };
+  enum Kind { kStone, kMetal, kWood, kSand, kKinds };
+  Kind poolOf(Kind k) const;
+  const engine::TemplateRef& markOf(Kind k) const;
+  engine::Object* makeMark(Kind k);
+  std::array<Pool, kKinds> pools_;
 };
 
 }  // namespace kit

@@ -1,5 +1,7 @@
 #include "platform/character_kit/weapon_inventory.h"
 
+#include <algorithm>
+
 #include "platform/character_kit/hud_readout.h"
 #include "platform/character_kit/input_control.h"
 #include "platform/character_kit/weapon_behavior.h"
@@ -84,7 +86,18 @@ void WeaponInventory::refreshAmmoDisplay() {
   // Every readout of the display, its shadow too, or the shadow shows a stale count beneath.
   // Visited in place: a list built every frame would allocate.
   const float bullets = static_cast<float>(w->bulletsLeft);
-  d->forEachComponentInChildren<HudReadout>([bullets](HudReadout& r) { r.value = bullets; }, true);
+  const float reserve = static_cast<float>(w->ammo);
+  // Low once what is left, clip and reserve, would not fill half a clip: time to find more.
+  const bool low = shows && w->bulletsLeft + w->ammo <= std::max(1, w->bulletsPerClip / 2);
+  d->forEachComponentInChildren<HudReadout>(
+      [bullets, reserve, low](HudReadout& r) {
+        r.value = bullets;
+        r.second = reserve;
+        r.warn = low;
+      },
+      true);
+  if (engine::Object* warning = d->findChild("LowAmmo"); warning && warning->activeSelf() != low)
+    warning->setActive(low);
 }
 
 void registerWeaponInventory(engine::TypeRegistry& registry) {

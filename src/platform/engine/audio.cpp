@@ -6,6 +6,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/widgets/audio_source.h"
 #include "platform/engine/widgets/camera.h"
+#include "platform/engine/widgets/reverb_zone.h"
 
 namespace engine {
 
@@ -83,6 +84,14 @@ void AudioState::detach(AudioSource& s) {
   output_->release(s.sourceId());
 }
 
+void AudioState::attach(ReverbZone& z) {
+  zones_.push_back(&z);
+}
+
+void AudioState::detach(ReverbZone& z) {
+  std::erase(zones_, &z);
+}
+
 void AudioState::endFrame() {
   for (AudioSource* s : sources_) output_->update(s->sourceId(), s->voice(s->clip, 1));
   if (Camera* cam = Camera::main(engine_)) {
@@ -91,6 +100,20 @@ void AudioState::endFrame() {
   }
   mix_.volume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
   mix_.paused = listenerPaused;
+  mix_.muffled = engine_.timeScale() == 0;
+  mix_.realDelta = engine_.time().unscaledDeltaTime;
+  mix_.reverb = Reverb::None;
+  float smallest = 0;
+  for (const ReverbZone* z : zones_) {
+    const float r = z->radius;
+    const bool holds =
+        r <= 0 || Vec3::distance(z->transform().position(), mix_.listener.position) <= r;
+    if (!holds || z->reverb() == Reverb::None) continue;
+    if (mix_.reverb == Reverb::None || (r > 0 && (smallest <= 0 || r < smallest))) {
+      mix_.reverb = z->reverb();
+      smallest = r;
+    }
+  }
   output_->endFrame(mix_);
 }
 

@@ -17,6 +17,7 @@ namespace engine {
 
 class Engine;
 class AudioSource;
+class ReverbZone;
 
 // The desktop's volume settings scale each group on top of the game's global volume. Interface
 // sounds are effects.
@@ -41,10 +42,16 @@ struct ListenerPose {
   Quat rotation;  // forward is +z, up +y
 };
 
+// The place's reverberation where the listener is (ReverbZone).
+enum class Reverb : int { None, Outdoors, Room, Hall };
+
 struct AudioMix {
   float volume = 1;
   bool paused = false;
   ListenerPose listener;
+  bool muffled = false;  // the game is frozen (a menu or a panel over it): music muffled
+  float realDelta = 0;   // seconds of real time since the last frame, for fades
+  Reverb reverb = Reverb::None;
 };
 
 // The sources playing, by the id their AudioState gave them; 0 is "no source" (a clip played at
@@ -125,12 +132,15 @@ class AudioState {
   // ---- used by AudioSource and the engine ----
   SourceId attach(AudioSource& s);
   void detach(AudioSource& s);
+  void attach(ReverbZone& z);
+  void detach(ReverbZone& z);
   void endFrame();
 
  private:
   Engine& engine_;
   std::shared_ptr<AudioOutput> output_;
   std::vector<AudioSource*> sources_;  // enabled, in the order they were enabled
+  std::vector<ReverbZone*> zones_;     // enabled
   Voice oneShot_;                      // scratch for sounds at a point and interface sounds
   SourceId nextId_ = 1;
   AudioMix mix_;

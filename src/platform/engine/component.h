@@ -18,6 +18,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
+#include <vector>
 
 #include "platform/engine/ref.h"
 #include "platform/engine/routine.h"
@@ -59,6 +60,8 @@ enum HookBits : std::uint32_t {
   kColliderComponent = 1u << 7,
 };
 
+struct HookRunners;
+
 class Component : public Referable {
  public:
   ~Component() override = default;
@@ -70,6 +73,7 @@ class Component : public Referable {
   std::uint32_t hooks() const { return hooks_; }
 
   bool enabled() const { return enabled_; }
+  bool destroyed() const { return destroyed_; }  // destroyed, gone at the end of the frame
   void setEnabled(bool on);
   bool isActiveAndEnabled() const;
 
@@ -106,6 +110,7 @@ class Component : public Referable {
 
   Object* object_ = nullptr;
   const TypeInfo* type_ = nullptr;
+  const HookRunners* runners_ = nullptr;  // null: hooks through the vtable one by one
   std::uint32_t hooks_ = 0;
   bool enabled_ = true;
   bool awoken_ = false;
@@ -152,5 +157,40 @@ constexpr std::uint32_t hookMaskOf() {
     if (T::kIsCollider) m |= kColliderComponent;
   return m;
 }
+
+// Runs one per-frame hook over entries [begin, end) of an engine list that all hold components
+// of one class, called through the class so the hook is inlined into the loop: components of a
+// kind made together sit together in the lists, and a crowd of them costs little more than the
+// work. Entries are read again at each step: an earlier hook may have taken one out.
+using HookRun = void (*)(std::vector<Component*>& list, std::size_t begin, std::size_t end);
+struct HookRunners {
+  HookRun run[3];  // update, fixedUpdate, lateUpdate
+};
+
+namespace detail {
+// A qualified call: through the class, not the vtable (a member pointer would still go through
+// it), so the compiler inlines the hook.
+template <class T, int L>
+void runHook(std::vector<Component*>& list, std::size_t begin, std::size_t end) {
+  constexpr std::string_view kNames[3] = {"update", "fixedUpdate", "lateUpdate"};
+  for (std::size_t k = begin; k < end; ++k) {
+    Component* c = list[k];
+    if (!c) continue;
+    guardHook(*c, kNames[L], [c] {
+      T* t = static_cast<T*>(c);
+      if constexpr (L == 0)
+        t->T::update();
+      else if constexpr (L == 1)
+        t->T::fixedUpdate();
+      else
+        t->T::lateUpdate();
+    });
+  }
+}
+}  // namespace detail
+
+template <class T>
+inline constexpr HookRunners kHookRunnersOf = {
+    {&detail::runHook<T, 0>, &detail::runHook<T, 1>, &detail::runHook<T, 2>}};
 
 }  // namespace engine

@@ -103,6 +103,7 @@ Engine::Engine(EngineSettings settings)
   shell_ = std::make_shared<RecordingShell>(*this);
   openPrefs(settings_.prefsPath);
   for (auto& l : lists_) l.reserve(1024);
+  for (auto& l : listRunners_) l.reserve(1024);
   // The first destruction of a play session (a fade's overlay, a spent effect) happens in a
   // steady frame: room for a few keeps it from allocating.
   for (auto* q : {&destroyQueue_, &destroyingObjects_}) q->reserve(64);
@@ -186,12 +187,25 @@ void Engine::step(float frameTime) {
   input_.endFrame();
 }
 
+// Stretches of one class go through its runner in one call; the rest one by one. Components
+// made live during the pass wait for the next frame, as the size is taken first.
 template <class Fn>
 void Engine::runList(int list, Fn&& fn) {
   auto& l = lists_[list];
+  const auto& runners = listRunners_[list];
   const std::size_t n = l.size();
-  for (std::size_t i = 0; i < n; ++i)
-    if (Component* c = l[i]) fn(c);
+  std::size_t i = 0;
+  while (i < n) {
+    if (const HookRunners* r = runners[i]) {
+      std::size_t j = i + 1;
+      while (j < n && runners[j] == r) ++j;  // taken-out entries inside are skipped by the run
+      r->run[list](l, i, j);
+      i = j;
+    } else {
+      if (Component* c = l[i]) fn(c);
+      ++i;
+    }
+  }
 }
 
 void Engine::deliverMessages() {
@@ -229,6 +243,7 @@ void Engine::runPendingStarts() {
           if ((c->hooks_ & kListHooks[l]) && c->slots_[l] < 0) {
             c->slots_[l] = static_cast<int>(lists_[l].size());
             lists_[l].push_back(c);
+            listRunners_[l].push_back(c->runners_);
           }
       }
     }
@@ -268,6 +283,7 @@ void Engine::componentBecameLive(Component& c) {
     if ((c.hooks_ & kListHooks[l]) && c.slots_[l] < 0) {
       c.slots_[l] = static_cast<int>(lists_[l].size());
       lists_[l].push_back(&c);
+      listRunners_[l].push_back(c.runners_);
     }
 }
 
@@ -295,13 +311,16 @@ void Engine::compactLists() {
   listsDirty_ = false;
   for (int l = 0; l < 3; ++l) {
     auto& list = lists_[l];
+    auto& runners = listRunners_[l];
     std::size_t out = 0;
-    for (Component* c : list)
-      if (c) {
+    for (std::size_t i = 0; i < list.size(); ++i)
+      if (Component* c = list[i]) {
         c->slots_[l] = static_cast<int>(out);
+        runners[out] = runners[i];
         list[out++] = c;
       }
     list.resize(out);
+    runners.resize(out);
   }
 }
 
@@ -482,8 +501,11 @@ std::vector<Object*> Engine::findAllWithTag(std::string_view tag) const {
 }
 
 Object* Engine::findWithTag(std::string_view tag) const {
-  auto all = findAllWithTag(tag);
-  return all.empty() ? nullptr : all.front();
+  Object* first = nullptr;
+  forEachWithTag(tag, [&first](Object& o) {
+    if (!first) first = &o;
+  });
+  return first;
 }
 
 Object* Engine::findByPath(std::string_view path) const {
@@ -621,7 +643,7 @@ void Engine::replaceScene(int index) {
   // Every awake and enable of the new scene runs here; starts come in the next frame.
   for (Object* r : built) r->refreshActive(true);
   // Static colliders are all in place once the scene has woken.
-  sceneNavigation().rebuild();
+  sceneNavigation().sceneLoaded();
   if (settings_.launchSteps && !std::exchange(launched_, true)) runLaunchSteps(*this);
 }
 

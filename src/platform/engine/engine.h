@@ -85,6 +85,12 @@ class Engine {
   std::vector<Object*> findAllWithTag(std::string_view tag) const;
   Object* findByPath(std::string_view path) const;  // "Root/Child/Grandchild", active or not
   std::vector<Object*> roots() const;
+  // What findAllWithTag and roots() list, in the same order, without building a list: for
+  // steps that run every frame or every few. Objects made meanwhile may not be visited.
+  template <class Fn>
+  void forEachWithTag(std::string_view tag, Fn fn) const;
+  template <class Fn>
+  void forEachRoot(Fn fn) const;
   template <class T>
   T* findComponent() const;  // first active one
 
@@ -233,6 +239,8 @@ class Engine {
   std::vector<Object*> sceneRoots_;
   std::vector<Object*> persistentRoots_;
   std::vector<Component*> lists_[3];  // update, fixed, late; nulls are removed entries
+  // Beside each list: its entries' runners, read without touching the components.
+  std::vector<const HookRunners*> listRunners_[3];
   bool listsDirty_ = false;
   std::vector<Component*> pendingStarts_;
   std::vector<Object*> destroyQueue_;
@@ -270,6 +278,26 @@ T* Engine::findComponent() const {
     for (Object* r : *list)
       if (T* t = r->getComponentInChildren<T>()) return t;
   return nullptr;
+}
+
+template <class Fn>
+void Engine::forEachRoot(Fn fn) const {
+  for (const auto* roots : {&sceneRoots_, &persistentRoots_})
+    for (std::size_t i = 0, n = roots->size(); i < n && i < roots->size(); ++i) fn(*(*roots)[i]);
+}
+
+template <class Fn>
+void Engine::forEachWithTag(std::string_view tag, Fn fn) const {
+  struct Walk {
+    std::string_view tag;
+    Fn& fn;
+    void operator()(Object& o) const {
+      if (!o.activeInHierarchy_ || o.destroyPending_) return;
+      if (o.tag_ == tag) fn(o);
+      for (std::size_t i = 0; i < o.children_.size(); ++i) (*this)(*o.children_[i]);
+    }
+  };
+  forEachRoot(Walk{tag, fn});
 }
 
 }  // namespace engine

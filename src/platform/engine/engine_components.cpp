@@ -6,6 +6,7 @@ namespace engine {
 void registerCollider(engine::TypeRegistry& registry);
 void registerAnimator(engine::TypeRegistry& registry);
 void registerAudioSource(engine::TypeRegistry& registry);
+void registerReverbZone(engine::TypeRegistry& registry);
 void registerButton(engine::TypeRegistry& registry);
 void registerCamera(engine::TypeRegistry& registry);
 void registerGuiTexture(engine::TypeRegistry& registry);
@@ -31,6 +32,7 @@ void registerEngineComponents(engine::TypeRegistry& registry) {
   registerCollider(registry);
   registerAnimator(registry);
   registerAudioSource(registry);
+  registerReverbZone(registry);
   registerButton(registry);
   registerCamera(registry);
   registerGuiTexture(registry);

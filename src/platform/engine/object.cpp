@@ -175,10 +175,11 @@ void Object::refreshActive(bool parentActive) {
 }
 
 Component& Object::addComponent(std::unique_ptr<Component> c, const TypeInfo* type,
-                                std::uint32_t hooks) {
+                                std::uint32_t hooks, const HookRunners* runners) {
   c->object_ = this;
   c->type_ = type;
   c->hooks_ = hooks;
+  c->runners_ = runners;
   Component& ref = *c;
   components_.push_back(std::move(c));
   if (inWorld_) engine_->afterAddComponent(*this, ref);

@@ -101,7 +101,8 @@ class Object : public Referable {
 
   template <class T, class... Args>
   T& addComponent(Args&&... args);
-  Component& addComponent(std::unique_ptr<Component> c, const TypeInfo* type, std::uint32_t hooks);
+  Component& addComponent(std::unique_ptr<Component> c, const TypeInfo* type, std::uint32_t hooks,
+                          const HookRunners* runners = nullptr);
   template <class T>
   T* getComponent() const;
   template <class T>
@@ -164,7 +165,7 @@ template <class T, class... Args>
 T& Object::addComponent(Args&&... args) {
   auto c = std::make_unique<T>(std::forward<Args>(args)...);
   T& ref = *c;
-  addComponent(std::move(c), typeInfoOf<T>(), hookMaskOf<T>());
+  addComponent(std::move(c), typeInfoOf<T>(), hookMaskOf<T>(), &kHookRunnersOf<T>);
   return ref;
 }
 
@@ -208,9 +209,12 @@ void Object::forEachComponentInChildren(Fn fn, bool includeInactive) const {
 
 template <class T>
 T* Object::getComponentInChildren(bool includeInactive) const {
-  std::vector<T*> out;
-  collectInChildren(out, includeInactive, true);
-  return out.empty() ? nullptr : out.front();
+  if (!includeInactive && !activeInHierarchy_) return nullptr;
+  for (const auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+  for (Object* ch : children_)
+    if (T* t = ch->getComponentInChildren<T>(includeInactive)) return t;
+  return nullptr;
 }
 
 template <class T>

@@ -11,7 +11,11 @@ Object* RaycastHit::object() const {
   return collider ? &collider->object() : nullptr;
 }
 
-PhysicsBridge::PhysicsBridge(Engine&) : world_(std::make_unique<PhysicsWorld>()) {}
+// The first removals of a play session (a character's death) come in a steady frame: room for a
+// few keeps them from allocating.
+PhysicsBridge::PhysicsBridge(Engine&) : world_(std::make_unique<PhysicsWorld>()) {
+  detached_.reserve(64);
+}
 
 PhysicsBridge::~PhysicsBridge() {
   for (Collider* c : colliders_) c->attached_ = false;
@@ -67,17 +71,20 @@ void PhysicsBridge::detach(Collider& c) {
 }
 
 void PhysicsBridge::refreshFollowing(Object& o) {
-  for (Collider* c : o.getComponentsInChildren<Collider>(true)) {
-    if (!c->attached_ || c->follows_ || !carried(*c)) continue;
-    c->follows_ = true;
-    following_.push_back(c);
-    syncOne(*c);
-  }
+  o.forEachComponentInChildren<Collider>(
+      [this](Collider& c) {
+        if (!c.attached_ || c.follows_ || !carried(c)) return;
+        c.follows_ = true;
+        following_.push_back(&c);
+        syncOne(c);
+      },
+      true);
 }
 
 void PhysicsBridge::layerChanged(Object& o) {
-  for (Collider* c : o.getComponents<Collider>())
-    if (c->attached_ && c->syncedLayer_ != o.layer()) {
+  for (const auto& comp : o.components())
+    if (auto* c = dynamic_cast<Collider*>(comp.get());
+        c && !c->destroyed() && c->attached_ && c->syncedLayer_ != o.layer()) {
       world_->setLayer(c->body_, o.layer());
       c->syncedLayer_ = o.layer();
     }
@@ -141,8 +148,11 @@ void PhysicsBridge::sync() {
 }
 
 void PhysicsBridge::syncStatic(Object& o) {
-  for (Collider* c : o.getComponentsInChildren<Collider>(true))
-    if (c->attached_ && !c->follows_) syncOne(*c);
+  o.forEachComponentInChildren<Collider>(
+      [this](Collider& c) {
+        if (c.attached_ && !c.follows_) syncOne(c);
+      },
+      true);
 }
 
 void PhysicsBridge::syncAll() {

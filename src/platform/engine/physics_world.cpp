@@ -536,6 +536,9 @@ struct PhysicsWorld::Impl {
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   std::unordered_map<BodyId, std::unique_ptr<Body>> bodies;
+  // The bodies that move (dynamic and kinematic): what a step looks at besides the library's
+  // own pass, so thousands of static colliders cost a step little.
+  std::vector<Body*> movers;
   BodyId nextId = 1;
   std::vector<Touch> touching;  // sorted by ids, as of the end of the last step
   std::vector<Touch> measured;
@@ -607,6 +610,7 @@ struct PhysicsWorld::Impl {
     body->rigid->setInterpolationWorldTransform(start);
     world.addRigidBody(body->rigid.get());
     BodyId id = body->id;
+    if (body->motion != Motion::Static) movers.push_back(body.get());
     bodies.emplace(id, std::move(body));
     return id;
   }
@@ -639,6 +643,7 @@ struct PhysicsWorld::Impl {
     const std::vector<BodyId> partners = it->second->ignoring;
     for (BodyId other : partners) setPairIgnored(*it->second, get(other), false);
     setEnabled(*it->second, false);
+    std::erase(movers, it->second.get());
     bodies.erase(it);
   }
 
@@ -699,12 +704,10 @@ struct PhysicsWorld::Impl {
   }
 
   void captureVelocities(bool beforeStep) {
-    btCollisionObjectArray& objects = world.getCollisionObjectArray();
     Motion captured = beforeStep ? Motion::Dynamic : Motion::Kinematic;
-    for (int i = 0; i < objects.size(); ++i) {
-      Body& body = bodyOf(objects[i]);
-      if (body.motion == captured) body.eventVelocity = body.rigid->getLinearVelocity();
-    }
+    for (Body* body : movers)
+      if (body->enabled && body->motion == captured)
+        body->eventVelocity = body->rigid->getLinearVelocity();
   }
 
   bool wasTouchingSolid(Body* a, Body* b) const {
@@ -772,7 +775,10 @@ struct PhysicsWorld::Impl {
     captureVelocities(true);
     if (dt > 0) world.stepSimulation(dt, 0, dt);
     captureVelocities(false);
-    world.updateAabbs();
+    // Contacts are measured on the poses after the step: only movers' bounds changed (a static
+    // body moved from outside updates its own in place).
+    for (Body* body : movers)
+      if (body->enabled) world.updateSingleAabb(body->rigid.get());
     world.computeOverlappingPairs();
     measureContacts();
     auto ownStart = static_cast<std::ptrdiff_t>(events.size());

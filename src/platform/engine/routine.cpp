@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <exception>
 #include <functional>
 #include <new>
@@ -87,16 +88,16 @@ void Routine::promise_type::unhandled_exception() {
   }
 }
 
-void WaitAwaiter::await_suspend(std::coroutine_handle<> h) noexcept {
+void recordWait(std::coroutine_handle<> h, WaitKind kind, double until, bool (*test)(void*),
+                void* self) noexcept {
   RoutineTask* t = current;
   if (!t) return;
   t->leaf = h;
-  t->wait = request;
+  t->wait.kind = kind;
+  t->wait.until = until;
+  t->wait.test = test;
+  t->wait.self = self;
   t->suspendFrame = t->engine->frame();
-}
-
-WaitAwaiter nextFrame() {
-  return {{WaitKind::NextFrame}};
 }
 
 // Deadlines are turned into clock values when the wait begins: a routine's waits always start
@@ -117,33 +118,37 @@ WaitAwaiter waitRealSeconds(float seconds) {
 // with room for a few, so that costs no allocation.
 Scheduler::Scheduler(Engine& engine) : engine_(engine) {
   free_.reserve(64);
-  for (auto* l : {&polled_, &dueNow_, &polledNow_}) l->reserve(64);
+  for (auto* l : {&polled_, &polledNow_}) l->reserve(64);
 }
 
 Scheduler::~Scheduler() {
-  for (auto& t : tasks_)
-    if (t && t->id && t->root) t->root.destroy();
+  for (std::size_t s = 0; s < slots_; ++s)
+    if (RoutineTask& t = slot(s); t.id && t.root) t.root.destroy();
 }
 
 RoutineTask* Scheduler::lookup(RoutineId id) const {
-  std::size_t slot = id & 0xFFFFFFu;
-  if (id == 0 || slot >= tasks_.size()) return nullptr;
-  RoutineTask* t = tasks_[slot].get();
-  return t->id == id ? t : nullptr;
+  std::size_t s = id & 0xFFFFFFu;
+  if (id == 0 || s >= slots_) return nullptr;
+  RoutineTask& t = slot(s);
+  return t.id == id ? &t : nullptr;
 }
 
 RoutineId Scheduler::start(Component& owner, Routine r) {
   if (!r.valid()) return 0;
-  std::size_t slot;
+  std::size_t s;
   if (!free_.empty()) {
-    slot = free_.back();
+    s = free_.back();
     free_.pop_back();
   } else {
-    slot = tasks_.size();
-    tasks_.push_back(std::make_unique<RoutineTask>());
+    s = slots_++;
+    if ((s >> kChunkBits) >= chunks_.size()) {
+      chunks_.push_back(std::make_unique<RoutineTask[]>(kChunk));
+      dueId_.resize(chunks_.size() * kChunk);
+      dueBits_.resize(chunks_.size() * kChunk / 64);
+    }
   }
-  RoutineTask& t = *tasks_[slot];
-  t.id = (++serial_ << 24) | slot;
+  RoutineTask& t = slot(s);
+  t.id = (++serial_ << 24) | s;
   t.owner = &owner;
   t.engine = &engine_;
   t.root = r.release();
@@ -159,7 +164,7 @@ void Scheduler::resume(RoutineTask& t) {
   RoutineTask* prev = current;
   current = &t;
   t.running = true;
-  t.wait = {};
+  t.wait.kind = WaitKind::None;
   t.leaf.resume();
   t.running = false;
   current = prev;
@@ -185,9 +190,13 @@ void Scheduler::schedule(RoutineTask& t) {
       realTimed_.push_back({t.wait.until, t.id});
       std::push_heap(realTimed_.begin(), realTimed_.end(), later);
       break;
-    default:
+    default: {
+      const std::size_t s = t.id & 0xFFFFFFu;
+      if (!polled_.empty() && s <= lastPolledSlot_) polledInOrder_ = false;
+      lastPolledSlot_ = s;
       polled_.push_back(t.id);
       break;
+    }
   }
 }
 
@@ -197,13 +206,13 @@ void Scheduler::finish(RoutineTask& t) {
     return;
   }
   auto root = t.root;
-  std::size_t slot = t.id & 0xFFFFFFu;
+  std::size_t s = t.id & 0xFFFFFFu;
   t.id = 0;
   t.owner = nullptr;
   t.root = {};
   t.leaf = {};
   --active_;
-  free_.push_back(slot);
+  free_.push_back(s);
   if (root) root.destroy();
 }
 
@@ -212,8 +221,8 @@ void Scheduler::stop(RoutineId id) {
 }
 
 void Scheduler::stopAll(const Component& owner) {
-  for (auto& t : tasks_)
-    if (t->id && t->owner == &owner) finish(*t);
+  for (std::size_t s = 0; s < slots_; ++s)
+    if (RoutineTask& t = slot(s); t.id && t.owner == &owner) finish(t);
 }
 
 bool Scheduler::running(RoutineId id) const {
@@ -236,32 +245,67 @@ bool Scheduler::due(const RoutineTask& t) const {
   return true;
 }
 
+// Entries of stopped routines are dropped here, so a reused slot is marked for its live routine
+// only.
+bool Scheduler::markDue(RoutineId id) {
+  if (!lookup(id)) return false;
+  const std::size_t s = id & 0xFFFFFFu;
+  dueBits_[s >> 6] |= std::uint64_t{1} << (s & 63);
+  dueId_[s] = id;
+  return true;
+}
+
+void Scheduler::resumeIfDue(RoutineId id, std::int64_t frame) {
+  RoutineTask* t = lookup(id);  // null once stopped, even during the pass
+  if (!t || t->running) return;
+  if (t->suspendFrame >= frame || !due(*t))
+    schedule(*t);  // suspended in this very frame, or its condition does not hold yet
+  else
+    resume(*t);
+}
+
 void Scheduler::resumeDue() {
   const std::int64_t frame = engine_.frame();
-  dueNow_.clear();
-  auto popDue = [this](std::vector<Timed>& heap, double now) {
+  std::size_t marked = 0;
+  auto popDue = [&](std::vector<Timed>& heap, double now) {
     while (!heap.empty() && now + kTimeEpsilon >= heap.front().until) {
       std::pop_heap(heap.begin(), heap.end(), later);
-      dueNow_.push_back(heap.back().id);
+      marked += markDue(heap.back().id);
       heap.pop_back();
     }
   };
   popDue(gameTimed_, engine_.time().time);
   popDue(realTimed_, engine_.time().realTime);
   polledNow_.swap(polled_);
-  dueNow_.insert(dueNow_.end(), polledNow_.begin(), polledNow_.end());
-  polledNow_.clear();
-  // In slot order, as a pass over every routine would resume them.
-  std::sort(dueNow_.begin(), dueNow_.end(),
-            [](RoutineId a, RoutineId b) { return (a & 0xFFFFFFu) < (b & 0xFFFFFFu); });
-  for (RoutineId id : dueNow_) {
-    RoutineTask* t = lookup(id);  // null once stopped: its entry is stale
-    if (!t || t->running) continue;
-    if (t->suspendFrame >= frame || !due(*t))
-      schedule(*t);  // suspended in this very frame, or its condition does not hold yet
-    else
-      resume(*t);
+  if (!polledInOrder_) {
+    for (RoutineId id : polledNow_) marked += markDue(id);
+    polledNow_.clear();
   }
+  polledInOrder_ = true;
+  // Routines started during the pass go to the fresh lists for the next one; bits are only read.
+  std::size_t word = 0;
+  auto runMarkedBelow = [&](std::size_t end) {  // slots < end, in order
+    for (; marked && word * 64 < end; ++word) {
+      const std::size_t bitsHere = std::min<std::size_t>(64, end - word * 64);
+      const std::uint64_t mask =
+          bitsHere == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bitsHere) - 1;
+      std::uint64_t bits = dueBits_[word] & mask;
+      dueBits_[word] &= ~mask;
+      while (bits) {
+        const std::size_t s = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+        bits &= bits - 1;
+        --marked;
+        resumeIfDue(dueId_[s], frame);
+      }
+      if (bitsHere < 64) return;  // the rest of this word comes after the next polled slot
+    }
+  };
+  for (RoutineId id : polledNow_) {
+    runMarkedBelow(id & 0xFFFFFFu);
+    resumeIfDue(id, frame);
+  }
+  polledNow_.clear();
+  runMarkedBelow(slots_);
 }
 
 void Scheduler::invoke(Component& owner, std::string op, double dueAt) {

@@ -96,16 +96,25 @@ class Routine {
   Handle handle_;
 };
 
+// Records a wait on the current task. Fields go by register, not as a struct copied out of the
+// frame just after it was written: that read back stalls, and it was most of a resume.
+void recordWait(std::coroutine_handle<> h, WaitKind kind, double until, bool (*test)(void*),
+                void* self) noexcept;
+
 // Records a wait on the current task and suspends.
 struct WaitAwaiter {
   WaitRequest request;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<> h) noexcept;
+  void await_suspend(std::coroutine_handle<> h) noexcept {
+    recordWait(h, request.kind, request.until, request.test, request.self);
+  }
   void await_resume() const noexcept {}
 };
 
 // Waits until the next frame's routine pass.
-WaitAwaiter nextFrame();
+inline WaitAwaiter nextFrame() {
+  return {{WaitKind::NextFrame}};
+}
 // Waits `seconds` of game time (scaled; stands still while the time scale is 0). A wait of 0 or
 // less still lasts until the next frame.
 WaitAwaiter waitSeconds(float seconds);

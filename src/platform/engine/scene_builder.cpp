@@ -414,7 +414,7 @@ void SceneBuilder::addComponent(Object& o, const Json& j, const Loc& at, Object*
          "expected a component type name, found " + (typeName ? describeJson(*typeName) : "none"));
   const TypeInfo* type = TypeRegistry::instance().byName(typeName->get<std::string>());
   if (!type) fail(at.key("type"), &o, "unknown component type " + typeName->dump());
-  Component& c = o.addComponent(type->create(), type, type->hooks);
+  Component& c = o.addComponent(type->create(), type, type->hooks, type->runners);
   if (!get<bool>(j, "enabled", at, &o, true)) c.setEnabled(false);
   if (const Json* fields = member(j, "fields")) {
     expectObject(*fields, at.key("fields"), &o, "fields by name");

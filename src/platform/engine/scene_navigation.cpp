@@ -1,6 +1,11 @@
 #include "platform/engine/scene_navigation.h"
 
+#include "platform/engine/files.h"
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "platform/engine/collider.h"
@@ -91,6 +96,17 @@ void gatherTree(const Object& o, int layerMask, TriangleSoup& soup, int& count) 
   for (const Object* child : o.children()) gatherTree(*child, layerMask, soup, count);
 }
 
+// Nothing, with `error` saying why, for a file that is missing or not a regular file of bounded
+// size (a FIFO there would hang the load).
+std::optional<std::string> readBinary(const std::string& file, std::string& error) {
+  FileRead in = readWholeFile(file);
+  if (!in) {
+    error = in.status == ReadStatus::Missing ? "missing" : in.error;
+    return std::nullopt;
+  }
+  return std::move(in.bytes);
+}
+
 NavMeshConfig configOf(const NavMeshSettings* s) {
   NavMeshConfig c;
   if (!s) return c;
@@ -115,21 +131,50 @@ TriangleSoup SceneNavigation::gather(Engine& engine, int layerMask, int* collide
 }
 
 void SceneNavigation::rebuild() {
+  build(false);
+}
+
+void SceneNavigation::sceneLoaded() {
+  build(true);
+}
+
+std::string SceneNavigation::besideFile() const {
+  return (std::filesystem::path(engine_.settings().contentRoot) / "scenes" /
+          (engine_.activeSceneName() + ".navmesh"))
+      .string();
+}
+
+void SceneNavigation::build(bool atLoad) {
   const NavMeshSettings* settings = engine_.findComponent<NavMeshSettings>();
   const NavMeshConfig config = configOf(settings);
   const int mask = settings ? settings->layerMask : NavMeshSettings::kDefaultLayers;
   const TriangleSoup soup = gather(engine_, mask, &colliders_);
   source_ = Source::None;
-  if (settings && !settings->bakedFile.empty()) {
-    const std::string& file = settings->bakedFile;
-    std::string error;
-    if (auto bytes = engine_.loadText(file, &error)) {
-      if (mesh_.load(*bytes, soup.hash(config), error)) {
-        source_ = Source::Baked;
-        return;
-      }
+  auto tryBaked = [&](const std::string& name, const std::optional<std::string>& bytes,
+                      std::string error, std::string_view fix) {
+    if (bytes && mesh_.load(*bytes, soup.hash(config), error)) {
+      source_ = Source::Baked;
+      return true;
     }
-    engine_.logWarning("navmesh: baked file '" + file + "' is " + error + "; rebuilt");
+    engine_.logWarning("navmesh: baked file '" + name + "' is " + error + "; rebuilt" +
+                       std::string(fix));
+    return false;
+  };
+  if (settings && !settings->bakedFile.empty()) {
+    std::string error = "missing";
+    auto bytes = engine_.loadText(settings->bakedFile, &error);
+    if (tryBaked(settings->bakedFile, bytes, error, "")) return;
+  } else if (atLoad && !engine_.activeSceneName().empty()) {
+    // Only a level that ships one has one; a scene without a file simply builds.
+    const std::string file = besideFile();
+    std::error_code ec;
+    std::string error;
+    if (std::filesystem::symlink_status(file, ec).type() != std::filesystem::file_type::not_found) {
+      auto bytes = readBinary(file, error);
+      if (tryBaked("scenes/" + engine_.activeSceneName() + ".navmesh", bytes, error,
+                   " (./scripts/bake_navmeshes.sh bakes it again)"))
+        return;
+    }
   }
   std::string error;
   const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));

@@ -2,8 +2,10 @@
 // The engine's navigation service: when a scene loads it gathers the scene's static colliders
 // (no Rigidbody, not carried by a character or a moving body, not triggers, on the layers of
 // the scene's NavMeshSettings) into triangles and builds a navmesh from them, or reads the
-// level's baked file when that was made from the same colliders and settings. A stale or broken
-// file is rebuilt, with a log line; it is never trusted.
+// level's baked file when that was made from the same colliders and settings: the one its
+// NavMeshSettings names, or else `scenes/NAME.navmesh` beside the scene's file, which
+// `./scripts/bake_navmeshes.sh` writes for every level. A stale or broken file is rebuilt, with
+// a log line; it is never trusted.
 #include <cstddef>
 #include <string>
 
@@ -28,7 +30,13 @@ class SceneNavigation : public Navigation {
   bool walkableLine(const Vec3& from, const Vec3& to) override {
     return mesh_.walkableLine(from, to);
   }
+  // Builds from the colliders as they stand now; a scene's NavMeshSettings.bakedFile is still
+  // tried, the file beside the scene is not (what stands now is not what the level loads with).
   void rebuild() override;
+  // The scene has loaded: its baked file if that matches, otherwise a build.
+  void sceneLoaded();
+  // Where the running scene's baked file beside its scene file goes.
+  std::string besideFile() const;
 
   // The scene's walkable surface in the state it is saved to a baked file.
   std::string bake() const { return mesh_.save(); }
@@ -40,6 +48,8 @@ class SceneNavigation : public Navigation {
   static TriangleSoup gather(Engine& engine, int layerMask, int* colliders = nullptr);
 
  private:
+  void build(bool atLoad);
+
   Engine& engine_;
   NavMesh mesh_;
   Source source_ = Source::None;

@@ -27,7 +27,11 @@ struct RoutineTask {
 class Scheduler {
  public:
   // A routine waiting on a clock sits in a heap by deadline; the others (next frame, a
-  // condition) are looked at every pass. Routines that are not due cost the pass nothing.
+  // condition) are looked at every pass. Routines that are not due cost the pass nothing. The
+  // pass resumes the due ones in slot order with no sort: the polled list is built in slot order
+  // (it is refilled by the pass itself) and the few clock waits that end are marked in a bitmap
+  // by slot and merged in; a list a new routine put out of order goes through the bitmap whole.
+  // Tasks live in fixed chunks, contiguous and never moved.
   struct Timed {
     double until;
     RoutineId id;
@@ -56,14 +60,20 @@ class Scheduler {
     std::string op;
     double due;
   };
+  static constexpr std::size_t kChunkBits = 8;  // 256 tasks a chunk
+  static constexpr std::size_t kChunk = std::size_t{1} << kChunkBits;
+  RoutineTask& slot(std::size_t s) const { return chunks_[s >> kChunkBits][s & (kChunk - 1)]; }
   RoutineTask* lookup(RoutineId id) const;
+  bool markDue(RoutineId id);
+  void resumeIfDue(RoutineId id, std::int64_t frame);
   void schedule(RoutineTask& t);
   void resume(RoutineTask& t);
   void finish(RoutineTask& t);
   bool due(const RoutineTask& t) const;
 
   Engine& engine_;
-  std::vector<std::unique_ptr<RoutineTask>> tasks_;
+  std::vector<std::unique_ptr<RoutineTask[]>> chunks_;
+  std::size_t slots_ = 0;  // slots handed out so far
   std::vector<std::size_t> free_;
   std::uint64_t serial_ = 0;
   std::size_t active_ = 0;
@@ -71,8 +81,11 @@ class Scheduler {
   std::vector<Timed> gameTimed_;
   std::vector<Timed> realTimed_;
   std::vector<RoutineId> polled_;
-  std::vector<RoutineId> dueNow_;  // scratch of the pass, capacity kept
-  std::vector<RoutineId> polledNow_;
+  bool polledInOrder_ = true;  // polled_ is in slot order
+  std::size_t lastPolledSlot_ = 0;
+  std::vector<RoutineId> polledNow_;    // scratch of the pass, capacity kept
+  std::vector<std::uint64_t> dueBits_;  // one bit a slot: due in this pass
+  std::vector<RoutineId> dueId_;        // by slot: the id that was marked
 };
 
 }  // namespace engine

@@ -79,6 +79,7 @@ struct TypeInfo {
   std::string name;
   std::type_index cppType;
   std::uint32_t hooks = 0;
+  const HookRunners* runners = nullptr;
   std::function<std::unique_ptr<Component>()> create;
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
@@ -280,6 +281,7 @@ template <class T, class Fill>
 void TypeRegistry::add(std::string name, Fill fill) {
   auto info = std::make_unique<TypeInfo>(TypeInfo{std::move(name), std::type_index(typeid(T))});
   info->hooks = hookMaskOf<T>();
+  info->runners = &kHookRunnersOf<T>;  // create() makes exactly a T
   info->create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
   TypeBuilder<T> b(*info);
   fill(b);

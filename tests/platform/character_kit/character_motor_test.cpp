@@ -6,16 +6,20 @@
 
 #include "fake_player.h"
 #include "platform/character_kit/input_control.h"
+#include "platform/character_kit/surface.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/visual/mesh_renderer.h"
 
 namespace {
 
 class MotorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::Object& floor = e.createObject("Floor");
-    floor.transform().setPosition({0, -0.5f, 0});
-    floor.addComponent<engine::BoxCollider>().size = {200, 1, 200};
+    floor = &e.createObject("Floor");
+    floor->setActive(false);  // the body takes its shape when it is switched on
+    floor->transform().setPosition({0, -0.5f, 0});
+    floor->addComponent<engine::BoxCollider>().size = {200, 1, 200};
+    floor->setActive(true);
     engine::Object& p = e.createObject("Player");
     p.transform().setPosition({0, 0.9f + 1e-3f, 0});
     p.addComponent<engine::CharacterBody>();
@@ -32,6 +36,7 @@ class MotorTest : public ::testing::Test {
   kit_test::FakePlayer* player = nullptr;
   kit::InputControl* input = nullptr;
   kit::CharacterMotor* motor = nullptr;
+  engine::Object* floor = nullptr;
 };
 
 TEST_F(MotorTest, WalksAtWalkSpeedTimesTheMultiplier) {
@@ -108,6 +113,55 @@ TEST_F(MotorTest, DeadOrRestartingPlayerStandsStill) {
   seconds(0.5f);
   EXPECT_NEAR(z(), 0, 1e-3f);
   EXPECT_EQ(motor->inputY, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Footsteps are those of the ground underfoot: its Surface, else its look; stone (and anything
+// unknown) keeps the stance lists. Crouched steps are the walking ones, softer.
+TEST_F(MotorTest, FootstepsAreTheGroundsOwn) {
+  struct Case {
+    const char* what;
+    const char* look;
+    const char* surface;
+    bool crouch;
+    const char* first;  // the clip, less its number
+    double volume;
+  } cases[] = {
+      {"bare floor", "", "", false, "player/step_walk", 1},
+      {"concrete", "concrete", "", false, "player/step_walk", 1},
+      {"grass", "grass", "", false, "steps/grass_walk", 1},
+      {"a metal deck", "", "metal", false, "steps/metal_walk", 1},
+      {"wood crouched", "wood", "", true, "steps/wood_walk", 0.5},
+      {"stone crouched", "", "stone", true, "player/step_crouch", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (auto* r = floor->getComponent<engine::MeshRenderer>()) e.destroy(r);
+    if (auto* f = floor->getComponent<kit::Surface>()) e.destroy(f);
+    e.step(0.02f);
+    if (*c.look) floor->addComponent<engine::MeshRenderer>().material = c.look;
+    if (*c.surface) floor->addComponent<kit::Surface>().material = c.surface;
+    input->crouch = c.crouch;
+    seconds(0.3f);
+    e.trace().clear();
+    input->moveY = 1;
+    seconds(1.5f);
+    input->moveY = 0;
+    seconds(0.1f);
+    const engine::TraceRecord* step = nullptr;
+    for (const auto& r : e.trace().records())
+      if (r.kind == "audio.one_shot") {
+        step = &r;
+        break;
+      }
+    ASSERT_NE(step, nullptr);
+    const std::string clip = std::get<std::string>(*step->find("clip"));
+    EXPECT_EQ(clip.substr(0, clip.size() - 1), c.first) << clip;  // less the 1-3 taken in turn
+    EXPECT_NEAR(std::get<double>(*step->find("volume")), c.volume, 1e-6);
+  }
 }
 
 }  // namespace

@@ -92,6 +92,14 @@ TEST_F(CoverMapTest, AnAuthoredPointFacesWhatShieldsIt) {
   EXPECT_NEAR(map.spot(0).normal.x, -1, 1e-4f) << "its shield lies ahead of it";
   EXPECT_EQ(map.find(e, {5, 0, 5}, {-10, 1.6f, 5}, 10, 4, kSolid, nullptr), -1)
       << "no good against a threat behind it";
+  EXPECT_TRUE(map.problems().empty());
+  // One that cannot hide anyone is passed over, and said so by name.
+  engine::Object& flat = e.createObject("Flat");
+  flat.addComponent<kit::CoverPoint>().height = 0;
+  map.build(e, kSolid);
+  EXPECT_EQ(map.size(), 1);
+  ASSERT_EQ(map.problems().size(), 1u);
+  EXPECT_EQ(map.problems()[0], "CoverPoint on 'Flat': height 0.000000 hides nobody; passed over");
 }
 
 }  // namespace

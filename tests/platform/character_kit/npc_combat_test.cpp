@@ -13,7 +13,9 @@
 #include "platform/character_kit/npc_behavior.h"
 #include "platform/character_kit/npc_perception.h"
 #include "platform/character_kit/npc_registry.h"
+#include "platform/character_kit/npc_sounds.h"
 #include "platform/engine/collider.h"
+#include "platform/engine/widgets/audio_source.h"
 
 namespace {
 
@@ -114,6 +116,32 @@ TEST_F(CombatTest, EnemyInTheOpenWaitsItsReactionThenFiresBursts) {
   EXPECT_EQ(player->damage.size(), 3u) << "the pause after a burst's last shot";
   seconds(0.1f);
   EXPECT_EQ(player->damage.size(), 4u);
+}
+
+// The player hears being fired on, from the shooter: its voice on turning alert, its gun at each
+// shot. Without a voice and gun of its own a character falls back on its attack's fireSound.
+TEST_F(CombatTest, TheAlertAndEveryShotAreHeardFromTheShooter) {
+  kit::NPCAI& enemy = character("Enemy", {0, 0, 10}, 2, 180);
+  enemy.object().addComponent<kit::NPCSounds>();
+  kit::NPCAI& mute = character("Mute", {3, 0, 10}, 2, 180);
+  mute.object().addComponent<engine::AudioSource>();
+  e.step(kFrame);
+  attack(mute).fireSound = engine::AudioClip{"test/gun"};
+  seconds(3);
+  auto heard = [&](const std::string& clip) {
+    std::vector<std::string> from;
+    for (const auto& r : e.trace().records())
+      if (r.kind == "audio.one_shot" && std::get<std::string>(*r.find("clip")) == clip)
+        from.push_back(std::get<std::string>(*r.find("object")));
+    return from;
+  };
+  ASSERT_GE(attack(enemy).shotsFired, 3);
+  EXPECT_EQ(heard("npc/alert"), std::vector<std::string>{"Enemy"});
+  EXPECT_EQ(heard("npc/fire"),
+            std::vector<std::string>(static_cast<std::size_t>(attack(enemy).shotsFired), "Enemy"));
+  ASSERT_GE(attack(mute).shotsFired, 1);
+  EXPECT_EQ(heard("test/gun").size(), static_cast<std::size_t>(attack(mute).shotsFired));
+  EXPECT_TRUE(heard("npc/alert").size() == 1) << "the one without a voice stays silent";
 }
 
 TEST_F(CombatTest, NeitherWallsNorItsBackLetItSeeThePlayer) {
@@ -417,4 +445,45 @@ TEST_F(CombatTest, ASuppressorFiresMoreAndLessAimed) {
   EXPECT_FALSE(attack(holder).suppressing);
   // Bursts of 3 every 0.3 + 1.2 s against every 0.3 + 0.72 s.
   EXPECT_GE(attack(suppressor).shotsFired, attack(holder).shotsFired + 6);
+}
+
+TEST_F(CombatTest, ItTakesNoCoverItWouldHaveToPushThroughOthersToReach) {
+  registry->squadRadius = 0;       // each on its own
+  wall({0, 0.5f, 14}, {1, 1, 1});  // a crate behind it, away from the player
+  kit::NPCAI& enemy = character("Enemy", {0, 0, 10}, 2, 180);
+  kit::NPCAI& a = character("InTheWayA", {0, 0, 12}, 2, 180);
+  kit::NPCAI& b = character("InTheWayB", {0.2f, 0, 13.3f}, 2, 180);
+  e.step(kFrame);
+  for (kit::NPCAI* n : {&a, &b}) behavior(*n).setEnabled(false);
+  seconds(1);
+  enemy.takeDamage(1, &playerObject->transform(), false);  // under fire
+  seconds(1);
+  EXPECT_EQ(behavior(enemy).state, NPCState::Attack);
+  a.transform().setPosition({6, 0, 12});
+  b.transform().setPosition({-6, 0, 13});
+  seconds(1.5f);
+  ASSERT_EQ(behavior(enemy).state, NPCState::Cover) << "the way is clear";
+  const int spot = behavior(enemy).coverSpot;
+  ASSERT_GE(spot, 0);
+  EXPECT_EQ(registry->cover.spot(spot).holder, &enemy);
+  e.destroy(&enemy.object());
+  e.step(kFrame);
+  EXPECT_EQ(registry->cover.spot(spot).holder, nullptr) << "gone, it frees its spot";
+}
+
+TEST_F(CombatTest, SquadSettingsThatCannotWorkAreSaidOnce) {
+  registry->squadSize = 1;
+  registry->retreatShare = 1.5f;
+  e.step(kFrame);
+  e.step(kFrame);
+  int said = 0;
+  for (const std::string& line : e.logLines()) {
+    said += line ==
+            "NPCRegistry on 'NPC Manager': squadSize 1 forms no squad of two; squads of "
+            "two are formed";
+    said += line ==
+            "NPCRegistry on 'NPC Manager': retreatShare 1.500000 is not a share (0 to 1); "
+            "squads never fall back";
+  }
+  EXPECT_EQ(said, 2);
 }

@@ -8,12 +8,16 @@
 
 #include "fake_player.h"
 #include "platform/character_kit/damage_receiver.h"
+#include "platform/character_kit/explosive.h"
 #include "platform/character_kit/input_control.h"
 #include "platform/character_kit/iron_sights.h"
+#include "platform/character_kit/npc_ai.h"
+#include "platform/character_kit/surface.h"
 #include "platform/character_kit/weapon_effects.h"
 #include "platform/engine/collider.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/physics_bridge.h"
+#include "platform/engine/visual/mesh_renderer.h"
 #include "platform/engine/widgets/camera.h"
 
 namespace {
@@ -115,6 +119,44 @@ TEST_F(WeaponTest, ImpactMarksGoOnlyOnFixedSurfaces) {
   ASSERT_NE(mark, nullptr);
   EXPECT_LT(mark->transform().position().z, 1.5f) << "on the wall's near face, not inside it";
   EXPECT_GT(mark->transform().position().z, 1.45f);
+}
+
+// Marks are made once, at start, up to the limit; past it the oldest moves to the new place.
+TEST_F(WeaponTest, ImpactMarksAreMadeOnceAndTheOldestMovesOn) {
+  int made = 0;
+  std::vector<engine::Object*> marks;
+  engine::Object& cam = *e.find("Camera");
+  cam.setActive(false);  // start runs once the effects are filled in
+  auto& fx = cam.addComponent<kit::WeaponEffects>();
+  fx.maxImpactMarks = 2;
+  fx.impactMark = std::make_shared<engine::Template>(
+      engine::Template{"Mark", [&](engine::Engine& en) -> engine::Object* {
+                         ++made;
+                         marks.push_back(&en.createObject("Mark"));
+                         return marks.back();
+                       }});
+  cam.setActive(true);
+  std::vector<engine::Object*> walls;
+  for (float z : {2.0f, 3.0f, 4.0f}) {
+    walls.push_back(&e.createObject("Wall"));
+    walls.back()->transform().setPosition({0, 0, z});
+    walls.back()->addComponent<engine::BoxCollider>();
+    walls.back()->setActive(false);
+  }
+  step();
+  ASSERT_EQ(made, 2);
+  EXPECT_EQ(fx.impactMarkCount(), 0) << "made hidden";
+  for (std::size_t w = 0; w < walls.size(); ++w) {
+    for (std::size_t o = 0; o < walls.size(); ++o) walls[o]->setActive(o == w);
+    step(10);
+    input->fire = true;
+    step();
+    input->fire = false;
+  }
+  EXPECT_EQ(made, 2) << "no mark made after start";
+  EXPECT_EQ(fx.impactMarkCount(), 2);
+  EXPECT_NEAR(marks[0]->transform().position().z, 3.5f, 0.05f) << "the oldest, on the last wall";
+  EXPECT_NEAR(marks[1]->transform().position().z, 2.5f, 0.05f);
 }
 
 TEST_F(WeaponTest, DamageIsTheIntegerValue) {
@@ -232,6 +274,91 @@ TEST_F(WeaponTest, DoubleDamageSaturates) {
   step();
   ASSERT_EQ(target->hitsTaken, 1);
   EXPECT_LT(target->hitPoints, 0) << "a saturated hit still hurts";
+}
+
+}  // namespace
+
+namespace {
+
+// What a shot strikes picks its sound and its mark: a barrel is metal although it takes damage,
+// a person is flesh, a Surface says outright, the look's material otherwise, stone for the rest.
+TEST(WeaponImpacts, TheSoundAndMarkAreThoseOfWhatTheShotStrikes) {
+  struct Case {
+    const char* what;
+    const char* look;     // the struck box's material, "" for none
+    const char* surface;  // a Surface's material, "" for none
+    bool explosive, person;
+    const char* sound;
+    const char* mark;  // "" for none: a barrel or a person does not hold one
+  } cases[] = {
+      {"barrel", "barrel", "", true, false, "impacts/metal", ""},
+      {"person", "", "", false, true, "impacts/flesh", ""},
+      {"crate", "crate", "", false, false, "impacts/wood", "wood mark"},
+      {"dirt", "dirt", "", false, false, "impacts/sand", "sand mark"},
+      {"grass", "grass", "", false, false, "impacts/sand", "sand mark"},
+      {"a Surface over the look", "concrete", "metal", false, false, "impacts/metal", "metal mark"},
+      {"brick", "brick", "", false, false, "impacts/stone", "stone mark"},
+      {"nothing said", "", "", false, false, "impacts/stone", "stone mark"},
+  };
+  auto mark = [](const char* name) {
+    return std::make_shared<engine::Template>(
+        engine::Template{name, [name](engine::Engine& e) { return &e.createObject(name); }});
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::Engine e;
+    engine::Object& p = e.createObject("Player");
+    p.addComponent<kit_test::FakePlayer>();
+    auto& input = p.addComponent<kit::InputControl>();
+    p.addComponent<kit::IronSights>();
+    engine::Object& cam = e.createObject("Camera");
+    cam.setTag("MainCamera");
+    cam.addComponent<engine::Camera>();
+    auto& fx = cam.addComponent<kit::WeaponEffects>();
+    fx.impactMark = mark("stone mark");
+    fx.metalMark = mark("metal mark");
+    fx.woodMark = mark("wood mark");
+    fx.sandMark = mark("sand mark");
+    e.createObject("Pistol", &cam).addComponent<kit::WeaponBehavior>();
+    engine::Object& o = e.createObject(c.what);
+    o.transform().setPosition({0, 0, 5});
+    o.addComponent<engine::BoxCollider>();
+    if (*c.look) o.addComponent<engine::MeshRenderer>().material = c.look;
+    if (*c.surface) o.addComponent<kit::Surface>().material = c.surface;
+    if (c.explosive) o.addComponent<kit::Explosive>().hitPoints = 1000;
+    if (c.person) o.addComponent<kit::NPCAI>().factionNum = 2;
+    e.step(kFrame);
+    e.trace().clear();
+    input.fire = true;
+    e.step(kFrame);
+    std::vector<std::string> sounds;
+    for (const auto& r : e.trace().records())
+      if (r.kind == "audio.one_shot")
+        if (const auto* clip = std::get_if<std::string>(r.find("clip"));
+            clip && clip->starts_with("impacts/"))
+          sounds.push_back(*clip);
+    EXPECT_EQ(sounds, std::vector<std::string>{c.sound});
+    if (*c.mark) {
+      EXPECT_NE(e.find(c.mark), nullptr);
+    }
+    EXPECT_EQ(fx.impactMarkCount(), *c.mark ? 1 : 0);
+  }
+}
+
+TEST(WeaponImpacts, AnUnknownSurfaceIsToldAndTakenAsStone) {
+  engine::Engine e;
+  std::vector<std::string> errors;
+  e.setLogSink([&](engine::LogLevel level, std::string_view line) {
+    if (level == engine::LogLevel::Error) errors.emplace_back(line);
+  });
+  engine::Object& o = e.createObject("Slab");
+  o.setActive(false);  // as a scene is built: fields first, then awake
+  o.addComponent<kit::Surface>().material = "jelly";
+  o.setActive(true);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("Slab"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find("jelly"), std::string::npos) << errors[0];
+  EXPECT_EQ(kit::surfaceOf(&o), kit::SurfaceKind::Stone);
 }
 
 }  // namespace

@@ -170,6 +170,33 @@ TEST_F(EngineTest, ComponentPaysOnlyForHooksItHas) {
   EXPECT_EQ(u.updates, 3);
 }
 
+// Components of one class in a row run as one stretch: one that an earlier one switches off in
+// the same pass is skipped, and one switched on again runs from the next frame.
+class Switcher : public Component {
+ public:
+  int updates = 0;
+  Switcher* off = nullptr;
+  void update() override {
+    ++updates;
+    if (off) off->setEnabled(false);
+  }
+};
+
+TEST_F(EngineTest, ARunOfOneClassSkipsWhatAnEarlierHookSwitchedOff) {
+  std::vector<Switcher*> s;
+  for (int i = 0; i < 4; ++i) s.push_back(&e.createObject("S").addComponent<Switcher>());
+  e.step(0.02f);
+  s[0]->off = s[2];
+  e.step(0.02f);
+  EXPECT_EQ((std::vector<int>{s[0]->updates, s[1]->updates, s[2]->updates, s[3]->updates}),
+            (std::vector<int>{2, 2, 1, 2}));
+  s[0]->off = nullptr;
+  s[2]->setEnabled(true);
+  e.step(0.02f);
+  EXPECT_EQ(s[2]->updates, 2);
+  EXPECT_EQ(s[3]->updates, 3);
+}
+
 // ---- routines ----
 
 class RoutineHost : public Component {
@@ -279,6 +306,45 @@ TEST_F(EngineTest, StopOnRequestAndOnDestroy) {
   EXPECT_TRUE(h.isRoutineRunning(b)) << "destruction waits for the end of the frame";
   e.step(0.02f);
   EXPECT_EQ(e.scheduler().activeCount(), 0u);
+}
+
+// Routines that stop and start others in the middle of a pass: the stopped one's entry is stale
+// even when a new routine takes its slot at once, and the new one first resumes a frame later.
+class Relay : public Component {
+ public:
+  std::vector<std::string> steps;
+  RoutineId victim = 0;
+  Routine Named(std::string name, float wait) {
+    for (;;) {
+      steps.push_back(name);
+      if (wait > 0)
+        co_await waitSeconds(wait);
+      else
+        co_await nextFrame();
+    }
+  }
+  Routine Replacer() {
+    co_await nextFrame();
+    stopRoutine(victim);
+    startRoutine(Named("new", 0));
+    for (;;) co_await nextFrame();
+  }
+};
+
+TEST_F(EngineTest, RoutinesResumeInStartOrderAndAReusedSlotIsNotResumedTwice) {
+  auto& r = e.createObject("R").addComponent<Relay>();
+  r.startRoutine(r.Named("polled", 0));
+  r.startRoutine(r.Replacer());
+  r.victim = r.startRoutine(r.Named("old", 0));
+  r.startRoutine(r.Named("timed", 0.01f));
+  r.steps.clear();
+  e.step(0.02f);
+  // "old" was due after the replacer but stopped first; "new" took its slot and ran to its wait.
+  EXPECT_EQ(r.steps, (std::vector<std::string>{"polled", "new", "timed"}));
+  r.steps.clear();
+  stepFrames(2);
+  EXPECT_EQ(r.steps,
+            (std::vector<std::string>{"polled", "new", "timed", "polled", "new", "timed"}));
 }
 
 // ---- timed calls and messages ----

@@ -282,8 +282,8 @@ TEST_F(NavTest, AMeshOfManyTilesReadsBack) {
   EXPECT_EQ(read.save(), built.save());
 }
 
-// The checks above refuse nothing the builder makes from a real level: each shipped level's
-// navmesh, baked, reads back whole.
+// The checks above refuse nothing the builder makes from a real level: each shipped level loads
+// its baked navmesh, and that, saved again, reads back whole.
 TEST(ShippedNavMeshes, EveryLevelsBakeReadsBack) {
   const std::string content = std::string(CAMPAIGN_SOURCE_DIR) + "/content";
   engine::Engine e(engine::EngineSettings{.contentRoot = content});
@@ -295,7 +295,9 @@ TEST(ShippedNavMeshes, EveryLevelsBakeReadsBack) {
         !std::isdigit(static_cast<unsigned char>(name[5])))
       continue;
     SCOPED_TRACE(name);
-    ASSERT_TRUE(e.loadSceneNow(name));
+    ASSERT_TRUE(e.loadSceneNow(name)) << (e.logLines().empty() ? "" : e.logLines().back());
+    // Its shipped bake passed the checks too.
+    EXPECT_EQ(e.sceneNavigation().source(), engine::SceneNavigation::Source::Baked);
     const std::string baked = e.sceneNavigation().bake();
     std::uint64_t hash = 0;
     ASSERT_GT(baked.size(), 20u);
@@ -307,6 +309,45 @@ TEST(ShippedNavMeshes, EveryLevelsBakeReadsBack) {
     ++levels;
   }
   EXPECT_EQ(levels, 10);
+}
+
+// A level without NavMeshSettings.bakedFile loads with the file beside its scene file while that
+// matches; a stale one is rebuilt with a line naming the command that bakes it again, and a
+// rebuild in play (geometry the level reveals) never looks at it.
+TEST(BakedBesideTest, TheFileBesideTheSceneIsUsedAtLoadOnlyWhileItMatches) {
+  const fs::path dir = fs::temp_directory_path() / "navbake_beside";
+  fs::create_directories(dir / "scenes");
+  engine::Engine e(engine::EngineSettings{.contentRoot = dir.string()});
+  float wallX = 0;
+  e.addScene("arena", [&wallX](engine::Engine& en) {
+    box(en, "Floor", {0, -0.5f, 0}, {20, 1, 20});
+    box(en, "Wall", {wallX, 1, 0}, {0.5f, 2, 12});
+  });
+  engine::SceneNavigation& nav = e.sceneNavigation();
+  auto warnings = [&e] {
+    return std::count_if(e.logLines().begin(), e.logLines().end(),
+                         [](const std::string& l) { return l.starts_with("navmesh:"); });
+  };
+  ASSERT_TRUE(e.loadSceneNow("arena"));
+  EXPECT_EQ(nav.source(), engine::SceneNavigation::Source::Built);
+  EXPECT_EQ(warnings(), 0) << "a scene without a file simply builds";
+  EXPECT_EQ(nav.besideFile(), (dir / "scenes" / "arena.navmesh").string());
+  std::ofstream(nav.besideFile(), std::ios::binary) << nav.bake();
+
+  ASSERT_TRUE(e.loadSceneNow("arena"));
+  EXPECT_EQ(nav.source(), engine::SceneNavigation::Source::Baked);
+  nav.rebuild();
+  EXPECT_EQ(nav.source(), engine::SceneNavigation::Source::Built);
+  EXPECT_EQ(warnings(), 0);
+
+  wallX = 2;
+  ASSERT_TRUE(e.loadSceneNow("arena"));
+  EXPECT_EQ(nav.source(), engine::SceneNavigation::Source::Built);
+  EXPECT_EQ(e.logLines().back(),
+            "navmesh: baked file 'scenes/arena.navmesh' is stale: made from other geometry or "
+            "settings; rebuilt (./scripts/bake_navmeshes.sh bakes it again)");
+  EXPECT_FALSE(nav.walkableLine({1, 0, 0}, {3, 0, 0})) << "the mesh is the moved wall's";
+  fs::remove_all(dir);
 }
 
 }  // namespace

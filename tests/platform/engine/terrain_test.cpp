@@ -8,11 +8,13 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "platform/engine/collider.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/navigation.h"
 #include "platform/engine/physics_bridge.h"
+#include "platform/engine/scene_loader.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -207,3 +209,34 @@ TEST(Terrain, AMissingHeightmapIsLoggedAndTheGroundIsFlat) {
 }
 
 }  // namespace
+
+TEST(ShippedTerrains, EveryLevelsHeightmapReads) {
+  // A heightmap that cannot be read only logs and leaves flat ground, so a broken shipped one
+  // would go unnoticed in play: every terrain the listed scenes place must read.
+  const std::string content = std::string(CAMPAIGN_SOURCE_DIR) + "/content";
+  std::ifstream list(content + "/scenes.json");
+  const nlohmann::json scenes = nlohmann::json::parse(list).at("scenes");
+  int terrains = 0;
+  for (const auto& scene : scenes) {
+    std::vector<nlohmann::json> stack;
+    for (const auto& root : describeScene(content, scene)) stack.push_back(root);
+    while (!stack.empty()) {
+      const nlohmann::json o = stack.back();
+      stack.pop_back();
+      for (const auto& child : o.at("children")) stack.push_back(child);
+      for (const auto& c : o.at("components")) {
+        if (c.at("type") != "Terrain") continue;
+        ++terrains;
+        const auto& f = c.at("fields");
+        const std::string file = content + "/resources/" + f.at("heightmap").get<std::string>();
+        std::ifstream in(file, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        const auto size = f.at("size");
+        std::string error;
+        EXPECT_TRUE(Heightfield::fromPgm(bytes, size[0], size[1], size[2], error))
+            << scene << ": " << o.at("name") << ": " << file << ": " << error;
+      }
+    }
+  }
+  EXPECT_GE(terrains, 4) << "level 7's desert, level 2's yard, level 1's two verges";
+}

@@ -56,6 +56,33 @@ TEST(PlacementTest, WorldPositionsTurnIntoTheListenersFrame) {
   }
 }
 
+// Plain stereo narrows the angle to the side and keeps distance, height and ahead or behind.
+TEST(PlacementTest, StereoSpreadNarrowsTheSidesOnly) {
+  const float spread = 24.0f / 90.0f;
+  const float a = 24 * 3.14159265f / 180;
+  struct Case {
+    const char* what;
+    Vec3 source;
+    Vec3 expected;  // the mixer's frame
+  } cases[] = {
+      {"ahead stays ahead", {0, 0, 5}, {0, 0, -5}},
+      {"behind stays behind", {0, 0, -5}, {0, 0, 5}},
+      {"right, at 24 degrees", {4, 0, 0}, {4 * std::sin(a), 0, -4 * std::cos(a)}},
+      {"left and above", {-4, 3, 0}, {-4 * std::sin(a), 3, -4 * std::cos(a)}},
+      {"right behind, mirrored behind",
+       {3, 0, -3},
+       {4.2426f * std::sin(a / 2), 0, 4.2426f * std::cos(a / 2)}},
+      {"on the listener", {0, 0, 0}, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Vec3 p = place(placedAt(c.source), AudioMix{}, {}, spread).position;
+    expectNear(p, c.expected);
+    EXPECT_NEAR(p.length(), c.source.length(), 1e-4f);
+  }
+  expectNear(place(placedAt({4, 0, 0}), AudioMix{}, {}, 1).position, {4, 0, 0});
+}
+
 TEST(PlacementTest, SpatialBlendDrawsTheSourceTowardsTheListener) {
   AudioMix mix;
   expectNear(place(placedAt({-4, 0, 0}, 0), mix, {}).position, {0, 0, 0});
