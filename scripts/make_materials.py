@@ -5,7 +5,8 @@ normal in red, green and blue, the roughness in alpha). Every picture tiles: its
 round, so a repeat shows no seam. Seeded, so running it again writes the same bytes; pass a
 folder to write somewhere else (the test compares), and names to make only those.
 
-Brick, concrete, plaster, wood, metal, asphalt with its lines, sand, grass, dirt, foliage."""
+Brick, concrete, plaster, wood, metal, asphalt with its lines, sand, grass, dirt, foliage; and
+the sky's clouds (no relief)."""
 import math
 import pathlib
 import random
@@ -272,7 +273,7 @@ def dirt():
     for y in range(SIZE):
         a, h, r = [], [], []
         for x in range(SIZE):
-            v = 0.45 + (big[y][x] - 0.5) * 0.3 + (fine[y][x] - 0.5) * 0.15
+            v = 0.45 + (big[y][x] - 0.5) * 0.4 + (fine[y][x] - 0.5) * 0.3
             s = stone[y][x]
             c = mix((v * 0.75, v * 0.55, v * 0.38), (0.4, 0.37, 0.33), min(1.0, s * 2))
             a.append(c)
@@ -311,8 +312,23 @@ def foliage():
     return albedo, height, rough, 2.0
 
 
+def clouds():
+    """The sky's clouds, seen from below: white where they are thick, black where the sky shows
+    through (the sky shader takes it as cover); no relief."""
+    puffs, wisps = field(111, 3, 6), field(112, 12, 3, stretch=(2, 1))
+    albedo = []
+    for y in range(SIZE):
+        row = []
+        for x in range(SIZE):
+            v = clamp((puffs[y][x] * 0.8 + wisps[y][x] * 0.35 - 0.45) * 2.2)
+            row.append((v, v, v))
+        albedo.append(row)
+    return albedo, None, None, 0
+
+
 MATERIALS = {"concrete": concrete, "brick": brick, "plaster": plaster, "wood": wood, "metal": metal,
-             "asphalt": asphalt, "sand": sand, "grass": grass, "dirt": dirt, "foliage": foliage}
+             "asphalt": asphalt, "sand": sand, "grass": grass, "dirt": dirt, "foliage": foliage,
+             "clouds": clouds}
 
 
 def main() -> None:
@@ -322,7 +338,8 @@ def main() -> None:
     for name in names:
         albedo, height, rough, strength = MATERIALS[name]()
         (out / "textures" / f"{name}.png").write_bytes(png(SIZE, SIZE, colour(albedo)))
-        (out / "textures" / f"{name}_n.png").write_bytes(png(SIZE, SIZE, relief(height, rough, strength)))
+        if height is not None:
+            (out / "textures" / f"{name}_n.png").write_bytes(png(SIZE, SIZE, relief(height, rough, strength)))
 
 
 if __name__ == "__main__":

@@ -302,7 +302,8 @@ class Game {
     videoClose_ = {w - 160 * m.scale, 24 * m.scale, 136 * m.scale, 48 * m.scale};
     desktop::UiItem close;
     close.rect = videoClose_;
-    close.color = {0.35f, 0.35f, 0.38f, 1};
+    close.color = {1, 1, 1, 1};
+    close.sprite = "ui/button_normal";  // the game's button skin
     ui_.items.push_back(close);
     text(videoClose_, english ? "Close" : "关闭", 22 * m.scale);
   }

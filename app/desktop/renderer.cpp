@@ -197,6 +197,13 @@ in vec3 vToEye;
 #endif
 out vec4 fragColor;
 LAMP_FUNCTION
+// Light is added up in linear terms, then brought back to the screen: a soft shoulder (extended
+// Reinhard, white at 2) keeps bright light from clipping, and the square root is the display's
+// curve undone as the colours were squared on the way in.
+vec3 toDisplay(vec3 c) {
+  c *= 1.25;
+  return sqrt(c * (1.0 + c * 0.25) / (1.0 + c));
+}
 void main() {
 #if SKINNED
   vec4 base = vec4(vPart.rgb, 1.0);
@@ -232,10 +239,11 @@ void main() {
 #if PIXEL_LAMPS > 0
   for (int i = VERTEX_LAMPS; i < LAMPS; ++i) light += lamp(i, vWorld, n);
 #endif
-  vec3 colour = base.rgb * light + uEmission;
+  vec3 colour = base.rgb * base.rgb * light + uEmission * uEmission;
 #if RELIEF
   colour += shine;
 #endif
+  colour = toDisplay(colour);
 #else
   vec3 colour = base.rgb + uEmission;
 #endif
@@ -355,6 +363,11 @@ uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec3 uToSun;
 uniform vec3 uSun;
+uniform sampler2D uClouds;
+uniform vec2 uDrift;       // how far the clouds have moved
+uniform vec3 uCloudLight;  // their colour where thick
+uniform float uNight;      // 1: no sun, a moon instead
+uniform float uCover;      // 0 where there is no cloud picture
 out vec4 fragColor;
 void main() {
   vec3 dir = normalize(vDir);
@@ -362,11 +375,16 @@ void main() {
                         : mix(uHorizon, uGround, clamp(-dir.y * 6.0, 0.0, 1.0));
   float s = max(dot(dir, uToSun), 0.0);
   c += uSun * (smoothstep(0.9985, 0.9995, s) * 2.0 + s * s * s * s * 0.12);
+  // The moon, with a faint halo, where a night has no sun.
+  c += uNight * vec3(0.75, 0.8, 0.9) * (smoothstep(0.9992, 0.9996, s) + pow(s, 64.0) * 0.08);
+  // Clouds on a far ceiling, thinning toward the horizon, drifting.
+  vec2 p = dir.xz / (max(dir.y, 0.0) + 0.12) * 0.18 + uDrift;
+  float cover = texture(uClouds, p).r * smoothstep(0.0, 0.2, dir.y);
+  c = mix(c, uCloudLight, cover * uCover);
   fragColor = vec4(c, 1.0);
 }
 )";
 
-// Particles: pictures facing the camera, their corners placed on the CPU.
 const char* kSpriteVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
@@ -426,6 +444,12 @@ bool instanceable(const Drawn& d, int variant) {
   return (variant & ~MeshVariant::Fog) == MeshVariant::Lit && item.model.empty() &&
          item.shape == Shape::Box && item.material.emission == glm::vec3(0) &&
          glm::determinant(glm::mat3(d.transform)) > 0;  // mirrored ones turn their faces
+}
+
+// Colours are written as they look on screen; light adds up in linear terms. Squaring is close
+// enough to the display's curve and costs a software rasterizer next to nothing.
+glm::vec3 linear(glm::vec3 c) {
+  return c * c;
 }
 
 GLint loc(GLuint program, const char* name) {
@@ -689,6 +713,19 @@ void Renderer::drawSky(const glm::mat4& viewProjection) {
   glUniform3fv(loc(skyProgram_, "uGround"), 1, glm::value_ptr(env.ground));
   glUniform3fv(loc(skyProgram_, "uToSun"), 1, glm::value_ptr(view_.lights.toSun));
   glUniform3fv(loc(skyProgram_, "uSun"), 1, glm::value_ptr(view_.lights.sun));
+  const bool night = view_.lights.sun == glm::vec3(0);
+  glUniform1f(loc(skyProgram_, "uNight"), night ? 1.0f : 0.0f);
+  // Clouds lit by the sun by day, grey-blue in the dark, a shade of the sky either way.
+  const glm::vec3 cloud = night ? env.skyTop * 1.25f + glm::vec3(0.015f)
+                                : glm::mix(env.skyHorizon, glm::vec3(1), 0.6f) *
+                                      glm::min(view_.lights.sun + 0.3f, 1.1f);
+  glUniform3fv(loc(skyProgram_, "uCloudLight"), 1, glm::value_ptr(cloud));
+  glUniform2f(loc(skyProgram_, "uDrift"), view_.time * 0.004f, view_.time * 0.0015f);
+  glUniform1i(loc(skyProgram_, "uClouds"), 0);
+  const GlTexture& clouds = textures_->get("textures/clouds", true);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, clouds.id);
+  glUniform1f(loc(skyProgram_, "uCover"), clouds.id ? 0.9f : 0.0f);
   glBindVertexArray(skyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
@@ -844,8 +881,8 @@ void Renderer::drawItems(const std::vector<DrawItem>& items, const glm::mat4& vi
   u.toSun = world ? lights.toSun
                   : glm::normalize(glm::vec3(glm::scale(glm::mat4(1), {1, 1, -1}) * view_.view *
                                              glm::vec4(lights.toSun, 0)));
-  u.sun = lights.sun;
-  u.ambient = world ? lights.ambient : lights.ambient * 1.3f + glm::vec3(0.05f);
+  u.sun = linear(lights.sun);
+  u.ambient = linear(world ? lights.ambient : lights.ambient * 1.3f + glm::vec3(0.05f));
   u.eye = world ? view_.eye : glm::vec3(0);
   u.fogColor = env.fog;
   const bool fog = world && env.fogEnd > env.fogStart;
@@ -928,7 +965,7 @@ void Renderer::drawItems(const std::vector<DrawItem>& items, const glm::mat4& vi
             const LightSource& l = lamps[i];
             pos[n] = {l.position, l.range};
             dir[n] = {l.direction, l.cosHalfAngle};
-            colour[n++] = l.color;
+            colour[n++] = linear(l.color);
           }
         const auto count = static_cast<GLsizei>(n);
         glUniform4fv(p.lightPos, count, glm::value_ptr(pos[0]));
@@ -1035,8 +1072,8 @@ void Renderer::drawFigures(const std::vector<FigureItem>& figures, const glm::ma
   u.toSun = world ? v.lights.toSun
                   : glm::normalize(glm::vec3(glm::scale(glm::mat4(1), {1, 1, -1}) * v.view *
                                              glm::vec4(v.lights.toSun, 0)));
-  u.sun = v.lights.sun;
-  u.ambient = world ? v.lights.ambient : v.lights.ambient * 1.3f + glm::vec3(0.05f);
+  u.sun = linear(v.lights.sun);
+  u.ambient = linear(world ? v.lights.ambient : v.lights.ambient * 1.3f + glm::vec3(0.05f));
   u.eye = world ? v.eye : glm::vec3(0);
   u.fogColor = v.environment.fog;
   const bool fog = world && v.environment.fogEnd > v.environment.fogStart;
@@ -1062,7 +1099,7 @@ void Renderer::drawFigures(const std::vector<FigureItem>& figures, const glm::ma
       if (world && n < pos.size() && reaches(l, b)) {
         pos[n] = {l.position, l.range};
         dir[n] = {l.direction, l.cosHalfAngle};
-        colour[n++] = l.color;
+        colour[n++] = linear(l.color);
       }
     const int variant = MeshVariant::Lit | (fog ? MeshVariant::Fog : 0) |
                         static_cast<int>(n) * MeshVariant::LampUnit;

@@ -343,6 +343,7 @@ SceneView SceneViewBuilder::build(const engine::Engine& e, int width, int height
   out.viewModelProjection = projectionMatrix(55, aspect, 0.01f, 5);
 
   const float now = e.now();
+  out.time = now;
   const float dt = std::max(now - lastTime_, 0.0f);
   lastTime_ = now;
   if (dt > 0) {

@@ -99,6 +99,7 @@ struct DebugLine {
 
 struct SceneView {
   bool hasCamera = false;
+  float time = 0;  // the game's clock (the clouds drift by it)
   glm::vec3 eye{0};
   glm::mat4 view{1}, projection{1};
   Environment environment;

@@ -474,7 +474,11 @@ TEST_F(Mix, AShotStandsOutOfTheLevelsMusic) {
   auto* source = pistol->getComponent<engine::AudioSource>();
   ASSERT_NE(source, nullptr);
   source->playOneShot(pistol->fireSound);  // as a shot does
-  const double shot = hear(1).momentaryMax();
+  std::vector<std::int16_t> samples;
+  const double shot = hear(1, &samples).momentaryMax();
+  int peak = 0;
+  for (std::int16_t v : samples) peak = std::max(peak, std::abs(static_cast<int>(v)));
+  EXPECT_LT(peak, 32000) << "the shot over the music does not clip";
   // The music's momentary loudness over its last three seconds, middle value.
   std::vector<double> music(before.end() - 30, before.end());
   std::nth_element(music.begin(), music.begin() + 15, music.end());
