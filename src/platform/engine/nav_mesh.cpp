@@ -32,6 +32,12 @@ struct Fnv {
   void value(const T& v) {
     bytes(&v, sizeof v);
   }
+  // A whole word at a time: a level's terrain has hundreds of thousands of numbers, and byte
+  // by byte the hash was most of a level's load.
+  void word(std::uint64_t w) {
+    h = (h ^ w) * 1099511628211ull;
+    h ^= h >> 29;
+  }
 };
 
 // ---- the baked file: magic, version, geometry hash, mesh parameters, tiles, checksum ----
@@ -383,8 +389,8 @@ std::uint64_t TriangleSoup::hash(const NavMeshConfig& c) const {
   f.value(c.maxSlope);
   f.value(c.tileSize);
   // Millimetres, so that float noise in the transforms does not make a file stale.
-  for (float v : verts) f.value(static_cast<std::int64_t>(std::lround(v * 1000.0f)));
-  for (int i : tris) f.value(i);
+  for (float v : verts) f.word(static_cast<std::uint64_t>(std::lround(v * 1000.0f)));
+  for (int i : tris) f.word(static_cast<std::uint32_t>(i));
   return f.h;
 }
 
