@@ -276,6 +276,8 @@ void registerCrosshairAndHealth(T& t) {
   t.field("showAmmo", &P::showAmmo);
   t.field("showHpUnderZero", &P::showHpUnderZero, "false: damage to the dead sets hit points to 0");
   t.field("invulnerable", &P::invulnerable);
+  t.field("damagedFromKnown", &P::damagedFromKnown, "the last blow came from somewhere");
+  t.field("damagedFrom", &P::damagedFrom, "where the last blow came from");
   t.field("regenerateHealth", &P::regenerateHealth);
   t.field("maxRegenHealth", &P::maxRegenHealth);
   t.field("healthRegenDelay", &P::healthRegenDelay, "seconds after damage");
