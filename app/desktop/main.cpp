@@ -37,6 +37,7 @@ struct Options {
   std::string screenshot;
   std::string settingsFile;  // empty: defaultSettingsFile()
   bool sizeGiven = false;    // --width or --height: that size, windowed, for this run
+  bool hrtfGiven = false;    // --hrtf: over the settings' choice, for this run
   std::string timedemo;      // a scene to time, frames uncapped
   bool vsync = true;
   bool glDebug = false;
@@ -211,6 +212,7 @@ class Game {
     if (live_.video.renderScale != was.video.renderScale)
       display_.setRenderScale(live_.video.renderScale);
     if (audio_) audio_->output().setVolumes(live_.sound);
+    if (audio_ && live_.hrtf != was.hrtf) audio_->output().setHrtf(live_.hrtf);
     session_.host().answers().channel = std::string(desktop::channelFor(live_.language));
     std::string error;
     if (!settings_.update(live_, error)) std::cerr << "campaign: " << error << "\n";
@@ -450,6 +452,7 @@ int play(Options o) {
     std::cerr << "campaign: " << renderer.text().fontFile()
               << " has no Chinese glyphs; install fonts-wqy-microhei\n";
   o.audio.settingsFile = settings.file();
+  if (!o.hrtfGiven) o.audio.hrtf = chosen.hrtf;
   auto audio = desktop::DesktopAudio::start(session.engine(), o.session.content, o.audio);
   Game game(o, session, window.handle, renderer, audio.get(), settings);
   if (!trouble.empty())
@@ -572,6 +575,7 @@ int main(int argc, char** argv) {
     o.session.content = found->string();
   }
   o.sizeGiven = app.count("--width") + app.count("--height") > 0;
+  o.hrtfGiven = app.count("--hrtf") > 0;
   o.session.seed = seed.value_or(o.frames > 0 ? 1 : std::random_device{}());
   if (!o.timedemo.empty()) o.session.scene = o.timedemo;
   if (o.frames > 0 && !o.renderScale) o.renderScale = 1.0f;  // tests see whole pixels

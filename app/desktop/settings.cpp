@@ -158,6 +158,16 @@ DesktopSettings settingsFromJson(const json& j, std::vector<std::string>& proble
     r.number("music", s.sound.music, 0, 1);
   }
   {
+    Reader r(j, "audio", problems);
+    if (const json* v = r.find("hrtf")) {
+      const auto mode = hrtfFromName(v->is_string() ? v->get<std::string>() : "");
+      if (mode)
+        s.hrtf = *mode;
+      else
+        r.bad("hrtf", "\"auto\", \"on\" or \"off\"");
+    }
+  }
+  {
     Reader r(j, "controls", problems);
     r.number("mouseSensitivity", s.controls.mouseSensitivity, 0.1f, 5);
     r.boolean("invertMouse", s.controls.invertMouse);
@@ -222,6 +232,7 @@ void settingsToJson(const DesktopSettings& s, json& j) {
   json& so = section("volume");
   const json volumes = volumesToJson(s.sound);
   for (auto& [key, value] : volumes.items()) so[key] = tidy(value.get<float>());
+  section("audio")["hrtf"] = hrtfName(s.hrtf);
   json& c = section("controls");
   c["mouseSensitivity"] = tidy(s.controls.mouseSensitivity);
   c["invertMouse"] = s.controls.invertMouse;

@@ -50,6 +50,7 @@ enum class Language { Chinese, English };
 struct DesktopSettings {
   VideoSettings video;
   SoundSettings sound;
+  HrtfMode hrtf = HrtfMode::Auto;  // head-related filtering, for headphones
   ControlSettings controls;
   GamepadSettings gamepad;
   Language language = Language::Chinese;

@@ -58,4 +58,16 @@ AudioVolumes readVolumes(const std::filesystem::path& settingsFile, std::string&
   return v.value_or(AudioVolumes{});
 }
 
+const char* hrtfName(HrtfMode mode) {
+  for (const auto& [name, m] : kHrtfModes)
+    if (m == mode) return name;
+  return "auto";
+}
+
+std::optional<HrtfMode> hrtfFromName(std::string_view name) {
+  for (const auto& [n, m] : kHrtfModes)
+    if (name == n) return m;
+  return std::nullopt;
+}
+
 }  // namespace desktop

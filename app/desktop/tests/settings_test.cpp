@@ -56,6 +56,7 @@ class SettingsFileTest : public ::testing::Test {
     bind(s.controls.keys, Action::Fire, 0, SDL_SCANCODE_G);
     bind(s.controls.keys, Action::Crouch, 1, SDL_SCANCODE_UNKNOWN);
     s.gamepad = {3, true, 0.35f, false};
+    s.hrtf = HrtfMode::On;
     s.language = Language::English;
     s.languageChosen = true;
     return s;
@@ -210,22 +211,23 @@ TEST_F(SettingsFileTest, AFileThatCannotBeReadIsNeverWritten) {
 
 TEST_F(SettingsFileTest, UnusableValuesAreNamedAndReadAsDefaults) {
   spit(file, R"({"video": {"fieldOfView": 500, "vsync": 1, "width": 1600},
-                 "volume": {"music": 3, "master": 0.5},
+                 "volume": {"music": 3, "master": 0.5}, "audio": {"hrtf": "loud"},
                  "controls": {"keys": {"fire": ["No Such Key"], "jump": ["J"], "nobody": ["K"]}},
                  "language": "fr"})");
   SettingsFile f(file);
   const std::vector<std::string> messages = f.load();
   std::string all;
   for (const std::string& m : messages) all += m + "\n";
-  for (const char* named :
-       {"video.fieldOfView", "video.vsync", "volume.music", "controls.keys.fire", "language"})
+  for (const char* named : {"video.fieldOfView", "video.vsync", "volume.music", "audio.hrtf",
+                            "controls.keys.fire", "language"})
     EXPECT_NE(all.find(named), std::string::npos) << named << " in\n" << all;
-  EXPECT_EQ(messages.size(), 5u) << all;
+  EXPECT_EQ(messages.size(), 6u) << all;
   const DesktopSettings& s = f.settings();
   EXPECT_EQ(s.video.fieldOfView, 60);
   EXPECT_TRUE(s.video.vsync);
   EXPECT_EQ(s.video.width, 1600);
   EXPECT_EQ(s.sound.music, 1);
+  EXPECT_EQ(s.hrtf, HrtfMode::Auto);
   EXPECT_FLOAT_EQ(s.sound.master, 0.5f) << "one bad volume cost the others";
   EXPECT_EQ(s.controls.keys[static_cast<int>(Action::Fire)][0], SDL_SCANCODE_F);
   EXPECT_EQ(s.controls.keys[static_cast<int>(Action::Jump)][0], SDL_SCANCODE_J);
@@ -259,9 +261,9 @@ TEST(SettingsWindow, TheDisplayChoiceGivesTheWindowItsFlags) {
     bool fullscreen, borderless;
     Uint32 flag;
   };
-  for (const Case& c : {Case{false, false, 0}, Case{false, true, 0},
-                        Case{true, false, SDL_WINDOW_FULLSCREEN},
-                        Case{true, true, SDL_WINDOW_FULLSCREEN_DESKTOP}}) {
+  for (const Case& c :
+       {Case{false, false, 0}, Case{false, true, 0}, Case{true, false, SDL_WINDOW_FULLSCREEN},
+        Case{true, true, SDL_WINDOW_FULLSCREEN_DESKTOP}}) {
     VideoSettings v;
     v.fullscreen = c.fullscreen;
     v.borderless = c.borderless;
