@@ -33,7 +33,10 @@ void FPSPlayer::start() {
     npcRegistryComponent = m->getComponent<kit::NPCRegistry>();
   setUpAudio();
   engine().setTimeScale(1);
-  initialFixedTime = engine().time().fixedDeltaTime;
+  // The step the game is made for, not the running one: a level left in slow motion leaves the
+  // running step scaled down, and taking that as the start would shrink it again on every play.
+  initialFixedTime = engine().settings().fixedDeltaTime;
+  engine().setFixedDeltaTime(initialFixedTime);
   usePressTime = 0;
   useReleaseTime = -8;
   switchOffLayerCollisions();
@@ -104,6 +107,10 @@ void FPSPlayer::switchOffLayerCollisions() {
   static constexpr int kPairs[][2] = {{11, 12}, {12, 12}, {8, 2}, {8, 13},
                                       {8, 12},  {8, 11},  {8, 10}};
   for (const auto& p : kPairs) engine().physicsBridge().ignoreLayerCollision(p[0], p[1], true);
+}
+
+void FPSPlayer::onDestroy() {
+  if (initialFixedTime > 0) engine().setFixedDeltaTime(initialFixedTime);
 }
 
 engine::Object* FPSPlayer::createDisplay(const engine::TemplateRef& t) {

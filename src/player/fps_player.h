@@ -239,6 +239,8 @@ class FPSPlayer : public engine::Component, public kit::PlayerLink {
   void start() override;
   void update() override;
   void lateUpdate() override;
+  // Puts the physics step back as it leaves: slow motion is this level's, not the next scene's.
+  void onDestroy() override;
   // "box" wins the level, "cuts" loads the closing scene.
   void onTriggerEnter(engine::Collider& other) override;
 

@@ -120,10 +120,12 @@ TEST_F(PlayerLevel, StartUpSwitchesOffTheLayerPairs) {
 
 TEST_F(PlayerLevel, StartUpSetsTimeScaleOneAndTheFixedStep) {
   e->setTimeScale(0.4f);
-  e->setFixedDeltaTime(0.01f);
+  e->setFixedDeltaTime(0.007f);  // as a level left in slow motion leaves it
   start();
-  // The bullet-time step rescales the physics step from the one start-up saw.
-  EXPECT_EQ(player().initialFixedTime, 0.01f);
+  // Bullet time rescales the physics step from the one the game is made for, never from what
+  // the last scene left running, which would shrink it again on every play.
+  EXPECT_EQ(player().initialFixedTime, e->settings().fixedDeltaTime);
+  EXPECT_EQ(e->time().fixedDeltaTime, e->settings().fixedDeltaTime);
   EXPECT_EQ(e->timeScale(), 1);
   EXPECT_EQ(player().usePressTime, 0);
   EXPECT_EQ(player().useReleaseTime, -8);

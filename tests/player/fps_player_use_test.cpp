@@ -13,8 +13,8 @@
 #include "platform/character_kit/location_damage.h"
 #include "platform/character_kit/weapon_pickup.h"
 #include "platform/engine/physics_bridge.h"
-#include "player/use_prompt.h"
 #include "platform/engine/type_registry.h"
+#include "player/use_prompt.h"
 #include "use_level_fixture.h"
 
 using namespace game;

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "settings_apply.h"
@@ -160,6 +161,51 @@ TEST_F(SettingsFileTest, ABrokenFileIsKeptAsideAndReplacedByTheDefaults) {
     SettingsFile reread(file);
     EXPECT_TRUE(reread.load().empty());
     EXPECT_EQ(slurp(prefs), "progress");
+  }
+}
+
+// A file that is there but cannot be read may still hold the player's settings: it is never
+// written over, and the run goes on with the defaults in memory, saying so once.
+TEST_F(SettingsFileTest, AFileThatCannotBeReadIsNeverWritten) {
+  const std::string mine = R"({"video": {"fullscreen": true}})";
+  const auto denied = [&] {
+    spit(file, mine);
+    fs::permissions(file, fs::perms::none);
+  };
+  const auto loop = [&] {  // a link to itself: cannot be opened even by root
+    fs::create_directories(file.parent_path());
+    fs::create_symlink(file.filename(), file);
+  };
+  const auto folder = [&] { fs::create_directories(file); };
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    bool rootCanRead;
+  } cases[] = {{"denied", denied, true}, {"loop", loop, false}, {"folder", folder, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.rootCanRead && ::geteuid() == 0) continue;  // permissions do not stop root
+    fs::remove_all(dir);
+    c.make();
+    const fs::file_status before = fs::symlink_status(file);
+    SettingsFile f(file);
+    const std::vector<std::string> messages = f.load();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(file.string()), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("the defaults are used for this run"), std::string::npos)
+        << messages[0];
+    EXPECT_EQ(f.settings(), DesktopSettings{});
+    // A change in the options applies, and still nothing is written.
+    std::string error;
+    EXPECT_TRUE(f.update(changed(), error)) << error;
+    EXPECT_EQ(f.settings(), changed());
+    EXPECT_EQ(fs::symlink_status(file).type(), before.type());
+    EXPECT_FALSE(fs::exists(f.brokenFile()));
+    EXPECT_FALSE(fs::exists(fs::path(file) += ".new"));
+    if (c.rootCanRead) {
+      fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+      EXPECT_EQ(slurp(file), mine);
+    }
   }
 }
 

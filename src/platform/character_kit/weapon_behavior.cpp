@@ -188,8 +188,6 @@ void registerWeaponBehavior(engine::TypeRegistry& registry) {
     t.field("haveWeapon", &WeaponBehavior::haveWeapon, "the player owns this weapon");
     t.field("addsToTotalWeaps", &WeaponBehavior::addsToTotalWeaps,
             "counts toward the weapon limit");
-    t.field("addsToTotalWeaps", &WeaponBehavior::addsToTotalWeaps,
-            "counts toward the weapon limit");
     t.field("dropWillDupe", &WeaponBehavior::dropWillDupe);
     t.field("unarmed", &WeaponBehavior::unarmed, "bare hands");
     t.field("damage", &WeaponBehavior::damage, "hit points per hit");
