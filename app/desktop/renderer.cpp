@@ -20,7 +20,7 @@ namespace {
 using engine::Color;
 
 constexpr Color kMenuBackground{0.07f, 0.08f, 0.11f, 1};
-constexpr float kReliefDistance = 30;  // metres
+constexpr float kReliefDistance = 15;  // metres
 constexpr Color kButtonBase{0.17f, 0.20f, 0.27f, 1};
 // The button skin's pictures (scripts/make_textures.py): square, with corners of this many
 // pixels kept at their own size.
