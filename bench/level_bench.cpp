@@ -115,15 +115,19 @@ void BM_BotPlaysLevel(benchmark::State& state) {
       mark = bench_malloc::begin();
       counting = true;
     }
+    const long beforeFrame = bench_malloc::mallocs.load();
     e.step(kFrame);
     ++frame;
     if (!counting) continue;
-    ++counted;
-    // Won, lost, or on to another scene (level 10's way out): the frames after are not play.
+    // Won, lost, or on to another scene (level 10's way out): that frame (the panel, the next
+    // scene's load) and the ones after are not play.
     if (!playing || playing->finished() || e.activeSceneName() != level) {
-      mallocs += bench_malloc::end() - mark;
+      bench_malloc::end();
+      mallocs += beforeFrame - mark;
       counting = false;
+      continue;
     }
+    ++counted;
   }
   if (counting) mallocs += bench_malloc::end() - mark;
   state.counters["allocs_per_frame"] =

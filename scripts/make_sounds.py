@@ -714,7 +714,7 @@ def bed(place, seed, dur=32.0, rate=LONG_RATE):
         layers.append(1.2 * scatter_events(n, seed + 3, 12, car_pass))
         layers.append(0.5 * spectral(rng(seed + 4).standard_normal(n), band(40, 300), rate))
     if place == "desert":
-        layers.append(wind(n, seed, 300, 4000, 0.3))
+        layers.append(wind(n, seed, 250, 2500, 0.3))
         # sand carried by the wind: a hiss riding the gusts
         layers.append(0.5 * spectral(rng(seed + 5).standard_normal(n), band(3000, 10000), rate)
                       * slow_wave(n, seed + 6, 0.3))
@@ -740,7 +740,7 @@ def bed(place, seed, dur=32.0, rate=LONG_RATE):
 
 BED_WEIGHTS = {
     "outskirts": [1.0, 0.5], "farm": [0.6, 0.8], "checkpoint": [1.0, 0.6], "server": [0.4, 1.0, 0.08],
-    "ruins": [1.0, 0.3, 0.3], "highway": [0.5, 1.0, 0.6], "desert": [1.0, 0.3, 0.25],
+    "ruins": [1.0, 0.3, 0.3], "highway": [0.5, 1.0, 0.6], "desert": [1.0, 0.15, 0.45],
     "night": [0.5, 0.7, 0.25], "compound": [1.0, 0.3, 0.3], "finale": [1.0, 0.4],
 }
 LEVEL_PLACES = ["outskirts", "farm", "checkpoint", "server", "ruins", "highway", "desert", "night",
@@ -808,6 +808,8 @@ def catalogue():
     # enemies: their rifle (a little duller than the player's, it comes from further off), the
     # call when one spots the player, the squad's callouts, pain and death
     s["npc/fire"] = gunshot(101, 10000, 140, 0.05, 2800, 0.04, 0.8, clack(100, (1300, 2200, 3700)), -8.5)
+    # the commander's heavier gun: a deeper blast and a longer answer from the place
+    s["npc/fire_heavy"] = gunshot(109, 8000, 95, 0.08, 2000, 0.07, 1.2, clack(110, (900, 1500, 2600)), -7.5)
     s["npc/alert"] = voice([("e", 0.12, 0.3, 3000), ("i", 0.18, 0.4, 0)], 102, 150, 0.15, -13)
     s["npc/search"] = voice([("e", 0.12, 0.0, 2500), ("a", 0.2, -0.1, 0), ("o", 0.25, 0.15, 4000)], 105, 125, 0.1, -16)
     s["npc/callout_reload"] = voice([("i", 0.1, 0.0, 3000), ("o", 0.16, -0.1, 2000), ("i", 0.2, -0.2, 0)],
@@ -944,7 +946,8 @@ def main():
                 bad.append(f"{path}: missing")
             elif why := differs(x, rate, path, ogg):
                 bad.append(f"{path}: {why}; not what {pathlib.Path(__file__).name} makes")
-        else:
+        elif not path.exists() or differs(x, rate, path, ogg):
+            # An unchanged clip is left as it is: a new Ogg file would differ in every byte.
             write(path, x, rate, ogg)
     if not args.check and not args.report:
         for name in OLD:

@@ -1,5 +1,7 @@
 #include "platform/engine/scene_navigation.h"
 
+#include "platform/engine/files.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -94,10 +96,15 @@ void gatherTree(const Object& o, int layerMask, TriangleSoup& soup, int& count) 
   for (const Object* child : o.children()) gatherTree(*child, layerMask, soup, count);
 }
 
-std::optional<std::string> readBinary(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), {});
+// Nothing, with `error` saying why, for a file that is missing or not a regular file of bounded
+// size (a FIFO there would hang the load).
+std::optional<std::string> readBinary(const std::string& file, std::string& error) {
+  FileRead in = readWholeFile(file);
+  if (!in) {
+    error = in.status == ReadStatus::Missing ? "missing" : in.error;
+    return std::nullopt;
+  }
+  return std::move(in.bytes);
 }
 
 NavMeshConfig configOf(const NavMeshSettings* s) {
@@ -144,8 +151,7 @@ void SceneNavigation::build(bool atLoad) {
   const TriangleSoup soup = gather(engine_, mask, &colliders_);
   source_ = Source::None;
   auto tryBaked = [&](const std::string& name, const std::optional<std::string>& bytes,
-                      std::string_view fix) {
-    std::string error = "missing";
+                      std::string error, std::string_view fix) {
     if (bytes && mesh_.load(*bytes, soup.hash(config), error)) {
       source_ = Source::Baked;
       return true;
@@ -155,15 +161,20 @@ void SceneNavigation::build(bool atLoad) {
     return false;
   };
   if (settings && !settings->bakedFile.empty()) {
-    if (tryBaked(settings->bakedFile, engine_.loadText(settings->bakedFile), "")) return;
+    std::string error = "missing";
+    auto bytes = engine_.loadText(settings->bakedFile, &error);
+    if (tryBaked(settings->bakedFile, bytes, error, "")) return;
   } else if (atLoad && !engine_.activeSceneName().empty()) {
     // Only a level that ships one has one; a scene without a file simply builds.
     const std::string file = besideFile();
     std::error_code ec;
-    if (std::filesystem::exists(file, ec) &&
-        tryBaked("scenes/" + engine_.activeSceneName() + ".navmesh", readBinary(file),
-                 " (./scripts/bake_navmeshes.sh bakes it again)"))
-      return;
+    std::string error;
+    if (std::filesystem::symlink_status(file, ec).type() != std::filesystem::file_type::not_found) {
+      auto bytes = readBinary(file, error);
+      if (tryBaked("scenes/" + engine_.activeSceneName() + ".navmesh", bytes, error,
+                   " (./scripts/bake_navmeshes.sh bakes it again)"))
+        return;
+    }
   }
   std::string error;
   const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
