@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "cli_checks.h"
 #include "game/registration.h"
 #include "install_paths.h"
 #include "platform/engine/type_registry.h"
@@ -17,20 +18,6 @@
 #include "run_log.h"
 
 namespace {
-
-// CLI11's own number checks print their bound as the whole of DBL_MAX, digit by digit.
-CLI::Validator numberAbove(double low, bool inclusive, std::string what) {
-  return CLI::Validator(
-      [=](std::string& text) -> std::string {
-        double v = 0;
-        const char* end = text.data() + text.size();
-        auto [p, ec] = std::from_chars(text.data(), end, v);
-        const bool ok = ec == std::errc() && p == end && (inclusive ? v >= low : v > low) &&
-                        v <= std::numeric_limits<float>::max();
-        return ok ? std::string() : "expected " + what + ", found \"" + text + "\"";
-      },
-      what);
-}
 
 // The Java host's classes: the jar the build made, in the build tree's java folder above the
 // program.
@@ -74,27 +61,35 @@ int main(int argc, char** argv) {
                "play the headless demo: the menus into the\n"
                "first level, won by the bot, with a summary");
   app.add_option("--scene", o.scene, "start in this scene (default: the first listed)")
-      ->option_text("NAME");
+      ->option_text("NAME")
+      ->check(cli_checks::notEmpty("a scene name"));
   app.add_option("--scenario", o.scenario, "play this scenario (docs/scenario-format.md)")
       ->option_text("FILE")
       ->check(CLI::ExistingFile);
   app.add_option("--trace", o.trace, "write the trace here, one JSON record a line")
-      ->option_text("FILE");
+      ->option_text("FILE")
+      ->check(cli_checks::notEmpty("a file name"));
   app.add_flag("--summary", summary,
                "at the end, say what happened, the clocks\nand the trace's records by kind");
-  app.add_option("--frame-time", o.frameTime, "game time a frame, above 0 (default: 1/60)")
+  app.add_option("--frame-time", o.frameTime, "game time a frame, 0.0001 to 1 (default: 1/60)")
       ->option_text("SECONDS")
-      ->check(numberAbove(0, false, "a number of seconds above 0"));
-  app.add_option("--seed", o.seed, "the random seed, 0 or more (default: 1)")->option_text("N");
+      ->check(cli_checks::numberIn(runner::kShortestFrame, runner::kLongestFrame,
+                                   runner::kFrameTimeRange));
+  app.add_option("--seed", o.seed, "the random seed, 0 or more (default: 1)")
+      ->option_text("N")
+      ->check(cli_checks::wholeNumber<std::uint64_t>(0, std::numeric_limits<std::uint64_t>::max(),
+                                                     "a whole number from 0 to 2^64 - 1"));
   app.add_option("--prefs", o.prefs,
                  "start from a copy of this progress file, which\n"
                  "is never written (default: an empty store)")
       ->option_text("FILE")
+      ->check(cli_checks::notEmpty("a file name"))
       ->check(CLI::ExistingFile);
   app.add_option("--frames", o.frames,
                  "without a scenario, run this many frames, 0 or\nmore (default: 600)")
       ->option_text("N")
-      ->check(numberAbove(0, true, "a frame count of 0 or more"));
+      ->check(cli_checks::wholeNumber<long>(0, std::numeric_limits<long>::max(),
+                                            "a whole number of frames, 0 or more"));
   std::string hostKind = "scripted";
   std::string classPath;
   app.add_option("--host", hostKind,

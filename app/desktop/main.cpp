@@ -12,6 +12,7 @@
 #include <random>
 
 #include "audio/audio_cli.h"
+#include "cli_checks.h"
 #include "dev_overlay.h"
 #include "display_controls.h"
 #include "frame_timing.h"
@@ -36,6 +37,7 @@ struct Options {
   std::string screenshot;
   std::string settingsFile;  // empty: defaultSettingsFile()
   bool sizeGiven = false;    // --width or --height: that size, windowed, for this run
+  bool hrtfGiven = false;    // --hrtf: over the settings' choice, for this run
   std::string timedemo;      // a scene to time, frames uncapped
   bool vsync = true;
   bool glDebug = false;
@@ -210,6 +212,7 @@ class Game {
     if (live_.video.renderScale != was.video.renderScale)
       display_.setRenderScale(live_.video.renderScale);
     if (audio_) audio_->output().setVolumes(live_.sound);
+    if (audio_ && live_.hrtf != was.hrtf) audio_->output().setHrtf(live_.hrtf);
     session_.host().answers().channel = std::string(desktop::channelFor(live_.language));
     std::string error;
     if (!settings_.update(live_, error)) std::cerr << "campaign: " << error << "\n";
@@ -449,6 +452,7 @@ int play(Options o) {
     std::cerr << "campaign: " << renderer.text().fontFile()
               << " has no Chinese glyphs; install fonts-wqy-microhei\n";
   o.audio.settingsFile = settings.file();
+  if (!o.hrtfGiven) o.audio.hrtf = chosen.hrtf;
   auto audio = desktop::DesktopAudio::start(session.engine(), o.session.content, o.audio);
   Game game(o, session, window.handle, renderer, audio.get(), settings);
   if (!trouble.empty())
@@ -488,17 +492,21 @@ int main(int argc, char** argv) {
                  "the game's data folder, holding scenes.json\n(default: installed beside the "
                  "program, or the\n"
                  "checkout's content folder)")
-      ->option_text("DIR");
+      ->option_text("DIR")
+      ->check(cli_checks::notEmpty("a folder"));
   app.add_option("--scene", o.session.scene,
                  "open this scene at once, skipping the menus\n"
                  "(default: the launch notice, then the main menu)")
-      ->option_text("NAME");
+      ->option_text("NAME")
+      ->check(cli_checks::notEmpty("a scene name"));
   app.add_option("--prefs", o.session.prefsFile,
                  "the progress file\n(default: " + desktop::defaultPrefsFile().string() + ")")
-      ->option_text("FILE");
+      ->option_text("FILE")
+      ->check(cli_checks::notEmpty("a file name"));
   app.add_option("--settings", o.settingsFile,
                  "the settings file\n(default: " + desktop::defaultSettingsFile().string() + ")")
-      ->option_text("FILE");
+      ->option_text("FILE")
+      ->check(cli_checks::notEmpty("a file name"));
   app.add_option("--width", o.session.width,
                  "window width, 320 to 7680, windowed\n(default: the settings')")
       ->option_text("PIXELS")
@@ -513,15 +521,19 @@ int main(int argc, char** argv) {
   app.add_option("--seed", seed,
                  "the random seed, a whole number 0 or more\n"
                  "(default: a new one each run, 1 in a timed run)")
-      ->option_text("N");
+      ->option_text("N")
+      ->check(cli_checks::wholeNumber<std::uint64_t>(0, std::numeric_limits<std::uint64_t>::max(),
+                                                     "a whole number from 0 to 2^64 - 1"));
   app.add_option("--frames", o.frames, "run this many frames of 1/60 s, then exit")
       ->option_text("N")
-      ->check(CLI::Range(1L, std::numeric_limits<long>::max()));
+      ->check(cli_checks::wholeNumber<long>(1, std::numeric_limits<long>::max(),
+                                            "a whole number of frames, 1 or more"));
   app.add_option("--screenshot", o.screenshot,
                  "with --frames: after the last frame, write the\n"
                  "window to this PNG file (BMP if named .bmp)")
       ->option_text("FILE")
-      ->needs(app.get_option("--frames"));
+      ->needs(app.get_option("--frames"))
+      ->check(cli_checks::notEmpty("a file name"));
   app.add_option("--timedemo", o.timedemo,
                  "with --frames: open this scene, draw the frames\n"
                  "as fast as it can and print their times")
@@ -533,11 +545,11 @@ int main(int argc, char** argv) {
                  "at, 0.25 to 2, or 0 for automatic (default: the\n"
                  "settings', 1 in a timed run)")
       ->option_text("SHARE")
-      ->check(CLI::Range(0.0f, 2.0f));
+      ->check(cli_checks::numberIn(0.25, 2, "0 (automatic) or a share from 0.25 to 2", true, true));
   app.add_option("--target-fps", o.display.targetFps,
                  "the frame rate the automatic render scale\nholds, 10 to 500 (default: 60)")
       ->option_text("FPS")
-      ->check(CLI::Range(10.0f, 500.0f));
+      ->check(cli_checks::numberIn(10, 500, "a frame rate from 10 to 500"));
   app.add_flag_callback(
       "--no-vsync", [&o] { o.vsync = false; }, "do not wait for the display between frames");
   app.add_flag("--gl-debug", o.glDebug, "collect GL errors; exit with status 3 if any");
@@ -563,10 +575,10 @@ int main(int argc, char** argv) {
     o.session.content = found->string();
   }
   o.sizeGiven = app.count("--width") + app.count("--height") > 0;
+  o.hrtfGiven = app.count("--hrtf") > 0;
   o.session.seed = seed.value_or(o.frames > 0 ? 1 : std::random_device{}());
   if (!o.timedemo.empty()) o.session.scene = o.timedemo;
   if (o.frames > 0 && !o.renderScale) o.renderScale = 1.0f;  // tests see whole pixels
-  if (o.renderScale && *o.renderScale > 0 && *o.renderScale < 0.25f) *o.renderScale = 0.25f;
   o.display.screenshotDir = desktop::defaultPrefsFile().parent_path() / "screenshots";
   const auto log = startRunLog(o);
   try {

@@ -1,9 +1,10 @@
 #include "materials.h"
 
-#include <fstream>
+#include <cstdio>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <stdexcept>
+
+#include "platform/engine/files.h"
 
 namespace desktop {
 namespace {
@@ -59,17 +60,20 @@ const Material& MaterialLibrary::get(const std::string& name) {
   Material m;
   if (!name.empty()) {
     const std::filesystem::path file = root_ / "materials" / (name + ".json");
-    std::ifstream in(file);
-    if (!in) {
-      problems_.push_back(file.string() + ": no such material");
-    } else {
-      std::stringstream s;
-      s << in.rdbuf();
+    const engine::FileRead in = engine::readWholeFile(file);
+    std::string problem = in.error;
+    if (in) {
       try {
-        m = parse(s.str(), file.string());
+        m = parse(in.bytes, file.string());
       } catch (const std::exception& e) {
-        problems_.push_back(e.what());
+        problem = e.what();
       }
+    }
+    if (!problem.empty()) {
+      std::fprintf(stderr, "material %s drawn as a checker: %s\n", name.c_str(), problem.c_str());
+      problems_.push_back(problem);
+      m = Material{};
+      m.texture = kCheckerTexture;
     }
   }
   return cache_.emplace(name, m).first->second;

@@ -13,6 +13,10 @@
 
 namespace desktop {
 
+// The texture name a material that cannot be read is drawn with: the picture cache's checker,
+// never a file.
+inline constexpr const char* kCheckerTexture = "*checker";
+
 struct Material {
   glm::vec4 color{1, 1, 1, 1};
   std::string texture;  // resource path without extension; empty: none
@@ -24,8 +28,9 @@ struct Material {
 class MaterialLibrary {
  public:
   explicit MaterialLibrary(std::filesystem::path contentRoot) : root_(std::move(contentRoot)) {}
-  // The named material, read once; a missing or bad file is reported once (in `problems`) and
-  // reads as plain white, so a typo shows but does not stop the game.
+  // The named material, read once; a missing or bad file is reported once (a line on the error
+  // output, and in `problems`) and reads as the checker, so a typo shows but does not stop the
+  // game.
   const Material& get(const std::string& name);
   const std::vector<std::string>& problems() const { return problems_; }
 

@@ -2,9 +2,12 @@
 
 #include <tiny_gltf.h>
 
+#include "platform/engine/files.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <string_view>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -14,6 +17,87 @@ namespace {
 
 constexpr int kMostNodeDepth = 64;              // deeper is a loop in the node tree
 constexpr std::size_t kMostVertices = 1 << 22;  // far beyond any model this game draws
+constexpr int kMostJsonDepth = 64;              // a real model nests a handful of levels
+constexpr std::uintmax_t kMostModelBytes = std::uintmax_t{64} << 20;
+
+// How deeply the JSON text nests its arrays and objects (strings skipped), stopping early once
+// past the limit; no parse.
+int jsonDepth(std::string_view text) {
+  int depth = 0, deepest = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size() && deepest <= kMostJsonDepth; ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
+std::uint32_t le32(std::string_view b, std::size_t at) {
+  std::uint32_t v;
+  std::memcpy(&v, b.data() + at, sizeof v);
+  return v;
+}
+
+// A binary file's JSON chunk, with the container's lengths checked: the library takes them on
+// trust.
+bool glbJson(std::string_view b, std::string_view& json, std::string& why) {
+  why = "not a binary glTF file";
+  if (b.size() < 20 || b.substr(0, 4) != "glTF" || le32(b, 4) != 2) return false;
+  why = "its lengths do not match the file";
+  if (le32(b, 8) != b.size()) return false;
+  const std::size_t jsonLength = le32(b, 12);
+  if (le32(b, 16) != 0x4E4F534A || jsonLength == 0 || jsonLength > b.size() - 20) return false;
+  const std::size_t rest = b.size() - 20 - jsonLength;
+  if (rest != 0 && (rest < 8 || le32(b, 20 + jsonLength) > rest - 8)) return false;
+  json = b.substr(20, jsonLength);
+  return true;
+}
+
+// The files a model's buffers name, read only from inside the content folder, only when they
+// are regular files of bounded size.
+struct ContentFiles {
+  std::filesystem::path root;
+
+  static bool exists(const std::string& file, void* self) {
+    std::error_code ec;
+    return isInside(file, self) && std::filesystem::is_regular_file(file, ec);
+  }
+  // No expansion of "~" or variables: a path in a file means only what it says.
+  static std::string expand(const std::string& file, void*) { return file; }
+  static bool read(std::vector<unsigned char>* out, std::string* err, const std::string& file,
+                   void* self) {
+    if (!isInside(file, self)) {
+      if (err) *err = "outside the content folder";
+      return false;
+    }
+    const engine::FileRead in = engine::readWholeFile(file, kMostModelBytes);
+    if (!in) {
+      if (err) *err = in.error;
+      return false;
+    }
+    out->assign(in.bytes.begin(), in.bytes.end());
+    return true;
+  }
+  static bool write(std::string* err, const std::string&, const std::vector<unsigned char>&,
+                    void*) {
+    if (err) *err = "models are never written";
+    return false;
+  }
+  static bool isInside(const std::string& file, void* self) {
+    return engine::isInsideFolder(file, static_cast<ContentFiles*>(self)->root);
+  }
+};
 
 // The pictures a file names are never used (the object's material gives its picture), so they
 // are not even decoded.
@@ -113,14 +197,12 @@ class Reader {
         tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(a.componentType)) *
         tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(a.type));
     if (stride <= 0 || size <= 0) return fail(name + " has an unknown element type or stride");
-    const std::size_t viewEnd = v.byteOffset + v.byteLength;
-    const std::size_t begin = v.byteOffset + a.byteOffset;
-    if (viewEnd > data.size() || a.count > data.size() ||
-        (a.count > 0 &&
-         begin + static_cast<std::size_t>(stride) * (a.count - 1) + static_cast<std::size_t>(size) >
-             viewEnd))
+    const auto step = static_cast<std::size_t>(stride);
+    std::size_t begin = 0;
+    if (!elementsFit(data.size(), v.byteOffset, v.byteLength, a.byteOffset, a.count, step,
+                     static_cast<std::size_t>(size), begin))
       return fail(name + " reaches past the end of its buffer");
-    e = {data.data() + begin, static_cast<std::size_t>(stride), a.count, a.componentType, a.type};
+    e = {data.data() + begin, step, a.count, a.componentType, a.type};
     return true;
   }
 
@@ -244,19 +326,63 @@ void fitAndMirror(MeshData& m) {
 
 }  // namespace
 
-std::optional<MeshData> loadModel(const std::filesystem::path& file, std::string& error) {
+bool elementsFit(std::size_t have, std::size_t viewOffset, std::size_t viewLength,
+                 std::size_t accessorOffset, std::size_t count, std::size_t stride,
+                 std::size_t size, std::size_t& begin) {
+  // Each is checked against what is left before it is added, so no sum can wrap.
+  if (viewOffset > have || viewLength > have - viewOffset || accessorOffset > viewLength)
+    return false;
+  begin = viewOffset + accessorOffset;
+  const std::size_t room = viewLength - accessorOffset;
+  return count == 0 || (stride > 0 && size <= room && count - 1 <= (room - size) / stride);
+}
+
+bool readGltf(const std::filesystem::path& file, const std::filesystem::path& root,
+              tinygltf::Model& model, std::string& error) {
+  const auto failed = [&](const std::string& what) {
+    error = file.string() + ": " + what;
+    return false;
+  };
+  if (!engine::isInsideFolder(file, root)) return failed("outside the content folder");
+  const engine::FileRead in = engine::readWholeFile(file, kMostModelBytes);
+  if (!in) {
+    error = in.error;
+    return false;
+  }
+  const bool binary = file.extension() == ".glb";
+  std::string_view json = in.bytes;
+  if (binary) {
+    std::string why;
+    if (!glbJson(in.bytes, json, why)) return failed(why);
+  }
+  // The library's parser recurses once per level of nesting: a file nested deeply enough
+  // overflows the stack before any check of ours could run on what it parsed.
+  if (jsonDepth(json) > kMostJsonDepth)
+    return failed("its JSON is nested deeper than " + std::to_string(kMostJsonDepth));
+  ContentFiles files{root};
   tinygltf::TinyGLTF loader;
   loader.SetImageLoader(skipImage, nullptr);
-  tinygltf::Model model;
+  loader.SetFsCallbacks({&ContentFiles::exists, &ContentFiles::expand, &ContentFiles::read,
+                         &ContentFiles::write, &files});
   std::string err, warn;
-  const bool binary = file.extension() == ".glb";
-  const bool loaded = binary ? loader.LoadBinaryFromFile(&model, &err, &warn, file.string())
-                             : loader.LoadASCIIFromFile(&model, &err, &warn, file.string());
+  const std::string base = file.parent_path().string();
+  const auto* bytes = reinterpret_cast<const unsigned char*>(in.bytes.data());
+  const auto length = static_cast<unsigned>(in.bytes.size());
+  const bool loaded =
+      binary ? loader.LoadBinaryFromMemory(&model, &err, &warn, bytes, length, base)
+             : loader.LoadASCIIFromString(&model, &err, &warn, in.bytes.data(), length, base);
+  if (!loaded) return failed(err.empty() ? "not a glTF file" : err);
+  return true;
+}
+
+std::optional<MeshData> loadModel(const std::filesystem::path& file,
+                                  const std::filesystem::path& root, std::string& error) {
+  tinygltf::Model model;
+  if (!readGltf(file, root, model, error)) return std::nullopt;
   const auto failed = [&](const std::string& what) {
     error = file.string() + ": " + what;
     return std::nullopt;
   };
-  if (!loaded) return failed(err.empty() ? "not a glTF file" : err);
   MeshData mesh;
   std::string what;
   if (!Reader(model, what).read(mesh)) return failed(what);

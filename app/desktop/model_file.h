@@ -12,9 +12,28 @@
 
 #include "meshes.h"
 
+namespace tinygltf {
+class Model;
+}
+
 namespace desktop {
 
-// The mesh, or nothing with `error` saying what is wrong and where.
-std::optional<MeshData> loadModel(const std::filesystem::path& file, std::string& error);
+// The mesh, or nothing with `error` saying what is wrong and where. The files its buffers name
+// are read only from inside `root` (the content folder).
+std::optional<MeshData> loadModel(const std::filesystem::path& file,
+                                  const std::filesystem::path& root, std::string& error);
+
+// What every reader of glTF files shares. The file (inside `root`, a regular file of bounded
+// size, its JSON not nested too deep, a binary one's chunk lengths matching) parsed with its
+// buffers, which are read only from inside `root`; false with `error` ("<file>: why") else.
+bool readGltf(const std::filesystem::path& file, const std::filesystem::path& root,
+              tinygltf::Model& model, std::string& error);
+
+// Whether `count` elements of `size` bytes, `stride` apart, at `accessorOffset` into a view of
+// `viewLength` bytes at `viewOffset` into a buffer of `have` bytes, lie inside both; `begin` is
+// then where the first starts. Every number comes from the file, so none is added unchecked.
+bool elementsFit(std::size_t have, std::size_t viewOffset, std::size_t viewLength,
+                 std::size_t accessorOffset, std::size_t count, std::size_t stride,
+                 std::size_t size, std::size_t& begin);
 
 }  // namespace desktop

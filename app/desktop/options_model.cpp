@@ -187,6 +187,20 @@ void OptionsModel::build() {
           slider("主音量", "Master volume", settings_.sound.master, 0, 1, 0.05f, 1, "%"));
       entries_.push_back(slider("音效", "Effects", settings_.sound.effects, 0, 1, 0.05f, 1, "%"));
       entries_.push_back(slider("音乐", "Music", settings_.sound.music, 0, 1, 0.05f, 1, "%"));
+      entries_.push_back({ItemKind::Choice, "耳机环绕声 (HRTF)", "Headphones (HRTF)",
+                          [this] {
+                            return std::string(settings_.hrtf == HrtfMode::On ? text("开", "On")
+                                               : settings_.hrtf == HrtfMode::Off
+                                                   ? text("关", "Off")
+                                                   : text("自动", "Automatic"));
+                          },
+                          [this](int dir) {
+                            const int n = static_cast<int>(std::size(kHrtfModes));
+                            const int i = static_cast<int>(settings_.hrtf);
+                            settings_.hrtf = static_cast<HrtfMode>((i + dir + n) % n);
+                            changed();
+                          },
+                          nullptr});
       backItem();
       break;
     case OptionsPage::Controls:

@@ -1,11 +1,13 @@
 #include "renderer.h"
 
 #include "model_file.h"
+#include "platform/engine/files.h"
 
 #include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
@@ -466,7 +468,10 @@ void Renderer::requestContext(bool debug) {
 }
 
 Renderer::Renderer(SDL_Window* window, const RendererOptions& options)
-    : window_(window), materials_(options.content), builder_(options.content) {
+    : window_(window),
+      content_(options.content),
+      materials_(options.content),
+      builder_(options.content) {
   context_ = SDL_GL_CreateContext(window);
   if (!context_) throw std::runtime_error(std::string("no OpenGL 3.3 context: ") + SDL_GetError());
   SDL_GL_MakeCurrent(window, context_);
@@ -574,15 +579,19 @@ Renderer::~Renderer() {
 const Renderer::GpuMesh& Renderer::meshOf(const DrawItem& item) {
   const GpuMesh& box = meshes_[static_cast<std::size_t>(Shape::Box)];
   if (item.model.empty()) return meshes_[static_cast<std::size_t>(item.shape)];
-  auto it = models_.find(item.model);
+  const GpuMesh& m = model(item.model);
+  return m.vao ? m : box;
+}
+
+const Renderer::GpuMesh& Renderer::model(const std::string& path) {
+  auto it = models_.find(path);
   if (it == models_.end()) {
     std::string error;
-    const std::optional<MeshData> mesh = loadModel(textures_->fileFor(item.model), error);
-    if (!mesh)
-      std::fprintf(stderr, "model %s drawn as its box: %s\n", item.model.c_str(), error.c_str());
-    it = models_.emplace(item.model, mesh ? upload(*mesh) : GpuMesh{}).first;
+    const std::optional<MeshData> mesh = loadModel(textures_->fileFor(path), content_, error);
+    if (!mesh) std::fprintf(stderr, "model %s drawn as its box: %s\n", path.c_str(), error.c_str());
+    it = models_.emplace(path, mesh ? upload(*mesh) : GpuMesh{}).first;
   }
-  return it->second.vao ? it->second : box;
+  return it->second;
 }
 
 Renderer::GpuMesh Renderer::upload(const MeshData& m) {
@@ -640,6 +649,11 @@ void Renderer::draw(const engine::Engine& engine, const UiFrame& ui, const Point
   const float scale = std::clamp(settings_.renderScale, 0.25f, 2.0f);
   const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * scale)));
   const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * scale)));
+  // A model is read (and a bad one reported) as its scene starts, not in the middle of play.
+  if (engine.activeSceneName() != modelsScene_) {
+    modelsScene_ = engine.activeSceneName();
+    for (const std::string& path : sceneModels(engine)) model(path);
+  }
   view_ = builder_.build(engine, sw, sh, materials_, {settings_.debugColliders});
   painter_->outlines = 0;
 
@@ -1230,6 +1244,54 @@ void Renderer::present() {
   SDL_GL_SwapWindow(window_);
 }
 
+namespace {
+
+// An SDL stream that appends to (and may seek back into) a string. The position is kept in the
+// stream's second pointer as a count.
+std::string& memoryOf(SDL_RWops* c) {
+  return *static_cast<std::string*>(c->hidden.unknown.data1);
+}
+std::size_t positionOf(SDL_RWops* c) {
+  return reinterpret_cast<std::uintptr_t>(c->hidden.unknown.data2);
+}
+void setPosition(SDL_RWops* c, std::size_t at) {
+  c->hidden.unknown.data2 = reinterpret_cast<void*>(static_cast<std::uintptr_t>(at));
+}
+
+SDL_RWops* memoryWriter(std::string& out) {
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) return nullptr;
+  rw->hidden.unknown.data1 = &out;
+  setPosition(rw, 0);
+  rw->size = [](SDL_RWops* c) -> Sint64 { return static_cast<Sint64>(memoryOf(c).size()); };
+  rw->seek = [](SDL_RWops* c, Sint64 offset, int whence) -> Sint64 {
+    const auto size = static_cast<Sint64>(memoryOf(c).size());
+    const auto now = static_cast<Sint64>(positionOf(c));
+    const Sint64 to = whence == RW_SEEK_SET   ? offset
+                      : whence == RW_SEEK_CUR ? now + offset
+                                              : size + offset;
+    if (to < 0) return -1;
+    setPosition(c, static_cast<std::size_t>(to));
+    return to;
+  };
+  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  rw->write = [](SDL_RWops* c, const void* p, size_t size, size_t n) -> size_t {
+    std::string& s = memoryOf(c);
+    const std::size_t at = positionOf(c), length = size * n;
+    if (s.size() < at + length) s.resize(at + length);
+    std::memcpy(s.data() + at, p, length);
+    setPosition(c, at + length);
+    return n;
+  };
+  rw->close = [](SDL_RWops* c) -> int {
+    SDL_FreeRW(c);
+    return 0;
+  };
+  return rw;
+}
+
+}  // namespace
+
 bool Renderer::saveScreenshot(const std::string& file, std::string& error) const {
   int w = 0, h = 0;
   outputSize(w, h);
@@ -1251,10 +1313,15 @@ bool Renderer::saveScreenshot(const std::string& file, std::string& error) const
     for (int x = 0; x < w; ++x) row[x * 4 + 3] = 255;
   }
   const bool bmp = file.size() >= 4 && file.compare(file.size() - 4, 4, ".bmp") == 0;
-  const bool ok = (bmp ? SDL_SaveBMP(s, file.c_str()) : IMG_SavePNG(s, file.c_str())) == 0;
-  if (!ok) error = SDL_GetError();
+  // Encoded in memory and written in one checked piece: the encoders do not report a write
+  // that fails (a full disk), so a broken file would pass for a screenshot.
+  std::string bytes;
+  SDL_RWops* rw = memoryWriter(bytes);
+  const bool encoded = rw && (bmp ? SDL_SaveBMP_RW(s, rw, 0) : IMG_SavePNG_RW(s, rw, 0)) == 0;
+  if (!encoded) error = SDL_GetError();
+  if (rw) SDL_FreeRW(rw);
   SDL_FreeSurface(s);
-  return ok;
+  return encoded && engine::writeWholeFile(file, bytes, error);
 }
 
 void Renderer::drawItem(const UiFrame& ui, const UiItem& item, const Pointer& pointer) {

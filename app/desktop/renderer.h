@@ -102,9 +102,10 @@ class Renderer {
   void drawInstances(const PassUniforms& u, bool fog);
   void usePass(MeshProgram& p, const PassUniforms& u);
   GpuMesh upload(const MeshData& m);
-  // The mesh an item is drawn with: its shape, or its model file loaded on first use (one that
-  // cannot be read is logged once and drawn as its box).
+  // The mesh an item is drawn with: its shape, or its model file (one that cannot be read is
+  // logged once and drawn as its box).
   const GpuMesh& meshOf(const DrawItem& item);
+  const GpuMesh& model(const std::string& path);
   void drawSky(const glm::mat4& viewProjection);
   // The terrains, their meshes made on first sight and let go when no longer in the view.
   void drawTerrains(const glm::mat4& viewProjection);
@@ -133,6 +134,7 @@ class Renderer {
   bool vsync_ = false;
   RenderSettings settings_;
   gl::ErrorLog errors_;
+  std::filesystem::path content_;
   MaterialLibrary materials_;
   std::unique_ptr<TextureCache> textures_;
   std::unique_ptr<UiPainter> painter_;
@@ -141,6 +143,7 @@ class Renderer {
   SceneView view_;
   std::array<GpuMesh, static_cast<std::size_t>(Shape::Count)> meshes_{};
   std::map<std::string, GpuMesh, std::less<>> models_;  // by path; vao 0: unreadable
+  std::string modelsScene_;                             // the scene whose models have been read
   std::array<MeshProgram, MeshVariant::Count> meshPrograms_{};
   std::array<MeshProgram, 2> instancedPrograms_{};  // without fog, with it
   // Skinned: without fog and with it, times the lamps (0 to 8), all lit per vertex.

@@ -311,6 +311,23 @@ void SceneViewBuilder::addFigure(const kit::Figure& f, SceneView& out) {
   out.figures.push_back(std::move(item));
 }
 
+std::vector<std::string> sceneModels(const engine::Engine& e) {
+  std::vector<std::string> out;
+  const auto add = [&out](const std::string& name) {
+    Shape shape;
+    if (!name.empty() && !shapeByName(name, shape) &&
+        std::find(out.begin(), out.end(), name) == out.end())
+      out.push_back(name);
+  };
+  for (Object* root : e.roots()) {
+    for (const engine::MeshRenderer* r : root->getComponentsInChildren<engine::MeshRenderer>(true))
+      add(r->mesh);
+    for (const kit::CharacterLook* look : root->getComponentsInChildren<kit::CharacterLook>(true))
+      add(look->model);
+  }
+  return out;
+}
+
 SceneView SceneViewBuilder::build(const engine::Engine& e, int width, int height,
                                   MaterialLibrary& materials, const ViewOptions& options) {
   SceneView out;

@@ -126,6 +126,10 @@ glm::mat4 objectMatrix(const engine::Vec3& position, const engine::Quat& rotatio
 // Window pixels (y down) and depth 0..1 of a world point, or z < 0 when behind the camera.
 glm::vec3 toWindow(const glm::mat4& viewProjection, const glm::vec3& world, int width, int height);
 
+// The model files the running scene names (mesh renderers and character looks, inactive objects
+// too), so they are read when the scene loads rather than when each is first drawn.
+std::vector<std::string> sceneModels(const engine::Engine& engine);
+
 struct ViewOptions {
   bool debugColliders = false;
 };

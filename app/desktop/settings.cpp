@@ -1,5 +1,7 @@
 #include "settings.h"
 
+#include "platform/engine/files.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,6 +14,9 @@
 
 namespace desktop {
 namespace {
+
+// Far beyond any settings file; a larger one is not ours.
+constexpr std::uintmax_t kMostSettingsBytes = std::uintmax_t{1} << 20;
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -103,14 +108,6 @@ void readKeys(Reader& r, KeyBindings& keys) {
   }
 }
 
-std::string readText(const fs::path& file, bool& exists) {
-  std::ifstream in(file, std::ios::binary);
-  exists = static_cast<bool>(in);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 }  // namespace
 
 bool operator==(const DesktopSettings& a, const DesktopSettings& b) {
@@ -159,6 +156,16 @@ DesktopSettings settingsFromJson(const json& j, std::vector<std::string>& proble
     r.number("master", s.sound.master, 0, 1);
     r.number("effects", s.sound.effects, 0, 1);
     r.number("music", s.sound.music, 0, 1);
+  }
+  {
+    Reader r(j, "audio", problems);
+    if (const json* v = r.find("hrtf")) {
+      const auto mode = hrtfFromName(v->is_string() ? v->get<std::string>() : "");
+      if (mode)
+        s.hrtf = *mode;
+      else
+        r.bad("hrtf", "\"auto\", \"on\" or \"off\"");
+    }
   }
   {
     Reader r(j, "controls", problems);
@@ -225,6 +232,7 @@ void settingsToJson(const DesktopSettings& s, json& j) {
   json& so = section("volume");
   const json volumes = volumesToJson(s.sound);
   for (auto& [key, value] : volumes.items()) so[key] = tidy(value.get<float>());
+  section("audio")["hrtf"] = hrtfName(s.hrtf);
   json& c = section("controls");
   c["mouseSensitivity"] = tidy(s.controls.mouseSensitivity);
   c["invertMouse"] = s.controls.invertMouse;
@@ -256,13 +264,20 @@ fs::path SettingsFile::brokenFile() const {
 
 std::vector<std::string> SettingsFile::load() {
   std::vector<std::string> messages;
-  bool exists = false;
-  const std::string text = readText(file_, exists);
+  const engine::FileRead in = engine::readWholeFile(file_, kMostSettingsBytes);
   settings_ = DesktopSettings{};
   settings_.language = languageFromLocale();
   document_ = json::object();
-  if (exists) {
-    json j = json::parse(text, nullptr, false);
+  keepFile_ = false;
+  if (!in && in.status != engine::ReadStatus::Missing) {
+    // There is a file and it may hold the player's settings: never written over this run.
+    keepFile_ = true;
+    messages.push_back(in.error +
+                       "; the defaults are used for this run and the file is left as it is");
+    return messages;
+  }
+  if (in) {
+    json j = json::parse(in.bytes, nullptr, false);
     if (!j.is_discarded() && j.is_object()) {
       document_ = std::move(j);
       std::vector<std::string> problems;
@@ -286,10 +301,14 @@ std::vector<std::string> SettingsFile::load() {
 bool SettingsFile::update(const DesktopSettings& s, std::string& error) {
   if (s == settings_) return true;
   settings_ = s;
-  return save(error);
+  return keepFile_ || save(error);
 }
 
 bool SettingsFile::save(std::string& error) {
+  if (keepFile_) {
+    error = file_.string() + " could not be read, so it is not written over";
+    return false;
+  }
   settingsToJson(settings_, document_);
   return writeFileAtomically(file_, document_.dump(2) + "\n", error);
 }

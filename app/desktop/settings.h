@@ -50,6 +50,7 @@ enum class Language { Chinese, English };
 struct DesktopSettings {
   VideoSettings video;
   SoundSettings sound;
+  HrtfMode hrtf = HrtfMode::Auto;  // head-related filtering, for headphones
   ControlSettings controls;
   GamepadSettings gamepad;
   Language language = Language::Chinese;
@@ -77,8 +78,9 @@ class SettingsFile {
   explicit SettingsFile(std::filesystem::path file) : file_(std::move(file)) {}
 
   // Reads the file, or creates it with the defaults. A file that is not a JSON object is kept
-  // aside as settings.json.broken and replaced by the defaults on disk. Returns the messages for
-  // the player (empty when all was well).
+  // aside as settings.json.broken and replaced by the defaults on disk. A file that is there but
+  // cannot be read (denied, not a regular file) is never written: the defaults apply in memory
+  // for this run. Returns the messages for the player (empty when all was well).
   std::vector<std::string> load();
   const DesktopSettings& settings() const { return settings_; }
   // Replaces the settings and writes the file when they changed. Returns false (with `error`)
@@ -90,6 +92,7 @@ class SettingsFile {
 
  private:
   std::filesystem::path file_;
+  bool keepFile_ = false;  // it could not be read: changes apply for this run only
   DesktopSettings settings_;
   nlohmann::json document_ = nlohmann::json::object();  // what was read, unknown keys included
 };

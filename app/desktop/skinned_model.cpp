@@ -8,15 +8,12 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "model_file.h"
+
 namespace desktop {
 namespace {
 
 constexpr std::size_t kMostVertices = 1 << 20;
-
-bool skipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int,
-               const unsigned char*, int, void*) {
-  return true;
-}
 
 // The format is right-handed; ours is its mirror in x. A point or direction mirrors its x, a
 // rotation keeps its turn about x and reverses those about y and z.
@@ -92,12 +89,9 @@ class Reader {
         tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(a.componentType)) *
         tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(a.type));
     if (stride <= 0 || size <= 0) return fail(name + " has an unknown element type or stride");
-    const std::size_t viewEnd = v.byteOffset + v.byteLength;
-    const std::size_t begin = v.byteOffset + a.byteOffset;
-    if (viewEnd > data.size() || a.count > data.size() ||
-        (a.count > 0 &&
-         begin + static_cast<std::size_t>(stride) * (a.count - 1) + static_cast<std::size_t>(size) >
-             viewEnd))
+    std::size_t begin = 0;
+    if (!elementsFit(data.size(), v.byteOffset, v.byteLength, a.byteOffset, a.count,
+                     static_cast<std::size_t>(stride), static_cast<std::size_t>(size), begin))
       return fail(name + " reaches past the end of its buffer");
     e = {data.data() + begin, static_cast<std::size_t>(stride), a.count, a.componentType, a.type};
     return true;
@@ -394,19 +388,14 @@ void blendPose(Pose& pose, const Pose& other, float weight, const SkinnedModel& 
 }
 
 std::optional<SkinnedModel> loadSkinnedModel(const std::filesystem::path& file,
+                                             const std::filesystem::path& root,
                                              std::string& error) {
-  tinygltf::TinyGLTF loader;
-  loader.SetImageLoader(skipImage, nullptr);
   tinygltf::Model model;
-  std::string err, warn;
-  const bool binary = file.extension() == ".glb";
-  const bool loaded = binary ? loader.LoadBinaryFromFile(&model, &err, &warn, file.string())
-                             : loader.LoadASCIIFromFile(&model, &err, &warn, file.string());
+  if (!readGltf(file, root, model, error)) return std::nullopt;
   const auto failed = [&](const std::string& what) {
     error = file.string() + ": " + what;
     return std::nullopt;
   };
-  if (!loaded) return failed(err.empty() ? "not a glTF file" : err);
   SkinnedModel out;
   std::string what;
   if (!Reader(model, what).read(out)) return failed(what);
@@ -420,7 +409,7 @@ const SkinnedModel* SkinnedModels::get(const std::string& path) {
   auto it = cache_.find(path);
   if (it == cache_.end()) {
     std::string error;
-    std::optional<SkinnedModel> m = loadSkinnedModel(root_ / "resources" / path, error);
+    std::optional<SkinnedModel> m = loadSkinnedModel(root_ / "resources" / path, root_, error);
     if (!m) problems_.push_back(error);
     it = cache_.emplace(path, std::move(m)).first;
   }

@@ -77,8 +77,9 @@ void blendPose(Pose& pose, const Pose& other, float weight, const SkinnedModel& 
                bool upperOnly = false);
 
 // The model, or nothing with `error` saying what is wrong and where. A file without a skin is
-// refused.
-std::optional<SkinnedModel> loadSkinnedModel(const std::filesystem::path& file, std::string& error);
+// refused. It and its buffers are read as every model is (readGltf): only from inside `root`.
+std::optional<SkinnedModel> loadSkinnedModel(const std::filesystem::path& file,
+                                             const std::filesystem::path& root, std::string& error);
 
 // Skinned models by resource path (under content/resources), each read once; one that cannot be
 // read is reported once (in `problems`) and gives null.

@@ -1,9 +1,11 @@
 #include "texture_cache.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
+#include <algorithm>
+#include <cstdio>
 
-#include <cstring>
+#include "materials.h"
+#include "picture_file.h"
+#include "platform/engine/files.h"
 
 namespace desktop {
 
@@ -51,25 +53,32 @@ const GlTexture* TextureCache::relief(const std::string& path) {
 const GlTexture& TextureCache::get(const std::string& path, bool repeat) {
   const std::string key = (repeat ? "r:" : "c:") + path;
   if (auto it = cache_.find(key); it != cache_.end()) return it->second;
-  GlTexture t;
   const std::filesystem::path file = fileFor(path);
-  if (SDL_Surface* loaded = std::filesystem::exists(file) ? IMG_Load(file.c_str()) : nullptr) {
-    if (SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0)) {
-      SDL_LockSurface(rgba);
-      // Rows may be padded; copy them tight.
-      std::vector<unsigned char> tight(static_cast<std::size_t>(rgba->w * rgba->h * 4));
-      for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(tight.data() + static_cast<std::size_t>(y * rgba->w * 4),
-                    static_cast<unsigned char*>(rgba->pixels) + y * rgba->pitch,
-                    static_cast<std::size_t>(rgba->w * 4));
-      SDL_UnlockSurface(rgba);
-      t = {uploadRgba(tight.data(), rgba->w, rgba->h, repeat), rgba->w, rgba->h};
-      SDL_FreeSurface(rgba);
-    }
-    SDL_FreeSurface(loaded);
-  } else {
-    missing_.push_back(file.string());
+  std::string error;
+  std::optional<Picture> picture;
+  std::error_code ec;
+  // A picture the content names but does not ship is drawn in its colour alone, as sprites that
+  // are only a tint (a fade) are meant to be; one that is there but broken shows as the checker.
+  const bool absent =
+      std::filesystem::symlink_status(file, ec).type() == std::filesystem::file_type::not_found;
+  if (path == kCheckerTexture) {
+    picture = checkerPicture();
+  } else if (!engine::isInsideFolder(file, root_)) {
+    error = file.string() + ": outside the content folder";
+  } else if (absent) {
+    error = file.string() + ": no such file";
+  } else if (!(picture = decodePicture(file, error))) {
+    picture = checkerPicture();
   }
+  // Reported once for both of its uses.
+  if (!error.empty() && std::find(missing_.begin(), missing_.end(), error) == missing_.end()) {
+    std::fprintf(stderr, "picture %s %s: %s\n", path.c_str(),
+                 picture ? "drawn as a checker" : "drawn in its colour alone", error.c_str());
+    missing_.push_back(error);
+  }
+  if (!picture) return cache_.emplace(key, GlTexture{}).first->second;
+  const GlTexture t{uploadRgba(picture->rgba.data(), picture->width, picture->height, repeat),
+                    picture->width, picture->height};
   return cache_.emplace(key, t).first->second;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Pictures from the content folder as GL textures: "<content>/resources/<path>.png" (or the
-// path as given when it has an extension), loaded with SDL2_image once and kept. A picture that
-// is missing reads as 0, once logged.
+// path as given when it has an extension), loaded once and kept. A picture that is missing or
+// cannot be used is logged once, naming the file and the fault: a missing one reads as 0 (its
+// item is drawn in its colour alone), a broken one as a magenta checker.
 #include <epoxy/gl.h>
 
 #include <filesystem>
@@ -25,6 +26,7 @@ class TextureCache {
 
   // `repeat`: tiles on surfaces (mipmapped); otherwise clamped for UI pictures.
   const GlTexture& get(const std::string& path, bool repeat);
+  // What was wrong with each picture that could not be used.
   const std::vector<std::string>& missing() const { return missing_; }
   // The relief of a surface's picture ("<path>_n": its normal, roughness in alpha), or null
   // where it has none; tiled as the picture is.

@@ -139,15 +139,17 @@ void controller::loadLevelAtOnce(const char* sceneName, bool hideLevelSelect) {
 
 // The skip and next videos: a callback made per request that ends on the level-select screen.
 // It holds the engine, not only this controller: a video granted after the level has been left
-// (restarted, or the player went home) still logs, unlocks and goes on.
+// (restarted, or the player went home) still logs, unlocks and goes on. The level it unlocks
+// after is the one the video was asked for in, taken now: by the time the grant comes the
+// active scene may be the menu, and the player would lose the reward they watched for.
 void controller::openLevelExitVideo(const char* logLine, bool unlockNext) {
   Constant* c = bridge(engine());
   if (!c) return;
   engine::Ref<controller> self = this;
   engine::Engine* e = &engine();
-  c->openVideo([self, e, logLine, unlockNext] {
+  c->openVideo([self, e, logLine, unlockNext, level = e->activeSceneName()] {
     e->log(logLine);
-    if (unlockNext) unlockLevelAfter(*e, e->activeSceneName());
+    if (unlockNext) unlockLevelAfter(*e, level);
     if (controller* me = self.get()) {
       me->next();
     } else {

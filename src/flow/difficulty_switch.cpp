@@ -20,7 +20,7 @@ DifficultyScale difficultyScale(int difficulty) {
     case names::kEasy:
       return {0.7f, 1.5f, true, 5, 10};
     case names::kHard:
-      return {1.3f, 0.7f, false, 0, 0};
+      return {1.8f, 0.5f, false, 0, 0};
     default:
       return {1, 1, false, 0, 0};
   }

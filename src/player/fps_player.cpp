@@ -33,7 +33,10 @@ void FPSPlayer::start() {
     npcRegistryComponent = m->getComponent<kit::NPCRegistry>();
   setUpAudio();
   engine().setTimeScale(1);
-  initialFixedTime = engine().time().fixedDeltaTime;
+  // The step the game is made for, not the running one: a level left in slow motion leaves the
+  // running step scaled down, and taking that as the start would shrink it again on every play.
+  initialFixedTime = engine().settings().fixedDeltaTime;
+  engine().setFixedDeltaTime(initialFixedTime);
   usePressTime = 0;
   useReleaseTime = -8;
   switchOffLayerCollisions();
@@ -104,6 +107,10 @@ void FPSPlayer::switchOffLayerCollisions() {
   static constexpr int kPairs[][2] = {{11, 12}, {12, 12}, {8, 2}, {8, 13},
                                       {8, 12},  {8, 11},  {8, 10}};
   for (const auto& p : kPairs) engine().physicsBridge().ignoreLayerCollision(p[0], p[1], true);
+}
+
+void FPSPlayer::onDestroy() {
+  if (initialFixedTime > 0) engine().setFixedDeltaTime(initialFixedTime);
 }
 
 engine::Object* FPSPlayer::createDisplay(const engine::TemplateRef& t) {
@@ -269,6 +276,8 @@ void registerCrosshairAndHealth(T& t) {
   t.field("showAmmo", &P::showAmmo);
   t.field("showHpUnderZero", &P::showHpUnderZero, "false: damage to the dead sets hit points to 0");
   t.field("invulnerable", &P::invulnerable);
+  t.field("damagedFromKnown", &P::damagedFromKnown, "the last blow came from somewhere");
+  t.field("damagedFrom", &P::damagedFrom, "where the last blow came from");
   t.field("regenerateHealth", &P::regenerateHealth);
   t.field("maxRegenHealth", &P::maxRegenHealth);
   t.field("healthRegenDelay", &P::healthRegenDelay, "seconds after damage");

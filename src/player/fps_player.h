@@ -64,6 +64,9 @@ class FPSPlayer : public engine::Component, public kit::PlayerLink {
   engine::Ref<kit::NPCRegistry> npcRegistryComponent;
   engine::Ref<engine::Object> npcManagerObj;
   engine::Ref<kit::NPCAI> npcUnderCrosshair;  // set by the use and pick-up step
+  // What a use now would act on (a usable thing or a following character in reach), for the
+  // HUD's prompt; set by the use and pick-up step.
+  engine::Ref<engine::Object> useTarget;
 
   // ---- displays, panels and the HUD ----
   std::vector<engine::Ref<engine::Object>> children;
@@ -108,6 +111,7 @@ class FPSPlayer : public engine::Component, public kit::PlayerLink {
   float crosshairSize = 0;
   float oldWidth = 0;
   float hitTime = -10;
+  float killTime = -10;  // the last hit that killed: the marker shows red, and longer
   bool hitMarkerState = false;
   engine::Ref<engine::Object> mainCamTransform;  // the main camera's object, for its transform
 
@@ -124,6 +128,8 @@ class FPSPlayer : public engine::Component, public kit::PlayerLink {
   float healthRegenDelay = 7;
   float healthRegenRate = 25;
   float timeLastDamaged = 0;
+  bool damagedFromKnown = false;  // the last blow came from somewhere: damagedFrom
+  engine::Vec3 damagedFrom;       // where the last blow came from, for the HUD's indicator
 
   // ---- hunger ----
   bool usePlayerHunger = false;
@@ -187,6 +193,7 @@ class FPSPlayer : public engine::Component, public kit::PlayerLink {
   engine::Color pickupReticleColor = engine::Color::white();
   engine::Color reticleColor = engine::Color::white();
   engine::Color hitmarkerColor = engine::Color::white();
+  engine::Color killmarkerColor{1, 0.2f, 0.15f, 0.9f};
   int rayMask = 0;  // layer bits
   float reachDistance = 2.1f;
   RayHit hit;
@@ -232,6 +239,8 @@ class FPSPlayer : public engine::Component, public kit::PlayerLink {
   void start() override;
   void update() override;
   void lateUpdate() override;
+  // Puts the physics step back as it leaves: slow motion is this level's, not the next scene's.
+  void onDestroy() override;
   // "box" wins the level, "cuts" loads the closing scene.
   void onTriggerEnter(engine::Collider& other) override;
 
@@ -288,6 +297,7 @@ class FPSPlayer : public engine::Component, public kit::PlayerLink {
   void setUsesThirst(bool on) override { usePlayerThirst = on; }
   void onWeaponSelected(kit::WeaponBehavior* weapon) override { currentWeaponComponent = weapon; }
   void onHitConfirmed() override { UpdateHitTime(); }
+  void onKillConfirmed() override;
   void attachWeaponPivot(kit::WeaponPivot* pivot) override { weaponPivotComponent = pivot; }
   void setAimState(bool deadZoneAiming, bool crosshairFollowsAim) override {
     dzAiming = deadZoneAiming;

@@ -15,6 +15,10 @@ namespace game {
 
 using kit::Button;
 
+namespace {
+constexpr float kKillMarkerSeconds = 0.5f;
+}  // namespace
+
 kit::WeaponBehavior* FPSPlayer::frameWeapon() const {
   kit::WeaponInventory* inv = weaponInventoryComponent.get();
   kit::WeaponBehavior* w = inv ? inv->currentWeaponBehavior() : nullptr;
@@ -240,7 +244,8 @@ void FPSPlayer::lateUpdate() {
   if (engine::Object* marker = hitmarkerGuiObjInstance.get(); marker && cross)
     marker->transform().setPosition(cross->transform().position());
   hitmarkerColor.a = 0.2f;
-  if (engine::GuiTexture* g = hitmarkerGuiTexture.get()) g->color = hitmarkerColor;
+  if (engine::GuiTexture* g = hitmarkerGuiTexture.get())
+    g->color = engine().now() < killTime + kKillMarkerSeconds ? killmarkerColor : hitmarkerColor;
 }
 
 // Where on the screen the weapon points, as a share of the screen; none leaves the centre.
@@ -274,9 +279,17 @@ void FPSPlayer::UpdateHitTime() {
   hitTime = engine().now();
 }
 
+// A kill is told from a hit: the marker turns red and stays a little longer.
+void FPSPlayer::onKillConfirmed() {
+  killTime = engine().now();
+  hitTime = killTime;
+  engine().trace().emit("player.kill", {});
+}
+
 void FPSPlayer::UpdateHitmarker() {
   engine::GuiTexture* marker = hitmarkerGuiTexture.get();
-  if (engine().now() < hitTime + 0.3f) {
+  const float shownFor = engine().now() < killTime + kKillMarkerSeconds ? kKillMarkerSeconds : 0.3f;
+  if (engine().now() < hitTime + shownFor) {
     kit::WeaponBehavior* w = frameWeapon();
     const bool melee = w && (w->meleeSwingDelay != 0 || w->meleeActive);
     if (!hitMarkerState && !melee) {

@@ -39,6 +39,7 @@ bool onGround(const engine::Object& o) {
 
 // Step 16 of the frame: runs between the use edges and the renewal of pickUpBtnState.
 void FPSPlayer::useStep(bool useHeld) {
+  useTarget = nullptr;
   kit::WeaponBehavior* w = frameWeapon();
   engine::Object* cam = mainCamTransform.get();
   if (!w || !cam) return;
@@ -113,6 +114,7 @@ void FPSPlayer::aimAtUsable(engine::Collider& target) {
     objToPickup = nullptr;
   }
   if (pickUpBtnState) pickupTex = reticleFor(target.object());
+  useTarget = &target.object();
   UpdateReticle(0);
 }
 
@@ -131,6 +133,7 @@ void FPSPlayer::aimAtOther(engine::Object& target, bool useHeld) {
     return;
   }
   pickupTex = pickupReticle;
+  useTarget = &npc->object();
   UpdateReticle(0);
   if (pickUpBtnState && useHeld) {
     npc->CommandNPC();

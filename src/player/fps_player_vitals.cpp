@@ -157,6 +157,8 @@ void FPSPlayer::ApplyDamage(float damage, engine::Transform* attacker, bool isMe
   }
   tryBlock(damage, attacker, isMeleeAttack);
   timeLastDamaged = engine().now();
+  damagedFromKnown = attacker != nullptr;
+  if (attacker) damagedFrom = attacker->position();
   if (!invulnerable) hitPoints -= damage;
   refreshHealthDisplay();
   if (!blockState) {

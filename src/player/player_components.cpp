@@ -4,12 +4,16 @@
 
 namespace game {
 void registerFpsPlayer(engine::TypeRegistry& registry);
+void registerUsePrompt(engine::TypeRegistry& registry);
+void registerDamageIndicator(engine::TypeRegistry& registry);
 }  // namespace game
 
 namespace game {
 
 void registerPlayerComponents(engine::TypeRegistry& registry) {
   registerFpsPlayer(registry);
+  registerUsePrompt(registry);
+  registerDamageIndicator(registry);
 }
 
 }  // namespace game

@@ -2,14 +2,17 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <iomanip>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/files.h"
 #include "platform/engine/prefs.h"
 #include "platform/engine/scene_loader.h"
 #include "runner/story.h"
@@ -26,11 +29,9 @@ class SetupError : public std::runtime_error {
 };
 
 std::string readText(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw SetupError("cannot read " + file);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  engine::FileRead r = engine::readWholeFile(file);
+  if (!r) throw SetupError("cannot read " + r.error);
+  return std::move(r.bytes);
 }
 
 // The debug log keeps its most recent lines, as the desktop's does, so a long run holds a bounded
@@ -122,7 +123,12 @@ void Runner::applyDirectives(const Scenario& s) {
          r.options_.seed = static_cast<std::uint64_t>(integerArg(v, "a seed"));
        }},
       {"frame-time",
-       [](Runner& r, const Token& v) { r.options_.frameTime = floatArg(v, "seconds per frame"); }},
+       [](Runner& r, const Token& v) {
+         const double t = numberArg(v, "seconds per frame");
+         if (!(t >= kShortestFrame && t <= kLongestFrame))
+           fail("expected " + std::string(kFrameTimeRange) + ", found \"" + v.raw + "\"");
+         r.options_.frameTime = t;
+       }},
       {"prefs-file",
        [](Runner& r, const Token& v) { r.options_.prefs = r.scenarioRelative(v.text); }},
   };
@@ -134,7 +140,6 @@ void Runner::applyDirectives(const Scenario& s) {
       throw SetupError(s.file + ":" + std::to_string(l.number) + ": " + e.what());
     }
   }
-  if (!(options_.frameTime > 0)) throw SetupError("the frame time must be above 0");
 }
 
 std::string Runner::scenarioRelative(const std::string& path) const {
@@ -248,7 +253,16 @@ Result Runner::run() {
     result.exitCode = 2;
     result.message = e.what();
   }
-  if (traceOut_.is_open()) traceOut_.flush();
+  if (traceOut_.is_open()) {
+    // A trace cut short by a full disk would pass for the whole run: its loss fails the run.
+    traceOut_.close();
+    if (traceOut_.fail() && result.exitCode != 2) {
+      result.exitCode = 1;
+      result.message = "cannot write the trace to " + options_.trace + ": " +
+                       std::strerror(errno ? errno : EIO) +
+                       (result.message.empty() ? "" : "; " + result.message);
+    }
+  }
   return result;
 }
 

@@ -12,6 +12,12 @@
 
 namespace runner {
 
+// The frame times a run may step by: shorter ones round to nothing in the engine's float clock,
+// or take ages to play a second; longer ones are not frames.
+inline constexpr double kShortestFrame = 1e-4;
+inline constexpr double kLongestFrame = 1;
+inline constexpr const char* kFrameTimeRange = "a number of seconds from 0.0001 to 1";
+
 struct Options {
   std::string content = "content";
   std::string scene;     // start scene; empty: the first in the list

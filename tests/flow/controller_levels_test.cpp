@@ -262,7 +262,8 @@ TEST_F(ControllerLevelsTest, TheNextRewardReturnsToLevelSelectAndUnlocksNothing)
 }
 
 // The controller that asked may be gone when the host reports (the level was restarted, or
-// left): the reward still logs, unlocks after the active level and goes on to level select.
+// left): the reward still logs, unlocks after the level it was asked in (not the one running
+// when it is granted) and goes on to level select.
 struct LateExitCase {
   const char* name;
   bool skip;
@@ -292,6 +293,7 @@ TEST_P(LateExitVideoTest, StillLogsUnlocksAndGoesOn) {
     EXPECT_EQ(stored(c.key), 3);
   else
     EXPECT_FALSE(e.prefs().hasKey("level3"));
+  EXPECT_FALSE(e.prefs().hasKey("level5")) << "nothing unlocked after the level running now";
   EXPECT_EQ(e.activeSceneName(), "levelselect");
   EXPECT_EQ(e.timeScale(), 1.0f);
 }
@@ -299,7 +301,8 @@ TEST_P(LateExitVideoTest, StillLogsUnlocksAndGoesOn) {
 INSTANTIATE_TEST_SUITE_P(
     Rewards, LateExitVideoTest,
     ::testing::Values(LateExitCase{"SkipAfterRestart", true, "level2", "level3"},
-                      LateExitCase{"SkipAfterGoingHome", true, "start", nullptr},
+                      LateExitCase{"SkipAfterGoingHome", true, "start", "level3"},
+                      LateExitCase{"SkipAfterGoingToAnotherLevel", true, "level4", "level3"},
                       LateExitCase{"NextAfterRestart", false, "level2", nullptr}),
     [](const auto& p) { return std::string(p.param.name); });
 

@@ -12,6 +12,7 @@
 #include "platform/character_kit/kit_math.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/engine/widgets/camera.h"
+#include "player/damage_indicator.h"
 #include "player/player_rules.h"
 
 using namespace game;
@@ -119,10 +120,12 @@ TEST_F(PlayerLevel, StartUpSwitchesOffTheLayerPairs) {
 
 TEST_F(PlayerLevel, StartUpSetsTimeScaleOneAndTheFixedStep) {
   e->setTimeScale(0.4f);
-  e->setFixedDeltaTime(0.01f);
+  e->setFixedDeltaTime(0.007f);  // as a level left in slow motion leaves it
   start();
-  // The bullet-time step rescales the physics step from the one start-up saw.
-  EXPECT_EQ(player().initialFixedTime, 0.01f);
+  // Bullet time rescales the physics step from the one the game is made for, never from what
+  // the last scene left running, which would shrink it again on every play.
+  EXPECT_EQ(player().initialFixedTime, e->settings().fixedDeltaTime);
+  EXPECT_EQ(e->time().fixedDeltaTime, e->settings().fixedDeltaTime);
   EXPECT_EQ(e->timeScale(), 1);
   EXPECT_EQ(player().usePressTime, 0);
   EXPECT_EQ(player().useReleaseTime, -8);
@@ -144,6 +147,72 @@ TEST_F(PlayerLevel, CrosshairStartsAtQuarterAlphaWhenEnabled) {
   EXPECT_EQ(player().hitmarkerGuiTexture->texture.path, "player/reticle_hit");
   EXPECT_EQ(player().CrosshairGuiObjInstance->transform().position(),
             (engine::Vec3{0.5f, 0.5f, 0}));
+}
+
+// A blow from somewhere puts the mark on the ring on that side of the view for a moment; a blow
+// from nowhere (a fall, hunger) puts none.
+TEST_F(PlayerLevel, TheDamageMarkShowsWhereTheBlowCameFrom) {
+  start();
+  Object& hud = e->createObject("DamageDirection");
+  Object& mark = e->createObject("Mark", &hud);
+  mark.setActive(false);
+  auto& indicator = hud.addComponent<DamageIndicator>();
+  indicator.marker = &mark;
+  const engine::Transform& view = camera().transform();
+  struct Case {
+    const char* side;
+    engine::Vec3 from;  // in the camera's own space
+    float x, y;         // where the mark goes, on a ring of `radius`
+  } cases[] = {{"ahead", {0, 0, 10}, 0, 1},
+               {"behind", {0, 0, -10}, 0, -1},
+               {"right", {10, 0, 0}, 1, 0},
+               {"left", {-10, 0, 0}, -1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.side);
+    player().hitPoints = 100;
+    Object& shooter = e->createObject("Shooter");
+    shooter.transform().setPosition(view.transformPoint(c.from));
+    player().ApplyDamage(5, &shooter.transform(), false);
+    step();
+    ASSERT_TRUE(mark.activeSelf());
+    // Within a few degrees: the view sways a little as the player stands.
+    EXPECT_NEAR(mark.transform().localPosition().x, c.x * indicator.radius,
+                0.2f * indicator.radius);
+    EXPECT_NEAR(mark.transform().localPosition().y, c.y * indicator.radius,
+                0.2f * indicator.radius);
+    stepSeconds(indicator.showFor + 0.1f);
+    EXPECT_FALSE(mark.activeSelf()) << "gone a moment later";
+    e->destroy(&shooter);
+  }
+  player().ApplyDamage(5, nullptr, false);
+  step();
+  EXPECT_FALSE(mark.activeSelf());
+}
+
+// A hit shows the marker for 0.3 s in its own colour; a kill shows it red, for 0.5 s.
+TEST_F(PlayerLevel, AKillMarkerIsToldFromAHitMarker) {
+  start();
+  struct Case {
+    bool kill;
+    float after;  // seconds
+    bool shown;
+  } cases[] = {{false, 0.1f, true},
+               {false, 0.4f, false},
+               {true, 0.1f, true},
+               {true, 0.4f, true},
+               {true, 0.6f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.kill ? "kill" : "hit") << " after " << c.after);
+    stepSeconds(1);
+    player().onHitConfirmed();
+    if (c.kill) player().onKillConfirmed();
+    stepSeconds(c.after);
+    const engine::GuiTexture& marker = *player().hitmarkerGuiTexture;
+    EXPECT_EQ(marker.enabled(), c.shown);
+    if (c.shown) {
+      EXPECT_EQ(marker.color == player().killmarkerColor, c.kill);
+    }
+  }
 }
 
 TEST_F(PlayerLevel, HiddenHealthDisplayIsStillSetUp) {

@@ -14,6 +14,7 @@
 #include "platform/character_kit/weapon_pickup.h"
 #include "platform/engine/physics_bridge.h"
 #include "platform/engine/type_registry.h"
+#include "player/use_prompt.h"
 #include "use_level_fixture.h"
 
 using namespace game;
@@ -69,6 +70,32 @@ class UseStep : public UseLevel {
   std::shared_ptr<std::vector<UseRecorder::Call>> used;  // what reached the health pack
   std::shared_ptr<std::vector<UseRecorder::Call>> usedOther;
 };
+
+// The HUD's prompt names what use would do with what is in reach, and is gone with nothing.
+TEST_F(UseStep, ThePromptNamesWhatUseWouldDo) {
+  Object& hud = e->createObject("Prompt");
+  Object& panel = e->createObject("Panel", &hud);
+  auto& prompt = hud.addComponent<game::UsePrompt>();
+  prompt.panel = &panel;
+  auto expectPrompt = [&](const char* key) {
+    step(2);
+    const Object* target = player().useTarget.get();
+    ASSERT_EQ(panel.activeSelf(), key != nullptr) << (key ? key : "nothing");
+    if (key) {
+      ASSERT_NE(target, nullptr);
+      EXPECT_STREQ(game::UsePrompt::actionKey(*target), key);
+    }
+  };
+  expectPrompt("use_health");  // the pack ahead
+  aim(90);
+  expectPrompt("use_follow");
+  friendNpc().CommandNPC();
+  expectPrompt("use_hold");
+  aim(-90);
+  expectPrompt(nullptr);  // a guard is no one to command
+  aim(180);
+  expectPrompt(nullptr);
+}
 
 TEST_F(UseStep, TapUsesThePickupInTheFrameAfterRelease) {
   input().useHold = true;

@@ -1,5 +1,7 @@
 #include "audio_volumes.h"
 
+#include "platform/engine/files.h"
+
 #include <cstdlib>
 #include <fstream>
 
@@ -39,14 +41,13 @@ std::optional<AudioVolumes> volumesFromJson(const nlohmann::json& j, std::string
 }
 
 AudioVolumes readVolumes(const std::filesystem::path& settingsFile, std::string& error) {
-  std::error_code ec;
-  if (!std::filesystem::exists(settingsFile, ec)) return {};
-  std::ifstream in(settingsFile);
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-  if (!in && !in.eof()) {
-    error = settingsFile.string() + ": cannot be read";
+  const engine::FileRead in = engine::readWholeFile(settingsFile, std::uintmax_t{1} << 20);
+  if (in.status == engine::ReadStatus::Missing) return {};
+  if (!in) {
+    error = in.error;
     return {};
   }
+  nlohmann::json j = nlohmann::json::parse(in.bytes, nullptr, false);
   if (j.is_discarded()) {
     error = settingsFile.string() + ": not valid JSON";
     return {};
@@ -55,6 +56,18 @@ AudioVolumes readVolumes(const std::filesystem::path& settingsFile, std::string&
   auto v = volumesFromJson(j["volume"], error);
   if (!error.empty()) error = settingsFile.string() + ": " + error;
   return v.value_or(AudioVolumes{});
+}
+
+const char* hrtfName(HrtfMode mode) {
+  for (const auto& [name, m] : kHrtfModes)
+    if (m == mode) return name;
+  return "auto";
+}
+
+std::optional<HrtfMode> hrtfFromName(std::string_view name) {
+  for (const auto& [n, m] : kHrtfModes)
+    if (name == n) return m;
+  return std::nullopt;
 }
 
 }  // namespace desktop

@@ -7,10 +7,20 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "placement.h"
 
 namespace desktop {
+
+// Head-related filtering for headphones: OpenAL Soft's choice (auto), or always on or off.
+enum class HrtfMode { Auto, On, Off };
+// The modes by the names the command line and the settings file use.
+inline constexpr std::pair<const char*, HrtfMode> kHrtfModes[] = {
+    {"auto", HrtfMode::Auto}, {"on", HrtfMode::On}, {"off", HrtfMode::Off}};
+const char* hrtfName(HrtfMode mode);
+std::optional<HrtfMode> hrtfFromName(std::string_view name);
 
 // $XDG_CONFIG_HOME/campaign/settings.json, else ~/.config/campaign/settings.json.
 std::filesystem::path defaultSettingsFile();

@@ -19,8 +19,13 @@ struct DecodedClip {
 std::optional<std::filesystem::path> findClipFile(const std::filesystem::path& resources,
                                                   std::string_view clip);
 
-// Nothing, with `error` saying what is wrong with which file, when it cannot be read.
+// Nothing, with `error` saying what is wrong with which file, when it cannot be read. Only a
+// regular file of bounded size is opened; the samples kept are the ones really there, however
+// many the header claims.
 std::optional<DecodedClip> decodeClip(const std::filesystem::path& file, std::string& error);
+// The same from a file's bytes; `name` is what the error calls it.
+std::optional<DecodedClip> decodeClip(const std::string& bytes, const std::string& name,
+                                      std::string& error);
 
 // Writes interleaved 16-bit samples as a WAV file; false with `error` on failure.
 bool writeWav(const std::filesystem::path& file, int sampleRate, int channels,

@@ -156,6 +156,18 @@ bool OpenAlOutput::hrtfEnabled() const {
   return on == ALC_TRUE;
 }
 
+bool OpenAlOutput::setHrtf(HrtfMode mode) {
+  options_.hrtf = mode;
+  auto reset = reinterpret_cast<LPALCRESETDEVICESOFT>(
+      alcGetProcAddress(device_->device, "alcResetDeviceSOFT"));
+  if (reset) {
+    const std::vector<ALCint> attributes = contextAttributes(options_, device_->device);
+    reset(device_->device, attributes.data());
+  }
+  spread_ = hrtfEnabled() ? 1.0f : kStereoSpread;
+  return hrtfEnabled();
+}
+
 int OpenAlOutput::sampleRate() const {
   return device_->rate;
 }

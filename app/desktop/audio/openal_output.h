@@ -14,12 +14,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "audio_volumes.h"
 #include "placement.h"
 #include "platform/engine/audio.h"
 
 namespace desktop {
-
-enum class HrtfMode { Auto, On, Off };
 
 struct OpenAlOptions {
   std::filesystem::path resources;  // clips are looked up here by path
@@ -42,6 +41,9 @@ class OpenAlOutput : public engine::AudioOutput {
   void setVolumes(const AudioVolumes& v) { volumes_ = v; }
   const AudioVolumes& volumes() const { return volumes_; }
   bool hrtfEnabled() const;
+  // Asks the device again for head-related filtering (the options' choice, taken at once);
+  // whether it is on afterwards. The stereo spread follows.
+  bool setHrtf(HrtfMode mode);
   int sampleRate() const;
   // Voices sounding or paused now.
   std::size_t activeVoices() const;

@@ -7,6 +7,7 @@
 
 #include "control_texts.h"
 #include "flow/controller.h"
+#include "level/level_brief.h"
 #include "localization/localization_manager.h"
 #include "options_view.h"
 #include "test_session.h"
@@ -41,11 +42,15 @@ TEST(HudLayout, ReadoutsHelpAndCanvasTextsStayApartAtCommonSizes) {
   const std::string root = CAMPAIGN_SOURCE_DIR;
   const Level levels[] = {{"/app/desktop/tests/scenes", "renderlevel"},
                           {"/tests/scenarios/player/scenes", "playerlevel"},
-                          {"/content", "level1"}};
+                          {"/content", "level1"},
+                          {"/content", "level7"}};  // hunger and thirst beside the objective
   for (const Level& level : levels) {
     const auto session = testSession(level.scene, 150, root + level.content);
     Session& s = *session;
     ASSERT_EQ(s.engine().activeSceneName(), level.scene);
+    // In play, past the briefing: the objective shows.
+    if (auto* brief = s.engine().findComponent<game::LevelBrief>()) brief->Close();
+    for (int i = 0; i < 30; ++i) s.engine().step(1.0f / 60);
     for (auto [w, h] : {std::pair{1280, 720}, std::pair{800, 600}, std::pair{1920, 1080}}) {
       SCOPED_TRACE(std::string(level.scene) + " at " + std::to_string(w) + "x" + std::to_string(h));
       const UiFrame f = layoutUi(s.engine(), w, h, measure);

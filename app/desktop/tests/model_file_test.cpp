@@ -32,7 +32,8 @@ TEST(ModelFile, ShippedModelsFillTheUnitCubeAndWindAsTheShapesDo) {
     SCOPED_TRACE(name);
     std::string error;
     const auto mesh = loadModel(
-        fs::path(CAMPAIGN_CONTENT_DIR) / "resources/models" / (std::string(name) + ".gltf"), error);
+        fs::path(CAMPAIGN_CONTENT_DIR) / "resources/models" / (std::string(name) + ".gltf"),
+        CAMPAIGN_CONTENT_DIR, error);
     ASSERT_TRUE(mesh) << error;
     EXPECT_GT(mesh->indices.size(), 100u);
     glm::vec3 lo(1e9f), hi(-1e9f);
@@ -84,8 +85,15 @@ std::string gltfOf(const std::vector<float>& positions, const std::vector<std::u
   return s.str();
 }
 
+// The content folder the files below are read from.
+fs::path root() {
+  const fs::path r = fs::path(testing::TempDir()) / "model_content";
+  fs::create_directories(r / "models");
+  return r;
+}
+
 fs::path write(const std::string& name, const std::string& text) {
-  const fs::path file = fs::path(testing::TempDir()) / name;
+  const fs::path file = root() / "models" / name;
   std::ofstream(file, std::ios::binary) << text;
   return file;
 }
@@ -94,7 +102,7 @@ TEST(ModelFile, TheFormatsFrameIsMirroredInXAndNormalsComeFromTheFaces) {
   // One triangle, counter-clockwise seen from +z (the format's front), at x 0..2, z 1..3.
   const fs::path file = write("front.gltf", gltfOf({0, 0, 1, 2, 0, 1, 0, 1, 3}, {0, 1, 2}));
   std::string error;
-  const auto mesh = loadModel(file, error);
+  const auto mesh = loadModel(file, root(), error);
   ASSERT_TRUE(mesh) << error;
   ASSERT_EQ(mesh->vertices.size(), 3u);
   // The corner at the format's +x lands at our -x; y and z keep their sense.
@@ -126,12 +134,78 @@ TEST(ModelFile, ABrokenFileIsRefusedSayingWhat) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string error;
-    EXPECT_FALSE(loadModel(write(c.name, c.text), error));
+    EXPECT_FALSE(loadModel(write(c.name, c.text), root(), error));
     EXPECT_NE(error.find(c.says), std::string::npos) << error;
   }
   std::string error;
-  EXPECT_FALSE(loadModel(fs::path(testing::TempDir()) / "absent.gltf", error));
+  EXPECT_FALSE(loadModel(root() / "absent.gltf", root(), error));
   EXPECT_NE(error.find("absent.gltf"), std::string::npos) << error;
+}
+
+// A file of one triangle whose buffer is the file `uri` names, holding positions then indices.
+std::string gltfWithBufferFile(const std::string& uri) {
+  return R"({"asset":{"version":"2.0"},"meshes":[{"primitives":[{"attributes":{"POSITION":0},)"
+         R"("indices":1}]}],"accessors":[{"bufferView":0,"componentType":5126,"count":3,)"
+         R"("type":"VEC3"},{"bufferView":1,"componentType":5125,"count":3,"type":"SCALAR"}],)"
+         R"("bufferViews":[{"buffer":0,"byteLength":36},{"buffer":0,"byteOffset":36,)"
+         R"("byteLength":12}],"buffers":[{"byteLength":48,"uri":")" +
+         uri + R"("}]})";
+}
+
+std::string triangleBytes() {
+  const float p[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  const std::uint32_t i[3] = {0, 1, 2};
+  return std::string(reinterpret_cast<const char*>(p), sizeof p) +
+         std::string(reinterpret_cast<const char*>(i), sizeof i);
+}
+
+// Files made to harm the reader: each is refused, saying what is wrong, and nothing outside the
+// content folder is read.
+TEST(ModelFile, AHostileFileIsRefusedWithoutHarm) {
+  std::ofstream(root() / "models/tri.bin", std::ios::binary) << triangleBytes();
+  std::ofstream(fs::path(testing::TempDir()) / "outside.bin", std::ios::binary) << triangleBytes();
+  fs::create_directories(root() / "models/folder.gltf");
+  const std::string deep = R"({"asset":{"version":"2.0"},"extras":)" + std::string(20000, '[') +
+                           std::string(20000, ']') + "}";
+  const std::vector<float> tri = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  // An offset near 2^64: added to anything it wraps round to a small number.
+  const std::string wrapping =
+      gltfOf(tri, {0, 1, 2},
+             R"({"bufferView":1,"byteOffset":18446744073709551608,"componentType":5125,)"
+             R"("count":3,"type":"SCALAR"})");
+  std::string wrappingView = gltfOf(tri, {0, 1, 2});
+  wrappingView.replace(wrappingView.find(R"("byteOffset":36)"), 15,
+                       R"("byteOffset":18446744073709551608)");
+  const std::string absolute = (fs::path(testing::TempDir()) / "outside.bin").string();
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* says;
+  } cases[] = {
+      {"deep.gltf", deep, "nested deeper than"},
+      {"wrap_accessor.gltf", wrapping, "past the end of its buffer"},
+      {"wrap_view.gltf", wrappingView, "past the end of its buffer"},
+      {"up.gltf", gltfWithBufferFile("../../outside.bin"), "outside.bin"},
+      {"absolute.gltf", gltfWithBufferFile(absolute), "outside.bin"},
+      {"bad.glb", std::string("glTF\x02\0\0\0\xff\xff\0\0", 12), "not a binary glTF"},
+  };
+  {
+    // The same model with its buffer beside it loads: the cases above fail for their fault.
+    std::string error;
+    EXPECT_TRUE(loadModel(write("beside.gltf", gltfWithBufferFile("tri.bin")), root(), error))
+        << error;
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    EXPECT_FALSE(loadModel(write(c.name, c.text), root(), error));
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+  }
+  std::string error;
+  EXPECT_FALSE(loadModel(root() / "models/folder.gltf", root(), error));
+  EXPECT_NE(error.find("folder.gltf: is a folder"), std::string::npos) << error;
+  EXPECT_FALSE(loadModel(fs::path(testing::TempDir()) / "outside.bin", root(), error));
+  EXPECT_NE(error.find("outside the content folder"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -96,6 +96,18 @@ TEST_F(OptionsModelTest, ChoicesAndTogglesCycle) {
   model.activate();
   EXPECT_FALSE(model.settings().video.vsync);
   EXPECT_EQ(item("垂直同步").value, "关");
+  model.back();
+  focusOn("声音");
+  model.activate();
+  focusOn("耳机环绕声 (HRTF)");
+  std::vector<std::string> hrtf;
+  for (int i = 0; i < 3; ++i) {
+    model.right();
+    hrtf.push_back(item("耳机环绕声 (HRTF)").value);
+  }
+  EXPECT_EQ(hrtf, (std::vector<std::string>{"开", "关", "自动"}));
+  model.left();
+  EXPECT_EQ(model.settings().hrtf, HrtfMode::Off);
 }
 
 // Whatever the screens can set, the next start accepts: every slider at both its ends, written

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "settings_apply.h"
@@ -55,6 +56,7 @@ class SettingsFileTest : public ::testing::Test {
     bind(s.controls.keys, Action::Fire, 0, SDL_SCANCODE_G);
     bind(s.controls.keys, Action::Crouch, 1, SDL_SCANCODE_UNKNOWN);
     s.gamepad = {3, true, 0.35f, false};
+    s.hrtf = HrtfMode::On;
     s.language = Language::English;
     s.languageChosen = true;
     return s;
@@ -162,24 +164,70 @@ TEST_F(SettingsFileTest, ABrokenFileIsKeptAsideAndReplacedByTheDefaults) {
   }
 }
 
+// A file that is there but cannot be read may still hold the player's settings: it is never
+// written over, and the run goes on with the defaults in memory, saying so once.
+TEST_F(SettingsFileTest, AFileThatCannotBeReadIsNeverWritten) {
+  const std::string mine = R"({"video": {"fullscreen": true}})";
+  const auto denied = [&] {
+    spit(file, mine);
+    fs::permissions(file, fs::perms::none);
+  };
+  const auto loop = [&] {  // a link to itself: cannot be opened even by root
+    fs::create_directories(file.parent_path());
+    fs::create_symlink(file.filename(), file);
+  };
+  const auto folder = [&] { fs::create_directories(file); };
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    bool rootCanRead;
+  } cases[] = {{"denied", denied, true}, {"loop", loop, false}, {"folder", folder, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.rootCanRead && ::geteuid() == 0) continue;  // permissions do not stop root
+    fs::remove_all(dir);
+    c.make();
+    const fs::file_status before = fs::symlink_status(file);
+    SettingsFile f(file);
+    const std::vector<std::string> messages = f.load();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(file.string()), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("the defaults are used for this run"), std::string::npos)
+        << messages[0];
+    EXPECT_EQ(f.settings(), DesktopSettings{});
+    // A change in the options applies, and still nothing is written.
+    std::string error;
+    EXPECT_TRUE(f.update(changed(), error)) << error;
+    EXPECT_EQ(f.settings(), changed());
+    EXPECT_EQ(fs::symlink_status(file).type(), before.type());
+    EXPECT_FALSE(fs::exists(f.brokenFile()));
+    EXPECT_FALSE(fs::exists(fs::path(file) += ".new"));
+    if (c.rootCanRead) {
+      fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+      EXPECT_EQ(slurp(file), mine);
+    }
+  }
+}
+
 TEST_F(SettingsFileTest, UnusableValuesAreNamedAndReadAsDefaults) {
   spit(file, R"({"video": {"fieldOfView": 500, "vsync": 1, "width": 1600},
-                 "volume": {"music": 3, "master": 0.5},
+                 "volume": {"music": 3, "master": 0.5}, "audio": {"hrtf": "loud"},
                  "controls": {"keys": {"fire": ["No Such Key"], "jump": ["J"], "nobody": ["K"]}},
                  "language": "fr"})");
   SettingsFile f(file);
   const std::vector<std::string> messages = f.load();
   std::string all;
   for (const std::string& m : messages) all += m + "\n";
-  for (const char* named :
-       {"video.fieldOfView", "video.vsync", "volume.music", "controls.keys.fire", "language"})
+  for (const char* named : {"video.fieldOfView", "video.vsync", "volume.music", "audio.hrtf",
+                            "controls.keys.fire", "language"})
     EXPECT_NE(all.find(named), std::string::npos) << named << " in\n" << all;
-  EXPECT_EQ(messages.size(), 5u) << all;
+  EXPECT_EQ(messages.size(), 6u) << all;
   const DesktopSettings& s = f.settings();
   EXPECT_EQ(s.video.fieldOfView, 60);
   EXPECT_TRUE(s.video.vsync);
   EXPECT_EQ(s.video.width, 1600);
   EXPECT_EQ(s.sound.music, 1);
+  EXPECT_EQ(s.hrtf, HrtfMode::Auto);
   EXPECT_FLOAT_EQ(s.sound.master, 0.5f) << "one bad volume cost the others";
   EXPECT_EQ(s.controls.keys[static_cast<int>(Action::Fire)][0], SDL_SCANCODE_F);
   EXPECT_EQ(s.controls.keys[static_cast<int>(Action::Jump)][0], SDL_SCANCODE_J);
@@ -213,9 +261,9 @@ TEST(SettingsWindow, TheDisplayChoiceGivesTheWindowItsFlags) {
     bool fullscreen, borderless;
     Uint32 flag;
   };
-  for (const Case& c : {Case{false, false, 0}, Case{false, true, 0},
-                        Case{true, false, SDL_WINDOW_FULLSCREEN},
-                        Case{true, true, SDL_WINDOW_FULLSCREEN_DESKTOP}}) {
+  for (const Case& c :
+       {Case{false, false, 0}, Case{false, true, 0}, Case{true, false, SDL_WINDOW_FULLSCREEN},
+        Case{true, true, SDL_WINDOW_FULLSCREEN_DESKTOP}}) {
     VideoSettings v;
     v.fullscreen = c.fullscreen;
     v.borderless = c.borderless;

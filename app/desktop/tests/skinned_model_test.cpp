@@ -21,7 +21,7 @@ const fs::path kPerson = fs::path(CAMPAIGN_CONTENT_DIR) / "resources" / kPersonM
 
 SkinnedModel person() {
   std::string error;
-  std::optional<SkinnedModel> m = loadSkinnedModel(kPerson, error);
+  std::optional<SkinnedModel> m = loadSkinnedModel(kPerson, CAMPAIGN_CONTENT_DIR, error);
   EXPECT_TRUE(m) << error;
   return m ? std::move(*m) : SkinnedModel{};
 }
@@ -99,7 +99,8 @@ TEST(SkinnedModel, TheWeaponsWindOutwardAndHaveTheirMovingPieces) {
     SCOPED_TRACE(weaponModel(kind));
     std::string error;
     const auto m =
-        loadSkinnedModel(fs::path(CAMPAIGN_CONTENT_DIR) / "resources" / weaponModel(kind), error);
+        loadSkinnedModel(fs::path(CAMPAIGN_CONTENT_DIR) / "resources" / weaponModel(kind),
+                         CAMPAIGN_CONTENT_DIR, error);
     ASSERT_TRUE(m) << error;
     int away = 0;
     for (std::size_t i = 0; i + 2 < m->indices.size(); i += 3) {
@@ -212,12 +213,12 @@ TEST(SkinnedModel, ABrokenFileIsRefusedSayingWhat) {
     const fs::path file = dir / "broken.gltf";
     std::ofstream(file) << j.dump();
     std::string error;
-    EXPECT_FALSE(loadSkinnedModel(file, error));
+    EXPECT_FALSE(loadSkinnedModel(file, dir, error));
     EXPECT_NE(error.find(c.says), std::string::npos) << error;
     EXPECT_NE(error.find("broken.gltf"), std::string::npos) << error;
   }
   std::string error;
-  EXPECT_FALSE(loadSkinnedModel(dir / "missing.gltf", error));
+  EXPECT_FALSE(loadSkinnedModel(dir / "missing.gltf", dir, error));
   EXPECT_FALSE(error.empty());
   fs::remove_all(dir);
 }

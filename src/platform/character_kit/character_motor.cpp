@@ -173,10 +173,6 @@ void registerCharacterMotor(engine::TypeRegistry& registry) {
             "landing speed that starts to hurt");
     t.field("fallDamagePerSpeed", &CharacterMotor::fallDamagePerSpeed,
             "hit points per m/s above it");
-    t.field("fallDamageSpeed", &CharacterMotor::fallDamageSpeed,
-            "landing speed that starts to hurt");
-    t.field("fallDamagePerSpeed", &CharacterMotor::fallDamagePerSpeed,
-            "hit points per m/s above it");
     t.field("speedMultiplier", &CharacterMotor::speedMultiplier, "set by bullet time");
     t.field("inputX", &CharacterMotor::inputX);
     t.field("inputY", &CharacterMotor::inputY);

@@ -41,6 +41,8 @@ class PlayerLink : public Damageable {
   virtual void onWeaponSelected(WeaponBehavior* weapon) = 0;
   // A weapon or projectile hit something that counts as a hit.
   virtual void onHitConfirmed() = 0;
+  // That hit was the one that killed a character (after onHitConfirmed).
+  virtual void onKillConfirmed() {}
   // The weapon pivot makes itself known, then reports each frame whether the aim may leave the
   // screen centre.
   virtual void attachWeaponPivot(WeaponPivot* pivot) = 0;

@@ -6,6 +6,8 @@
 #include "platform/character_kit/iron_sights.h"
 #include "platform/character_kit/kit_math.h"
 #include "platform/character_kit/kit_sound.h"
+#include "platform/character_kit/location_damage.h"
+#include "platform/character_kit/npc_ai.h"
 #include "platform/character_kit/npc_registry.h"
 #include "platform/character_kit/surface.h"
 #include "platform/character_kit/weapon_effects.h"
@@ -147,9 +149,14 @@ void WeaponBehavior::strike(const engine::RaycastHit& hit, bool melee) {
   }
   if (!target || target == p) return;  // walls and the floor are no hits
   engine::Object* attacker = player_.object();
+  // The character behind the thing struck (a hit zone's owner), to tell a kill from a hit.
+  NPCAI* npc = dynamic_cast<NPCAI*>(target);
+  if (auto* zone = dynamic_cast<LocationDamage*>(target); zone && !npc) npc = zone->npc();
+  const engine::Ref<NPCAI> struck = npc && !npc->dead() ? npc : nullptr;
   target->takeDamage(static_cast<float>(damage), attacker ? &attacker->transform() : nullptr,
                      melee);
   if (p) p->onHitConfirmed();
+  if (NPCAI* n = struck.get(); p && n && n->dead()) p->onKillConfirmed();
 }
 
 void WeaponBehavior::setReloading(bool on) {
@@ -179,8 +186,6 @@ engine::Routine WeaponBehavior::reloadRoutine() {
 void registerWeaponBehavior(engine::TypeRegistry& registry) {
   registry.add<WeaponBehavior>("WeaponBehavior", [](auto& t) {
     t.field("haveWeapon", &WeaponBehavior::haveWeapon, "the player owns this weapon");
-    t.field("addsToTotalWeaps", &WeaponBehavior::addsToTotalWeaps,
-            "counts toward the weapon limit");
     t.field("addsToTotalWeaps", &WeaponBehavior::addsToTotalWeaps,
             "counts toward the weapon limit");
     t.field("dropWillDupe", &WeaponBehavior::dropWillDupe);

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/engine/files.h"
 #include "platform/engine/launch_steps.h"
 #include "platform/engine/physics_bridge.h"
 #include "platform/engine/prefs.h"
@@ -93,6 +94,7 @@ Engine::Engine(EngineSettings settings)
     : settings_(std::move(settings)),
       scheduler_(std::make_unique<Scheduler>(*this)),
       random_(settings_.seed) {
+  time_.fixedDeltaTime = settings_.fixedDeltaTime;
   trace_.setStamp([this](TraceRecord& r) {
     r.frame = time_.frameCount;
     r.gameTime = time_.time;
@@ -207,14 +209,14 @@ void Engine::runList(int list, Fn&& fn) {
 }
 
 void Engine::deliverMessages() {
-  for (;;) {
-    PendingMessage m;
-    {
-      std::lock_guard lock(messagesMutex_);
-      if (messages_.empty()) return;
-      m = std::move(messages_.front());
-      messages_.pop_front();
-    }
+  // The frame's batch is what was posted before it began: a message posted while these are
+  // delivered (a listener asking the host again, a host that answers at once) waits for the
+  // next frame, so a reply loop cannot hold a frame for ever.
+  {
+    std::lock_guard lock(messagesMutex_);
+    delivering_.swap(messages_);
+  }
+  for (PendingMessage& m : delivering_) {
     trace_.emit(engine_trace::kHostMessage,
                 {{"object", m.object}, {"operation", m.operation}, {"argument", m.argument}});
     Object* o = find(m.object);
@@ -224,6 +226,7 @@ void Engine::deliverMessages() {
     }
     o->sendMessage(m.operation, std::string_view(m.argument), true);
   }
+  delivering_.clear();
 }
 
 void Engine::runPendingStarts() {
@@ -616,6 +619,12 @@ void Engine::replaceScene(int index) {
   std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return o->destroyPending_; });
   activeIndex_ = index;
   activeScene_ = scenes_[static_cast<std::size_t>(index)].name;
+  // Each scene draws its own stream, from the run's seed and its name: a level played again in
+  // the same run starts from the same numbers, not from wherever the last play left them.
+  random_.seed(settings_.seed ^ std::hash<std::string>{}(activeScene_));
+  // And its fixed steps fall at the same moments of its frames each time: the step owed from the
+  // last scene is dropped, so the phase does not depend on when the scene was entered.
+  time_.fixedTime = time_.time;
   trace_.emit(engine_trace::kSceneLoaded,
               {{"scene", activeScene_}, {"index", std::int64_t{index}}});
   for (Object* r : built) {
@@ -672,13 +681,18 @@ std::string Engine::resourcePath(std::string_view path) const {
   return {};
 }
 
-std::optional<std::string> Engine::loadText(std::string_view path) const {
+std::optional<std::string> Engine::loadText(std::string_view path, std::string* error) const {
   std::string file = resourcePath(path);
-  if (file.empty()) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  if (file.empty()) {
+    if (error) *error = "missing";
+    return std::nullopt;
+  }
+  FileRead r = readWholeFile(file);
+  if (!r) {
+    if (error) *error = r.error;
+    return std::nullopt;
+  }
+  return std::move(r.bytes);
 }
 
 bool Engine::hasResource(std::string_view path) const {

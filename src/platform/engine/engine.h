@@ -136,7 +136,9 @@ class Engine {
   void setSceneLoadRate(float perSecond) { settings_.sceneLoadRate = perSecond; }
 
   // Resources by path under the content folder's "resources" directory, extension optional.
-  std::optional<std::string> loadText(std::string_view path) const;
+  // Nothing, with `error` (when given) saying why, for a missing file or one that is not a
+  // regular file of bounded size.
+  std::optional<std::string> loadText(std::string_view path, std::string* error = nullptr) const;
   bool hasResource(std::string_view path) const;
 
   // The debug log. Every line goes to the trace as a `log` record and to the log sink, and is
@@ -253,6 +255,7 @@ class Engine {
   std::vector<std::shared_ptr<SceneLoad>> loads_;
   std::mutex messagesMutex_;  // guards messages_ only
   std::deque<PendingMessage> messages_;
+  std::deque<PendingMessage> delivering_;  // the batch of this frame, taken whole under the lock
 
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
   mutable std::unordered_map<const void*, std::shared_ptr<void>> locals_;

@@ -16,6 +16,9 @@ struct EngineSettings {
   int screenWidth = 1280;
   int screenHeight = 720;
   bool launchSteps = false;  // run the game's launch steps after the first scene (launch_steps.h)
+  // The physics step the game is made for. Code may scale the running step (slow motion); this
+  // stays what it scales from.
+  float fixedDeltaTime = 0.02f;
 };
 
 }  // namespace engine

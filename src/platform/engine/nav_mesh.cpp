@@ -61,6 +61,190 @@ struct Reader {
   }
 };
 
+// ---- checking a tile read from a file ----
+// The library believes every count in a tile's header and every index inside it: a count raised
+// past the data makes it write beyond the allocation. Each is checked against the tile's size
+// and against the other counts before the tile is handed over. Null when sound, else why not.
+constexpr std::uint64_t align4(std::uint64_t n) {
+  return (n + 3) & ~std::uint64_t{3};
+}
+
+// Polygon references are 32 bits: tile and polygon indices share 22 of them, the rest are the
+// salt. Parameters past that would be refused, but only after tables of their size were made;
+// and a table for more tiles than a square kilometre of level holds is not from a real bake.
+// A search walks every tile its box touches: tiles of a hair's width would make one search
+// visit millions.
+constexpr float kLeastTileWorld = 0.1f;
+// How far a corner may stray from where the tile's bounds put it (they are made in steps of a
+// cell, far coarser than this).
+constexpr float kEdgeSlack = 0.01f;
+
+bool paramsFit(const dtNavMeshParams& p) {
+  const auto bits = [](int n) {
+    int b = 0;
+    while ((std::int64_t{1} << b) < n) ++b;
+    return b;
+  };
+  const auto finite = [](float v) { return std::isfinite(v) && std::fabs(v) < 1e6f; };
+  return p.maxTiles > 0 && p.maxTiles <= (1 << 16) && p.maxPolys > 0 &&
+         bits(p.maxTiles) + bits(p.maxPolys) <= 22 && finite(p.orig[0]) && finite(p.orig[1]) &&
+         finite(p.orig[2]) && finite(p.tileWidth) && finite(p.tileHeight) &&
+         p.tileWidth >= kLeastTileWorld && p.tileHeight >= kLeastTileWorld;
+}
+
+const char* tileFault(const unsigned char* data, std::size_t size, const dtNavMeshParams& params) {
+  if (size < sizeof(dtMeshHeader)) return "a tile is cut short";
+  dtMeshHeader h;
+  std::memcpy(&h, data, sizeof h);
+  if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION)
+    return "a tile is not of this format";
+  constexpr int kMostCount = 1 << 22;
+  for (int count : {h.polyCount, h.vertCount, h.maxLinkCount, h.detailMeshCount, h.detailVertCount,
+                    h.detailTriCount, h.bvNodeCount, h.offMeshConCount})
+    if (count < 0 || count > kMostCount) return "a tile's header has a count out of range";
+  if (h.polyCount > params.maxPolys || h.vertCount > 0xffff || h.offMeshBase < 0 ||
+      h.offMeshBase + h.offMeshConCount != h.polyCount || h.detailMeshCount != h.offMeshBase)
+    return "a tile's header counts do not agree";
+  const auto n = [](int count, std::size_t each) {
+    return align4(static_cast<std::uint64_t>(count) * each);
+  };
+  const std::uint64_t headerSize = align4(sizeof(dtMeshHeader));
+  const std::uint64_t vertsAt = headerSize, polysAt = vertsAt + n(h.vertCount, 12);
+  const std::uint64_t linksAt = polysAt + n(h.polyCount, sizeof(dtPoly));
+  const std::uint64_t detailMeshesAt = linksAt + n(h.maxLinkCount, sizeof(dtLink));
+  const std::uint64_t detailVertsAt = detailMeshesAt + n(h.detailMeshCount, sizeof(dtPolyDetail));
+  const std::uint64_t detailTrisAt = detailVertsAt + n(h.detailVertCount, 12);
+  const std::uint64_t bvAt = detailTrisAt + n(h.detailTriCount, 4);
+  const std::uint64_t offMeshAt = bvAt + n(h.bvNodeCount, sizeof(dtBVNode));
+  const std::uint64_t end = offMeshAt + n(h.offMeshConCount, sizeof(dtOffMeshConnection));
+  if (end != size) return "a tile's header counts do not match its size";
+  const auto at = [data](std::uint64_t offset, auto& out, std::size_t i) {
+    std::memcpy(&out, data + offset + i * sizeof out, sizeof out);
+  };
+  // A corner that is not a number sends the path funnel round for ever.
+  const auto placed = [&](std::uint64_t offset, int count) {
+    for (std::size_t i = 0; i < static_cast<std::size_t>(count) * 3; ++i) {
+      float v;
+      at(offset, v, i);
+      if (!(std::fabs(v) < 1e6f)) return false;
+    }
+    return true;
+  };
+  if (!placed(vertsAt, h.vertCount) || !placed(detailVertsAt, h.detailVertCount))
+    return "a tile's vertex is not a number or out of range";
+  for (int i = 0; i < h.polyCount; ++i) {
+    dtPoly p;
+    at(polysAt, p, static_cast<std::size_t>(i));
+    const bool link = i >= h.offMeshBase;  // an off-mesh link is a "polygon" of its two ends
+    if (link ? p.vertCount != 2 : p.vertCount < 3 || p.vertCount > DT_VERTS_PER_POLYGON)
+      return "a polygon has too many or too few corners";
+    if ((p.getType() == DT_POLYTYPE_OFFMESH_CONNECTION) != (i >= h.offMeshBase))
+      return "a polygon is of the wrong kind";
+    for (int j = 0; j < p.vertCount; ++j) {
+      if (p.verts[j] >= h.vertCount) return "a polygon's corner is past the tile's vertices";
+      const unsigned nei = p.neis[j];
+      if (!(nei & DT_EXT_LINK) && nei > static_cast<unsigned>(h.polyCount))
+        return "a polygon's neighbour is past the tile's polygons";
+    }
+    if (i < h.detailMeshCount) {
+      dtPolyDetail d;
+      at(detailMeshesAt, d, static_cast<std::size_t>(i));
+      if (std::uint64_t{d.vertBase} + d.vertCount > static_cast<std::uint64_t>(h.detailVertCount) ||
+          std::uint64_t{d.triBase} + d.triCount > static_cast<std::uint64_t>(h.detailTriCount))
+        return "a polygon's detail is past the tile's detail";
+      // Searches take the nearest point from the detail triangles, and there must be one.
+      if (d.triCount == 0) return "a polygon has no detail triangles";
+      bool boundary = false;  // the nearest point on a polygon's rim is sought among these
+      for (unsigned t = 0; t < d.triCount; ++t) {
+        unsigned char tri[4];
+        std::memcpy(tri, data + detailTrisAt + (std::uint64_t{d.triBase} + t) * 4, 4);
+        for (int k = 0; k < 3; ++k) {
+          if (tri[k] >= p.vertCount + d.vertCount) return "a detail triangle's corner is unknown";
+          boundary |= (dtGetDetailTriEdgeFlags(tri[3], k) & DT_DETAIL_EDGE_BOUNDARY) != 0;
+        }
+      }
+      if (!boundary) return "a polygon's detail has no rim";
+    }
+  }
+  // Searches walk from polygon to polygon across shared edges and trust the walk to end: each
+  // ground polygon must be convex, all turned the same way, and each neighbour must name it back
+  // across the same edge, or a search can go round for ever.
+  const auto corner = [&](const dtPoly& p, int j, int axis) {
+    float v;
+    at(vertsAt, v, static_cast<std::size_t>(p.verts[j % p.vertCount]) * 3 + axis);
+    return v;
+  };
+  int turn = 0;
+  for (int i = 0; i < h.offMeshBase; ++i) {
+    dtPoly p;
+    at(polysAt, p, static_cast<std::size_t>(i));
+    double area = 0;
+    for (int j = 0; j < p.vertCount; ++j) {
+      const double ax = corner(p, j + 1, 0) - corner(p, j, 0);
+      const double az = corner(p, j + 1, 2) - corner(p, j, 2);
+      const double bx = corner(p, j + 2, 0) - corner(p, j + 1, 0);
+      const double bz = corner(p, j + 2, 2) - corner(p, j + 1, 2);
+      const double cross = ax * bz - az * bx;
+      if (cross * area < 0) return "a polygon is not convex";
+      if (cross != 0) area = cross;
+      const float x = corner(p, j, 0), z = corner(p, j, 2);
+      if (x < h.bmin[0] - kEdgeSlack || x > h.bmax[0] + kEdgeSlack || z < h.bmin[2] - kEdgeSlack ||
+          z > h.bmax[2] + kEdgeSlack)
+        return "a polygon's corner is outside its tile";
+      const unsigned nei = p.neis[j];
+      if (nei == 0) continue;
+      if (nei & DT_EXT_LINK) {
+        // An edge open to the next tile lies on the side of the tile it names.
+        const int side = static_cast<int>(nei & 0xff);
+        const int axis = side == 0 || side == 4 ? 0 : side == 2 || side == 6 ? 2 : -1;
+        if (axis < 0) return "a polygon's edge opens to no side";
+        const float line = side < 4 ? h.bmax[axis] : h.bmin[axis];
+        if (std::fabs(corner(p, j, axis) - line) > kEdgeSlack ||
+            std::fabs(corner(p, j + 1, axis) - line) > kEdgeSlack)
+          return "a polygon's open edge is not on its tile's side";
+        continue;
+      }
+      const int k = static_cast<int>(nei) - 1;
+      if (k == i || k >= h.offMeshBase) return "a polygon's neighbour is not a ground polygon";
+      dtPoly q;
+      at(polysAt, q, static_cast<std::size_t>(k));
+      bool back = false;
+      for (int m = 0; m < q.vertCount && !back; ++m)
+        back = q.neis[m] == i + 1 && q.verts[m] == p.verts[(j + 1) % p.vertCount] &&
+               q.verts[(m + 1) % q.vertCount] == p.verts[j];
+      if (!back) return "a polygon's neighbour does not share its edge";
+      // And lies across it, not over this polygon.
+      const auto side = [&](const dtPoly& r) {
+        double cx = 0, cz = 0;
+        for (int c = 0; c < r.vertCount; ++c) {
+          cx += corner(r, c, 0);
+          cz += corner(r, c, 2);
+        }
+        cx /= r.vertCount;
+        cz /= r.vertCount;
+        return ax * (cz - corner(p, j, 2)) - az * (cx - corner(p, j, 0));
+      };
+      if (side(p) * side(q) >= 0) return "a polygon's neighbour overlaps it";
+    }
+    const int sense = area > 0 ? 1 : area < 0 ? -1 : 0;
+    if (sense == 0 || (turn != 0 && sense != turn)) return "a polygon is flat or turned over";
+    turn = sense;
+  }
+  for (int i = 0; i < h.bvNodeCount; ++i) {
+    dtBVNode b;
+    at(bvAt, b, static_cast<std::size_t>(i));
+    // A leaf names its polygon; an inner node how many nodes to skip past its subtree.
+    if (b.i >= 0 ? b.i >= h.polyCount : -std::int64_t{b.i} > h.bvNodeCount - i)
+      return "a bounding-volume node points outside the tile";
+  }
+  for (int i = 0; i < h.offMeshConCount; ++i) {
+    dtOffMeshConnection c;
+    at(offMeshAt, c, static_cast<std::size_t>(i));
+    if (c.poly != h.offMeshBase + i) return "an off-mesh link names the wrong polygon";
+  }
+  return nullptr;
+}
+
 // ---- building ----
 struct TileInput {
   int x = 0, y = 0;
@@ -422,12 +606,17 @@ bool NavMesh::load(std::string_view bytes, std::uint64_t hash, std::string& erro
   if (!r.get(params) || !r.get(count)) return broken("cut short");
   if (params.maxTiles <= 0 || count > static_cast<std::uint32_t>(params.maxTiles))
     return broken("bad tile count");
+  // The library sizes its tables by these before it checks that references can hold them.
+  if (!paramsFit(params)) return broken("bad mesh parameters");
   mesh_ = dtAllocNavMesh();
   if (!mesh_ || !dtStatusSucceed(mesh_->init(&params))) return broken("bad mesh parameters");
   for (std::uint32_t i = 0; i < count; ++i) {
     std::int32_t size = 0;
     if (!r.get(size) || size <= 0 || static_cast<std::size_t>(size) > r.in.size() - r.at)
       return broken("cut short");
+    if (const char* fault = tileFault(reinterpret_cast<const unsigned char*>(r.in.data() + r.at),
+                                      static_cast<std::size_t>(size), params))
+      return broken(fault);
     auto* data =
         static_cast<unsigned char*>(dtAlloc(static_cast<std::size_t>(size), DT_ALLOC_PERM));
     std::memcpy(data, r.in.data() + r.at, static_cast<std::size_t>(size));

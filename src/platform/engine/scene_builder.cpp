@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/files.h"
 #include "platform/engine/type_registry.h"
 #include "platform/engine/widgets/button.h"
 
@@ -140,11 +141,10 @@ Component* componentOfType(const Object& o, std::string_view type) {
 // ---- places and messages ----
 
 std::optional<std::string> readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  FileRead r = readWholeFile(path);
+  if (r.status == ReadStatus::Missing) return std::nullopt;
+  if (!r) throw SceneError(r.error);
+  return std::move(r.bytes);
 }
 
 void expectObject(const Json& j, const Loc& at, const Object* owner, const char* what) {

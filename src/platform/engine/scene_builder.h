@@ -64,6 +64,8 @@ class TemplateLibrary {
 };
 
 Json parseJson(std::string_view text, const std::string& file);
+// Nothing when there is no such file; throws SceneError naming the file when it is there but
+// cannot be read (a folder, a FIFO, too large, denied).
 std::optional<std::string> readFile(const std::string& path);
 void expectObject(const Json& j, const Loc& at, const Object* owner, const char* what);
 using Keys = std::span<const std::string_view>;

@@ -1,5 +1,7 @@
 #include "platform/engine/scene_navigation.h"
 
+#include "platform/engine/files.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -157,10 +159,15 @@ void fingerprintTree(const Object& o, int layerMask, Fingerprint& f, int& count)
   for (const Object* child : o.children()) fingerprintTree(*child, layerMask, f, count);
 }
 
-std::optional<std::string> readBinary(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), {});
+// Nothing, with `error` saying why, for a file that is missing or not a regular file of bounded
+// size (a FIFO there would hang the load).
+std::optional<std::string> readBinary(const std::string& file, std::string& error) {
+  FileRead in = readWholeFile(file);
+  if (!in) {
+    error = in.status == ReadStatus::Missing ? "missing" : in.error;
+    return std::nullopt;
+  }
+  return std::move(in.bytes);
 }
 
 NavMeshConfig configOf(const NavMeshSettings* s) {
@@ -179,7 +186,7 @@ NavMeshConfig configOf(const NavMeshSettings* s) {
 }  // namespace
 
 std::uint64_t SceneNavigation::fingerprint(Engine& engine, int layerMask,
-                                           const NavMeshConfig& config) {
+                                           const NavMeshConfig& config, int* colliders) {
   Fingerprint f;
   for (float v : {config.cellSize, config.cellHeight, config.agentRadius, config.agentHeight,
                   config.agentClimb, config.maxSlope})
@@ -188,6 +195,7 @@ std::uint64_t SceneNavigation::fingerprint(Engine& engine, int layerMask,
   int count = 0;
   engine.forEachRoot([&](Object& r) { fingerprintTree(r, layerMask, f, count); });
   f.word(static_cast<std::uint64_t>(count));
+  if (colliders) *colliders = count;
   return f.value();
 }
 
@@ -219,11 +227,11 @@ void SceneNavigation::build(bool atLoad) {
   const int mask = settings ? settings->layerMask : NavMeshSettings::kDefaultLayers;
   // The triangles are made only when the mesh is built: a baked file is checked against the
   // fingerprint of what they would be made from.
-  const std::uint64_t fingerprint = SceneNavigation::fingerprint(engine_, mask, config);
+  const std::uint64_t fingerprint =
+      SceneNavigation::fingerprint(engine_, mask, config, &colliders_);
   source_ = Source::None;
   auto tryBaked = [&](const std::string& name, const std::optional<std::string>& bytes,
-                      std::string_view fix) {
-    std::string error = "missing";
+                      std::string error, std::string_view fix) {
     if (bytes && mesh_.load(*bytes, fingerprint, error)) {
       source_ = Source::Baked;
       return true;
@@ -233,15 +241,20 @@ void SceneNavigation::build(bool atLoad) {
     return false;
   };
   if (settings && !settings->bakedFile.empty()) {
-    if (tryBaked(settings->bakedFile, engine_.loadText(settings->bakedFile), "")) return;
+    std::string error = "missing";
+    auto bytes = engine_.loadText(settings->bakedFile, &error);
+    if (tryBaked(settings->bakedFile, bytes, error, "")) return;
   } else if (atLoad && !engine_.activeSceneName().empty()) {
     // Only a level that ships one has one; a scene without a file simply builds.
     const std::string file = besideFile();
     std::error_code ec;
-    if (std::filesystem::exists(file, ec) &&
-        tryBaked("scenes/" + engine_.activeSceneName() + ".navmesh", readBinary(file),
-                 " (./scripts/bake_navmeshes.sh bakes it again)"))
-      return;
+    std::string error;
+    if (std::filesystem::symlink_status(file, ec).type() != std::filesystem::file_type::not_found) {
+      auto bytes = readBinary(file, error);
+      if (tryBaked("scenes/" + engine_.activeSceneName() + ".navmesh", bytes, error,
+                   " (./scripts/bake_navmeshes.sh bakes it again)"))
+        return;
+    }
   }
   const TriangleSoup soup = gather(engine_, mask, &colliders_);
   std::string error;

@@ -1,5 +1,8 @@
 #include "platform/engine/type_registry.h"
 
+#include <set>
+#include <string_view>
+
 #include <stdexcept>
 
 namespace engine {
@@ -22,6 +25,17 @@ TypeRegistry& TypeRegistry::instance() {
 }
 
 void TypeRegistry::add(std::unique_ptr<TypeInfo> info) {
+  // A name twice would be read from scene data into whichever came first, and the other's help
+  // text and type would be silently wrong: a slip in the registration, caught where it is made.
+  const auto once = [&info](const auto& list, const char* what) {
+    std::set<std::string_view> seen;
+    for (const auto& entry : list)
+      if (!seen.insert(entry.name).second)
+        throw std::logic_error(std::string(what) + " registered twice: " + info->name + "." +
+                               entry.name);
+  };
+  once(info->fields, "field");
+  once(info->ops, "operation");
   if (auto it = byName_.find(info->name); it != byName_.end()) {
     if (it->second->cppType == info->cppType) return;
     throw std::logic_error("component type registered twice: " + info->name);

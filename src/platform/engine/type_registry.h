@@ -95,7 +95,8 @@ class TypeRegistry {
  public:
   static TypeRegistry& instance();
   // Adds a type. The same name for the same C++ type again is ignored, so a library's
-  // registration may run more than once; the same name for another type throws.
+  // registration may run more than once; the same name for another type throws, as does a type
+  // that names one of its fields or operations twice.
   void add(std::unique_ptr<TypeInfo> info);
   // Registers component class T under `name`; `fill` receives a TypeBuilder<T>& and declares
   // the fields and operations.

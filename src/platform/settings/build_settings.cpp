@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/files.h"
 
 namespace settings {
 
@@ -52,17 +53,14 @@ const BuildSettings& buildSettings(engine::Engine& engine) {
   if (auto* s = engine.service<BuildSettings>()) return *s;
   const std::filesystem::path file =
       std::filesystem::path(engine.settings().contentRoot) / "settings.json";
-  std::ifstream in(file, std::ios::binary);
+  const engine::FileRead in = engine::readWholeFile(file);
   std::string error;
   auto s = std::make_shared<BuildSettings>();
-  if (!in) {
-    error = "no such file";
-  } else {
-    std::ostringstream text;
-    text << in.rdbuf();
-    *s = BuildSettings::parse(text.str(), error);
-  }
-  if (!error.empty()) engine.logError("build settings " + file.string() + ": " + error);
+  if (!in)
+    error = in.error;
+  else if (*s = BuildSettings::parse(in.bytes, error); !error.empty())
+    error = file.string() + ": " + error;
+  if (!error.empty()) engine.logError("build settings " + error);
   engine.setService(s);
   return *s;
 }

@@ -34,6 +34,7 @@ class FakePlayer : public engine::Component, public kit::PlayerLink {
   std::vector<float> hungerChanges;
   std::vector<float> thirstChanges;
   int hits = 0;
+  int kills = 0;
   int restarts = 0;
   std::vector<float> bulletTimes;  // durations asked for
   kit::WeaponBehavior* weapon = nullptr;
@@ -65,6 +66,7 @@ class FakePlayer : public engine::Component, public kit::PlayerLink {
   void setUsesThirst(bool on) override { thirst = on; }
   void onWeaponSelected(kit::WeaponBehavior* w) override { weapon = w; }
   void onHitConfirmed() override { ++hits; }
+  void onKillConfirmed() override { ++kills; }
   void attachWeaponPivot(kit::WeaponPivot* p) override { pivot = p; }
   void setAimState(bool dz, bool follows) override {
     dzAiming = dz;

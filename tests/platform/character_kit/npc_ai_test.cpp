@@ -145,10 +145,12 @@ TEST_F(NpcTest, WeaponsHurtItAndItDiesOnce) {
   EXPECT_EQ(npc->hitPoints, 40);
   EXPECT_TRUE(npc->enabled());
   EXPECT_EQ(player->hits, 1) << "the hit counts for the player's marker";
+  EXPECT_EQ(player->kills, 0);
   step(10);
   ASSERT_TRUE(weapon.tryAttack());
   EXPECT_EQ(npc->hitPoints, -20);
   EXPECT_TRUE(npc->dead());
+  EXPECT_EQ(player->kills, 1) << "the second hit killed: a kill marker, not a hit marker";
   EXPECT_FALSE(npc->enabled());
   EXPECT_FALSE(npc->followPlayer);
   npc->ApplyDamage(10);

@@ -29,7 +29,13 @@ class Recorder : public Component {
   void onDestroy() override { note("destroy"); }
   void Ping() { note("Ping"); }
   void PingInt(int v) { note("PingInt " + std::to_string(v)); }
-  void PingText(const std::string& s) { note("PingText " + s); }
+  // "againN" answers itself at once with "againN-1", as a listener asking the host again and a
+  // host that reports at once would.
+  void PingText(const std::string& s) {
+    note("PingText " + s);
+    if (s.starts_with("again") && s.size() == 6 && s[5] > '0')
+      engine().postMessage(object().name(), "PingText", "again" + std::string(1, s[5] - 1));
+  }
 
  private:
   void note(const std::string& what) {
@@ -391,6 +397,25 @@ TEST_F(EngineTest, HostMessagesAreQueuedAndDeliveredAtTheNextFrame) {
   EXPECT_EQ(e.logLines().back(), "SendMessage: object Nobody not found!");
 }
 
+// A message posted while the frame's messages are delivered waits for the next frame: a reply
+// loop costs a message a frame, never a frame that does not end.
+TEST_F(EngineTest, AMessagePostedWhileDeliveringWaitsForTheNextFrame) {
+  Object& o = e.createObject("RewardNode");
+  o.addComponent<Recorder>();
+  const auto pingsOfAFrame = [&] {
+    log.clear();
+    e.step(0.02f);
+    std::vector<std::string> pings;
+    for (const std::string& line : log)
+      if (line.starts_with("RewardNode.PingText ")) pings.push_back(line.substr(20));
+    return pings;
+  };
+  e.postMessage("RewardNode", "PingText", "again3");
+  for (const char* expected : {"again3", "again2", "again1", "again0"})
+    EXPECT_EQ(pingsOfAFrame(), std::vector<std::string>{expected});
+  EXPECT_TRUE(pingsOfAFrame().empty());
+}
+
 // Every message posted from other threads arrives, once, on the frame after it was posted.
 TEST_F(EngineTest, HostMessagesFromOtherThreadsAllArriveAtTheNextFrame) {
   Object& o = e.createObject("RewardNode");
@@ -412,6 +437,36 @@ TEST_F(EngineTest, HostMessagesFromOtherThreadsAllArriveAtTheNextFrame) {
   std::map<std::string, int> expected;
   for (int t = 0; t < kThreads; ++t) expected["RewardNode.PingText " + std::to_string(t)] = kEach;
   EXPECT_EQ(perThread, expected);
+}
+
+// A scene played again in the same run starts as it did the first time: its random numbers
+// from the same point, its fixed steps in the same place among its frames.
+TEST_F(EngineTest, AScenePlayedAgainStartsFromTheSameClockPhaseAndNumbers) {
+  e.addScene("level", [](Engine&) {});
+  e.addScene("menu", [](Engine&) {});
+  struct Start {
+    std::vector<float> draws;
+    double fixedBehind = 0;  // game time not yet covered by fixed steps
+    bool operator==(const Start&) const = default;
+  };
+  const auto play = [&](int frames) {
+    EXPECT_TRUE(e.loadSceneNow("level"));
+    Start s;
+    s.fixedBehind = e.time().time - e.time().fixedTime;
+    for (int i = 0; i < 3; ++i) s.draws.push_back(e.randomRange(0, 1));
+    // Whatever the play does: draws more, ends part way into a fixed step.
+    for (int i = 0; i < frames; ++i) {
+      e.randomRange(0, 1);
+      e.step(1.0f / 60);
+    }
+    EXPECT_TRUE(e.loadSceneNow("menu"));
+    e.step(1.0f / 60);
+    return s;
+  };
+  const Start first = play(7);
+  const Start second = play(13);
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(first.fixedBehind, 0.0);
 }
 
 // ---- objects ----

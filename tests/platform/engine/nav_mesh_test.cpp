@@ -4,12 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <DetourNavMesh.h>
+
+#include <cctype>
+#include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/engine/collider.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/nav_mesh_settings.h"
+#include "platform/engine/scene_loader.h"
 #include "platform/engine/scene_navigation.h"
 
 namespace {
@@ -197,6 +203,112 @@ TEST_F(BakedNavTest, MatchingFileIsUsedAnythingElseIsRebuiltWithALogLine) {
             "navmesh: baked file 'level.nav' is stale: made from other geometry or settings; "
             "rebuilt");
   EXPECT_FALSE(nav.walkableLine({1, 0, 0}, {3, 0, 0})) << "the new wall stands at x = 2";
+}
+
+// The checksum is no defence, anyone can recompute it: a tile whose header or insides lie is
+// refused before the library sees it, and the mesh is rebuilt with one log line.
+std::string resummed(std::string bytes) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (std::size_t i = 0; i + 8 < bytes.size(); ++i)
+    h = (h ^ static_cast<unsigned char>(bytes[i])) * 1099511628211ull;
+  std::memcpy(bytes.data() + bytes.size() - 8, &h, 8);
+  return bytes;
+}
+
+template <class T>
+std::string patched(std::string bytes, std::size_t at, T value) {
+  std::memcpy(bytes.data() + at, &value, sizeof value);
+  return resummed(std::move(bytes));
+}
+
+TEST_F(BakedNavTest, ATileThatLiesAboutItselfIsRefusedAndRebuilt) {
+  engine::SceneNavigation& nav = ee->sceneNavigation();
+  nav.rebuild();
+  const std::string baked = nav.bake();
+  // magic, version, geometry hash, "has a mesh", the mesh's parameters, the tile count, then
+  // each tile's size and bytes: the first tile's header, vertices and polygons.
+  const std::size_t tile = 8 + 4 + 8 + 4 + 28 + 4 + 4;
+  ASSERT_GT(baked.size(), tile + 100);
+  dtMeshHeader h;
+  std::memcpy(&h, baked.data() + tile, sizeof h);
+  ASSERT_EQ(h.magic, DT_NAVMESH_MAGIC);
+  const std::size_t header = (sizeof(dtMeshHeader) + 3) & ~std::size_t{3};
+  const std::size_t poly = tile + header + ((12 * static_cast<std::size_t>(h.vertCount) + 3) & ~3u);
+  const auto field = [&](int dtMeshHeader::*m) {
+    return tile + static_cast<std::size_t>(reinterpret_cast<const char*>(&(h.*m)) -
+                                           reinterpret_cast<const char*>(&h));
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* why;
+  } cases[] = {
+      {"more links", patched(baked, field(&dtMeshHeader::maxLinkCount), h.maxLinkCount * 8),
+       "a tile's header counts do not match its size"},
+      {"fewer links", patched(baked, field(&dtMeshHeader::maxLinkCount), 0),
+       "a tile's header counts do not match its size"},
+      {"negative", patched(baked, field(&dtMeshHeader::vertCount), -4),
+       "a tile's header has a count out of range"},
+      {"more polygons", patched(baked, field(&dtMeshHeader::polyCount), h.polyCount + 1),
+       "a tile's header counts do not agree"},
+      {"a corner far off", patched(baked, poly + offsetof(dtPoly, verts), std::uint16_t{60000}),
+       "a polygon's corner is past the tile's vertices"},
+      {"too many corners", patched(baked, poly + offsetof(dtPoly, vertCount), std::uint8_t{200}),
+       "a polygon has too many or too few corners"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write(c.bytes);
+    const std::size_t lines = ee->logLines().size();
+    nav.rebuild();
+    EXPECT_EQ(nav.source(), engine::SceneNavigation::Source::Built);
+    EXPECT_EQ(ee->logLines().size(), lines + 1);
+    EXPECT_EQ(ee->logLines().back(),
+              std::string("navmesh: baked file 'level.nav' is broken: ") + c.why + "; rebuilt");
+    EXPECT_EQ(nav.findPath({-3, 0, 0}, {3, 0, 0}, corners), engine::PathStatus::Complete);
+  }
+}
+
+// Every tile the builder makes passes the checks: a mesh of many tiles reads back whole.
+TEST_F(NavTest, AMeshOfManyTilesReadsBack) {
+  const engine::TriangleSoup soup = engine::SceneNavigation::gather(e, ~0);
+  engine::NavMeshConfig config;
+  config.tileSize = 16;
+  engine::NavMesh built, read;
+  std::string error;
+  ASSERT_TRUE(built.build(soup, config, 1, error)) << error;
+  ASSERT_TRUE(read.load(built.save(), soup.hash(config), error)) << error;
+  EXPECT_EQ(read.tileCount(), built.tileCount());
+  EXPECT_EQ(read.save(), built.save());
+}
+
+// The checks above refuse nothing the builder makes from a real level: each shipped level loads
+// its baked navmesh, and that, saved again, reads back whole.
+TEST(ShippedNavMeshes, EveryLevelsBakeReadsBack) {
+  const std::string content = std::string(CAMPAIGN_SOURCE_DIR) + "/content";
+  engine::Engine e(engine::EngineSettings{.contentRoot = content});
+  engine::installSceneList(e, content);
+  int levels = 0;
+  for (int i = 0; i < e.sceneCount(); ++i) {
+    const std::string name = e.sceneName(i);
+    if (!name.starts_with("level") || name.size() < 6 ||
+        !std::isdigit(static_cast<unsigned char>(name[5])))
+      continue;
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(e.loadSceneNow(name)) << (e.logLines().empty() ? "" : e.logLines().back());
+    // Its shipped bake passed the checks too.
+    EXPECT_EQ(e.sceneNavigation().source(), engine::SceneNavigation::Source::Baked);
+    const std::string baked = e.sceneNavigation().bake();
+    std::uint64_t hash = 0;
+    ASSERT_GT(baked.size(), 20u);
+    std::memcpy(&hash, baked.data() + 12, sizeof hash);
+    engine::NavMesh read;
+    std::string error;
+    EXPECT_TRUE(read.load(baked, hash, error)) << error;
+    EXPECT_GT(read.tileCount(), 0);
+    ++levels;
+  }
+  EXPECT_EQ(levels, 10);
 }
 
 // A level without NavMeshSettings.bakedFile loads with the file beside its scene file while that

@@ -8,6 +8,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <array>
 #include <filesystem>
@@ -502,6 +503,38 @@ INSTANTIATE_TEST_SUITE_P(Table, SceneErrors, ::testing::ValuesIn(kErrorCases),
                          [](const ::testing::TestParamInfo<ErrorCase>& p) {
                            return caseName(p.param.name);
                          });
+
+// A scene or template file that is a FIFO, a link to an endless device or a folder is refused
+// at once, naming the file; reading it would block or never end.
+TEST(SceneLoader, AFileThatIsNotARegularFileIsRefusedWithoutBlocking) {
+  const auto place = [](const fs::path& at, int kind) {
+    fs::remove_all(at);
+    if (kind == 0) {
+      ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0);
+    } else if (kind == 1) {
+      fs::create_symlink("/dev/zero", at);
+    } else {
+      fs::create_directories(at);
+    }
+  };
+  for (int kind = 0; kind < 3; ++kind) {
+    SCOPED_TRACE(kind);
+    ContentDir dir;
+    dir.scenes({{"s", "{}"}, {"t", R"({"objects": [{"name": "A", "instance": "T"}]})"}});
+    const fs::path root = dir.root();
+    Engine e;
+    installSceneList(e, dir.root());
+    // Replaced once the list has seen a file there, as an edit while the game runs would.
+    place(root / "scenes/s.json", kind);
+    fs::create_directories(root / "templates");
+    place(root / "templates/T.json", kind);
+    const char* says = kind == 2 ? ": is a folder, not a file" : ": is not a regular file";
+    EXPECT_FALSE(e.loadSceneNow("s"));
+    EXPECT_EQ(lastSceneError(e, dir.root()), std::string("<content>/scenes/s.json") + says);
+    EXPECT_FALSE(e.loadSceneNow("t"));
+    EXPECT_EQ(lastSceneError(e, dir.root()), std::string("<content>/templates/T.json") + says);
+  }
+}
 
 // Numbers in `expect field`/`expect fill` compare within a tolerance; infinities and NaN exactly.
 TEST(NearlyEqual, NonFiniteValuesCompareExactly) {

@@ -160,6 +160,22 @@ TEST_F(Listening, AShotToTheLeftIsLouderInTheLeftChannel) {
   }
 }
 
+// The options' headphone choice is taken at once: the device is asked again, and a sound to one
+// side is then filtered for the ears rather than panned.
+TEST_F(Listening, HeadRelatedFilteringIsSwitchedWhileRunning) {
+  EXPECT_FALSE(out->hrtfEnabled());  // a loopback mix starts without it
+  if (!out->setHrtf(HrtfMode::On)) GTEST_SKIP() << "this OpenAL has no head-related data";
+  EXPECT_TRUE(out->hrtfEnabled());
+  camera();
+  engine::AudioSource& s = source("right", {3, 0, 0});
+  s.playOneShot(engine::AudioClip{"tone"});
+  const Levels lv = listen(12);
+  EXPECT_GT(lv.right, lv.left);
+  EXPECT_GT(lv.left, kSilent);
+  EXPECT_FALSE(out->setHrtf(HrtfMode::Off));
+  EXPECT_FALSE(out->hrtfEnabled());
+}
+
 TEST_F(Listening, TheListenerTurnsWithTheMainCamera) {
   engine::Object& cam = camera();
   cam.transform().setLocalRotation(engine::Quat::euler({0, 180, 0}));  // facing -z

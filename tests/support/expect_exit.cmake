@@ -1,0 +1,17 @@
+# Runs PROGRAM with ARGS ("|"-separated) and passes when it exits with CODE and its error output
+# holds EXPECT. With XVFB_RUN set, the program runs under a virtual display. Variables: PROGRAM,
+# ARGS, CODE, EXPECT, XVFB_RUN (may be empty).
+string(REPLACE "|" ";" args "${ARGS}")
+set(display)
+if(XVFB_RUN)
+  set(display ${XVFB_RUN} -a -s "-screen 0 1280x720x24")
+endif()
+execute_process(COMMAND ${display} ${PROGRAM} ${args} RESULT_VARIABLE rc ERROR_VARIABLE err
+                OUTPUT_QUIET TIMEOUT 120)
+if(NOT rc STREQUAL "${CODE}")
+  message(FATAL_ERROR "exit status ${rc}, not ${CODE}; error output:\n${err}")
+endif()
+string(FIND "${err}" "${EXPECT}" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the error output does not say \"${EXPECT}\":\n${err}")
+endif()
