@@ -703,8 +703,9 @@ TEST(DesktopMenuPath, TheFailedPanelIgnoresTheClickThatCameWithDeath) {
   run.send(mouseButton(home.x, home.y, true));
   run.send(mouseButton(home.x, home.y, false));
   run.frames(2);
-  EXPECT_FALSE(failed->activeInHierarchy() && run.engine().activeSceneName() == "level1")
-      << "a click after the guard did nothing";
+  // Home may have replaced the level, and the panel with it: the scene is asked first.
+  const bool left = run.engine().activeSceneName() != "level1";
+  EXPECT_TRUE(left || !failed->activeInHierarchy()) << "a click after the guard did nothing";
 }
 
 void keyPress(DesktopRun& run, SDL_Scancode code) {
