@@ -43,7 +43,9 @@ TEST(HudLayout, ReadoutsHelpAndCanvasTextsStayApartAtCommonSizes) {
   const Level levels[] = {{"/app/desktop/tests/scenes", "renderlevel"},
                           {"/tests/scenarios/player/scenes", "playerlevel"},
                           {"/content", "level1"},
-                          {"/content", "level7"}};  // hunger and thirst beside the objective
+                          {"/content", "level4"},  // the time left under the title
+                          {"/content", "level7"},  // hunger and thirst beside the objective
+                          {"/content", "level9"}};
   for (const Level& level : levels) {
     const auto session = testSession(level.scene, 150, root + level.content);
     Session& s = *session;
