@@ -114,7 +114,7 @@ void BM_LoadLevel(benchmark::State& state) {
   const double parseSeconds =
       std::chrono::duration<double>(Clock::now() - parseStart).count() / kParses;
 
-  engine::Engine e;
+  engine::Engine e(engine::EngineSettings{.contentRoot = content});  // where its files are
   e.trace().setKeeping(false);
   engine::installSceneList(e, content);
   if (!e.loadSceneNow(scene)) {

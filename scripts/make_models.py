@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the game's own models as glTF 2.0 files under content/resources/models/: a desert rock
-and a cactus, low-poly and flat-shaded, each one mesh in one colour (the scene's material tints
-it). Seeded, so running it again writes the same bytes; pass a folder to write somewhere else (the
+"""Writes the game's own models as glTF 2.0 files under content/resources/models/: a desert rock,
+a cactus, an oil drum and a tree's crown, low-poly and flat-shaded, each one mesh in one colour
+(the scene's material tints it). Seeded, so running it again writes the same bytes; pass a folder to write somewhere else (the
 test compares). The format's frame: +y up, right-handed, the front facing +z, counter-clockwise
 triangles seen from outside."""
 import base64
@@ -115,6 +115,54 @@ def cactus():
     return m
 
 
+def lathe(m, profile, sides=20):
+    """A round body turned about y: `profile` is (height, radius) from the bottom up, each pair of
+    rings joined, the ends closed."""
+    u, w = (0, 0, -1), (1, 0, 0)  # as tube() turns, so the faces look out
+
+    def ring(y, r, k):
+        a = 2 * math.pi * k / sides
+        return tuple(r * (math.cos(a) * u[i] + math.sin(a) * w[i]) + (y if i == 1 else 0) for i in range(3))
+
+    for (y0, r0), (y1, r1) in zip(profile, profile[1:]):
+        for k in range(sides):
+            m.quad(ring(y0, r0, k), ring(y1, r1, k), ring(y1, r1, k + 1), ring(y0, r0, k + 1))
+    (yb, rb), (yt, rt) = profile[0], profile[-1]
+    for k in range(sides):
+        m.triangle((0, yb, 0), ring(yb, rb, k), ring(yb, rb, k + 1))
+        m.triangle((0, yt, 0), ring(yt, rt, k + 1), ring(yt, rt, k))
+
+
+def barrel():
+    """An oil drum: its sides bulge a little, with two rolling hoops and a rim at each end."""
+    m = Mesh()
+    profile = [(0.0, 0.46), (0.02, 0.48), (0.04, 0.47)]
+    for hoop in (0.33, 0.67):
+        profile += [(hoop - 0.03, 0.48), (hoop - 0.015, 0.5), (hoop + 0.015, 0.5), (hoop + 0.03, 0.48)]
+    profile += [(0.96, 0.47), (0.98, 0.48), (1.0, 0.46)]
+    lathe(m, profile)
+    return m
+
+
+def crown(seed):
+    """A tree's crown: a clump of leafy lumps of many sizes about a middle, rounder on top."""
+    rng = random.Random(seed)
+    m = Mesh()
+    lumps = [((0, 0, 0), 1.0)]
+    for _ in range(9):
+        a = rng.uniform(0, 2 * math.pi)
+        up = rng.uniform(-0.5, 0.7)
+        r = rng.uniform(0.45, 0.75)
+        d = 0.75 * math.sqrt(max(0.0, 1 - up * up))
+        lumps.append(((math.cos(a) * d, up * 0.6, math.sin(a) * d), r))
+    for centre, radius in lumps:
+        verts, faces = icosphere(1)
+        shaped = [tuple(centre[i] + v[i] * radius * rng.uniform(0.85, 1.1) for i in range(3)) for v in verts]
+        for a, b, c in faces:
+            m.triangle(shaped[a], shaped[b], shaped[c])
+    return m
+
+
 def gltf(name, mesh):
     """One node, one mesh, one primitive; the buffer inside the file as base64."""
     count = len(mesh.positions)
@@ -146,7 +194,8 @@ def gltf(name, mesh):
     return json.dumps(doc, indent=1) + "\n"
 
 
-MODELS = {"rock": lambda: rock(7), "cactus": cactus}
+MODELS = {"rock": lambda: rock(7), "cactus": cactus, "barrel": barrel,
+          "tree_crown": lambda: crown(11)}
 
 
 def main() -> None:

@@ -118,6 +118,7 @@ void InputMapper::key(const SDL_KeyboardEvent& k, engine::Engine& engine) {
   const SDL_Scancode code = k.keysym.scancode;
   const bool down = k.type == SDL_KEYDOWN;
   if (!captured_ && down) {
+    if (!k.repeat) focus_.keyed();
     // With the mouse free the arrows and Return work the menus, so no mouse is needed.
     if (std::optional<Direction> d = arrow(code)) return navigate(*d);
     if (isConfirm(code) && focus_.visible()) return activateFocus();
@@ -204,6 +205,7 @@ void InputMapper::padButton(const SDL_ControllerButtonEvent& b, engine::Engine& 
         return;
     }
   }
+  if (!running_) focus_.keyed();
   if (button == SDL_CONTROLLER_BUTTON_START) {
     pauseKey(engine);
     return;

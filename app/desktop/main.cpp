@@ -588,15 +588,8 @@ int main(int argc, char** argv) {
     int code = app.exit(e);
     return code == 0 ? 0 : 2;
   }
-  if (app.count("--content") == 0) {
-    const auto found = app::findContent(app::programFolder());
-    if (!found) {
-      std::cerr << "campaign: cannot find the game's data beside the program; give --content "
-                   "DIR\n";
-      return 2;
-    }
-    o.session.content = found->string();
-  }
+  if (app.count("--content") == 0 && !app::useContentBesideProgram(o.session.content, "campaign"))
+    return 2;
   o.sizeGiven = app.count("--width") + app.count("--height") > 0;
   o.hrtfGiven = app.count("--hrtf") > 0;
   o.session.seed = seed.value_or(o.frames > 0 ? 1 : std::random_device{}());

@@ -22,7 +22,7 @@ namespace {
 using engine::Color;
 
 constexpr Color kMenuBackground{0.07f, 0.08f, 0.11f, 1};
-constexpr float kReliefDistance = 30;  // metres
+constexpr float kReliefDistance = 15;  // metres
 constexpr Color kButtonBase{0.17f, 0.20f, 0.27f, 1};
 // The button skin's pictures (scripts/make_textures.py): square, with corners of this many
 // pixels kept at their own size.
@@ -86,7 +86,7 @@ out vec2 vUv;
 out vec3 vTangent;
 out vec3 vBitangent;
 out vec3 vFaceNormal;
-out vec3 vToEye;
+out vec3 vHalfway;
 #endif
 LAMP_FUNCTION
 void main() {
@@ -138,7 +138,8 @@ void main() {
   vTangent = toWorld * (sideX ? vec3(0.0, 0.0, 1.0) : vec3(1.0, 0.0, 0.0));
   vBitangent = toWorld * (sideY ? vec3(0.0, 0.0, 1.0) : vec3(0.0, 1.0, 0.0));
   vFaceNormal = n;
-  vToEye = uEye - w.xyz;
+  // Halfway between the sun and the eye, worked out here: across a face it barely turns.
+  vHalfway = normalize(uToSun + normalize(uEye - w.xyz));
 #endif
 #endif
 #endif
@@ -193,7 +194,7 @@ uniform vec3 uAmbient;
 in vec3 vTangent;
 in vec3 vBitangent;
 in vec3 vFaceNormal;
-in vec3 vToEye;
+in vec3 vHalfway;
 #endif
 out vec4 fragColor;
 LAMP_FUNCTION
@@ -225,14 +226,17 @@ void main() {
   // The surface's own normal from its relief; rougher surfaces shine less and wider.
   vec4 relief = texture(uRelief, vUv);
   vec3 t = relief.xyz * 2.0 - 1.0;
-  vec3 n = normalize(normalize(vTangent) * t.x + normalize(vBitangent) * t.y +
-                     normalize(vFaceNormal) * t.z);
+  vec3 n = normalize(vTangent * t.x + vBitangent * t.y + vFaceNormal * t.z);
   float facing = max(dot(n, uToSun), 0.0);
   light += uAmbient * (0.75 + 0.25 * n.y) + uSun * facing;
-  vec3 halfway = normalize(uToSun + normalize(vToEye));
   float gloss = 1.0 - relief.a;
-  vec3 shine = uSun * (gloss * gloss * 0.6) * pow(max(dot(n, halfway), 0.0), 4.0 + 60.0 * gloss) *
-               step(0.0, facing);
+  // A highlight of the eighth power (three squarings: no pow to pay for), as bright as the
+  // surface is smooth.
+  float h = max(dot(n, vHalfway), 0.0);
+  h *= h;
+  h *= h;
+  h *= h;
+  vec3 shine = uSun * (gloss * gloss * 0.6 * h) * step(0.0, facing);
 #elif PIXEL_LAMPS > 0
   vec3 n = normalize(vNormal);
 #endif
@@ -379,7 +383,8 @@ void main() {
   c += uNight * vec3(0.75, 0.8, 0.9) * (smoothstep(0.9992, 0.9996, s) + pow(s, 64.0) * 0.08);
   // Clouds on a far ceiling, thinning toward the horizon, drifting.
   vec2 p = dir.xz / (max(dir.y, 0.0) + 0.12) * 0.18 + uDrift;
-  float cover = texture(uClouds, p).r * smoothstep(0.0, 0.2, dir.y);
+  // A fixed, small mip level: nothing to work out per pixel, and it stays in the cache.
+  float cover = textureLod(uClouds, p, 2.0).r * clamp(dir.y * 5.0, 0.0, 1.0);
   c = mix(c, uCloudLight, cover * uCover);
   fragColor = vec4(c, 1.0);
 }

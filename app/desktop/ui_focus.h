@@ -29,6 +29,9 @@ class UiFocus {
     visible_ = false;
     pointer_ = true;
   }
+  // A key or a pad button worked the UI: the next panel to show has its safe choice lit, even
+  // though the pointer had the UI before (the back key opening the quit question).
+  void keyed() { pointer_ = false; }
   // Play took over (the mouse turns the view): no ring, and the next panel shows its safe
   // choice in focus, since the player is not pointing.
   void rest() {

@@ -22,6 +22,12 @@ void LevelBrief::start() {
   if (!panel) return;
   level::setActive(panel, true);
   level::setActive(onscreen, false);
+  if (engine::Object* canvas = panel->parent())
+    for (engine::Object* o : canvas->children())
+      if (o != panel.get() && o->activeSelf()) {
+        o->setActive(false);
+        hidden_.emplace_back(o);
+      }
   engine().setTimeScale(0);
   showing = true;
   shownAt_ = engine().time().realTime;
@@ -34,6 +40,7 @@ void LevelBrief::update() {
   if (!showing) return;
   if (!panel || !panel->activeSelf()) {  // closed by its OK button
     showing = false;
+    reveal();
     engine().trace().emit("brief.closed", {});
     return;
   }
@@ -46,8 +53,14 @@ void LevelBrief::Close() {
   showing = false;
   level::setActive(panel, false);
   level::setActive(onscreen, true);
+  reveal();
   engine().setTimeScale(1);
   engine().trace().emit("brief.closed", {});
+}
+
+void LevelBrief::reveal() {
+  for (const engine::Ref<engine::Object>& o : hidden_) level::setActive(o, true);
+  hidden_.clear();
 }
 
 bool LevelBrief::anyPress() {

@@ -7,6 +7,7 @@
 
 #include "control_texts.h"
 #include "flow/controller.h"
+#include "level/level_brief.h"
 #include "localization/localization_manager.h"
 #include "options_view.h"
 #include "test_session.h"
@@ -41,11 +42,17 @@ TEST(HudLayout, ReadoutsHelpAndCanvasTextsStayApartAtCommonSizes) {
   const std::string root = CAMPAIGN_SOURCE_DIR;
   const Level levels[] = {{"/app/desktop/tests/scenes", "renderlevel"},
                           {"/tests/scenarios/player/scenes", "playerlevel"},
-                          {"/content", "level1"}};
+                          {"/content", "level1"},
+                          {"/content", "level4"},  // the time left under the title
+                          {"/content", "level7"},  // hunger and thirst beside the objective
+                          {"/content", "level9"}};
   for (const Level& level : levels) {
     const auto session = testSession(level.scene, 150, root + level.content);
     Session& s = *session;
     ASSERT_EQ(s.engine().activeSceneName(), level.scene);
+    // In play, past the briefing: the objective shows.
+    if (auto* brief = s.engine().findComponent<game::LevelBrief>()) brief->Close();
+    for (int i = 0; i < 30; ++i) s.engine().step(1.0f / 60);
     for (auto [w, h] : {std::pair{1280, 720}, std::pair{800, 600}, std::pair{1920, 1080}}) {
       SCOPED_TRACE(std::string(level.scene) + " at " + std::to_string(w) + "x" + std::to_string(h));
       const UiFrame f = layoutUi(s.engine(), w, h, measure);
@@ -71,6 +78,25 @@ TEST(HudLayout, ReadoutsHelpAndCanvasTextsStayApartAtCommonSizes) {
         for (std::size_t b = a + 1; b < texts.size(); ++b)
           EXPECT_FALSE(overlap(texts[a]->rect, texts[b]->rect))
               << '"' << texts[a]->text << "\" and \"" << texts[b]->text << '"';
+      // The bars (health, hunger, thirst: long and thin) lie clear of every text and of each
+      // other; a bar's fill lies on its own track, which is the same rectangle.
+      std::vector<const UiItem*> bars;
+      for (const UiItem& i : f.items)
+        if (i.kind == UiKind::Image && i.rect.w > 4 * i.rect.h && i.color.a > 0.1f)
+          bars.push_back(&i);
+      for (const UiItem* b : bars) {
+        for (const UiItem* t : texts)
+          EXPECT_FALSE(overlap(b->rect, t->rect))
+              << "a bar at y " << b->rect.y << " and \"" << t->text << '"';
+        for (const UiItem* o : bars)
+          if (o != b && (o->rect.x != b->rect.x || o->rect.y != b->rect.y)) {
+            EXPECT_FALSE(overlap(b->rect, o->rect))
+                << "bars at y " << b->rect.y << " and " << o->rect.y;
+          }
+      }
+      if (std::string(level.scene) == "level7") {
+        EXPECT_GE(bars.size(), 5u) << "health and two needs";
+      }
     }
   }
 }

@@ -703,8 +703,9 @@ TEST(DesktopMenuPath, TheFailedPanelIgnoresTheClickThatCameWithDeath) {
   run.send(mouseButton(home.x, home.y, true));
   run.send(mouseButton(home.x, home.y, false));
   run.frames(2);
-  EXPECT_FALSE(failed->activeInHierarchy() && run.engine().activeSceneName() == "level1")
-      << "a click after the guard did nothing";
+  // Home may have replaced the level, and the panel with it: the scene is asked first.
+  const bool left = run.engine().activeSceneName() != "level1";
+  EXPECT_TRUE(left || !failed->activeInHierarchy()) << "a click after the guard did nothing";
 }
 
 void keyPress(DesktopRun& run, SDL_Scancode code) {
@@ -722,6 +723,40 @@ TEST(DesktopMenuPath, TheKeyboardAloneGoesFromTheHealthNoticeToLevelOneAndBack) 
     keyPress(run, kKeys[static_cast<int>(in)]);
   });
   EXPECT_EQ(run.input().device(), Device::Keyboard);
+}
+
+// The back key is the keyboard taking over from the mouse: after a click opened the settings
+// panel, each panel the key opens or leaves behind shows its safe choice lit (the quit question
+// on No), not an unlit screen where Return does nothing.
+TEST(DesktopMenuPath, TheBackKeyOnTheMainMenuAsksOnNo) {
+  DesktopRun run(kSource + "/content", "", DesktopSettings{}, nullptr);
+  engine::Engine& e = run.engine();
+  for (int i = 0; i < 900 && !(e.activeSceneName() == "start" && !run.ui().buttons.empty()); ++i)
+    run.frames();
+  run.frames(40);
+  ASSERT_EQ(run.visibleFocus(), "Play");
+  // The settings panel opened with the mouse and closed with the back key, the pointer left
+  // where it was: it then lies under the dialog's dimmer.
+  SDL_Event move{};
+  move.type = SDL_MOUSEMOTION;
+  move.motion.x = 640;
+  move.motion.y = 340;
+  move.motion.xrel = 5;
+  run.send(move);
+  run.send(mouseButton(640, 340, true));
+  run.send(mouseButton(640, 340, false));
+  run.frames(40);
+  keyPress(run, SDL_SCANCODE_ESCAPE);
+  run.frames(40);
+  EXPECT_EQ(run.visibleFocus(), "Play");
+  keyPress(run, SDL_SCANCODE_ESCAPE);
+  run.frames(40);
+  ASSERT_TRUE(exitDialogOpen(e));
+  EXPECT_EQ(run.visibleFocus(), "No");
+  keyPress(run, SDL_SCANCODE_ESCAPE);
+  run.frames(40);
+  EXPECT_FALSE(exitDialogOpen(e));
+  EXPECT_EQ(run.visibleFocus(), "Play");
 }
 
 TEST_F(GamepadTest, ThePadAloneGoesFromTheHealthNoticeToLevelOneAndBack) {

@@ -28,7 +28,7 @@ int trianglesFacingAway(const MeshData& m) {
 
 TEST(ModelFile, ShippedModelsFillTheUnitCubeAndWindAsTheShapesDo) {
   ASSERT_EQ(trianglesFacingAway(makeBox()), 0);  // the convention itself
-  for (const char* name : {"rock", "cactus"}) {
+  for (const char* name : {"rock", "cactus", "barrel", "tree_crown"}) {
     SCOPED_TRACE(name);
     std::string error;
     const auto mesh = loadModel(

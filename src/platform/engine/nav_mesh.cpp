@@ -414,7 +414,7 @@ void NavMesh::clear() {
 }
 
 bool NavMesh::build(const TriangleSoup& soup, const NavMeshConfig& nc, int threads,
-                    std::string& error) {
+                    std::string& error, std::optional<std::uint64_t> fingerprint) {
   clear();
   if (soup.triangleCount() == 0) return true;  // nothing to walk on: an empty mesh
   if (nc.cellSize <= 0 || nc.cellHeight <= 0 || nc.tileSize < 8 || nc.agentHeight <= 0) {
@@ -521,7 +521,7 @@ bool NavMesh::build(const TriangleSoup& soup, const NavMeshConfig& nc, int threa
     clear();
     return false;
   }
-  hash_ = soup.hash(nc);
+  hash_ = fingerprint ? *fingerprint : soup.hash(nc);
   return true;
 }
 

@@ -51,9 +51,11 @@ class NavMesh {
   NavMesh& operator=(const NavMesh&) = delete;
 
   // Builds from `soup`, using up to `threads` threads for the tiles (the result is the same
-  // for any count). False, with the reason, when the library refuses the input.
-  bool build(const TriangleSoup& soup, const NavMeshConfig& config, int threads,
-             std::string& error);
+  // for any count). False, with the reason, when the library refuses the input. The mesh keeps
+  // `fingerprint` as the hash `load` is checked against, or the soup's own when none is given
+  // (a caller that can fingerprint its input without making the triangles gives its own).
+  bool build(const TriangleSoup& soup, const NavMeshConfig& config, int threads, std::string& error,
+             std::optional<std::uint64_t> fingerprint = std::nullopt);
   // Reads a mesh written by `save`. Refuses, with the reason, a file that is cut short,
   // damaged, of another format version or made from other geometry (`hash` differs).
   bool load(std::string_view bytes, std::uint64_t hash, std::string& error);

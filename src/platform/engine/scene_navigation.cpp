@@ -3,6 +3,8 @@
 #include "platform/engine/files.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -27,19 +29,26 @@ bool staticForGood(const Collider& c) {
 
 // A box standing for the shape (spheres and capsules by their bounding box: they are props,
 // and a character keeps its radius from them anyway).
-void addBox(TriangleSoup& soup, const Transform& t, const ShapeDesc& s) {
+// Corner i has bit 0 for x, bit 1 for y, bit 2 for z.
+void boxCorners(const Transform& t, const ShapeDesc& s, Vec3 (&out)[8]) {
   Vec3 half = s.halfExtents;
   if (s.kind == ShapeKind::Sphere) half = {s.radius, s.radius, s.radius};
   if (s.kind == ShapeKind::Capsule)
     half = {s.radius, std::max(s.radius, s.height * 0.5f), s.radius};
   const Vec3 origin = t.position();
   const Quat rot = t.rotation();
-  const int base = soup.vertexCount();
   for (int i = 0; i < 8; ++i) {
     const Vec3 local{(i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y,
                      (i & 4) ? half.z : -half.z};
-    soup.addVertex(origin + rot * (s.center + local));
+    out[i] = origin + rot * (s.center + local);
   }
+}
+
+void addBox(TriangleSoup& soup, const Transform& t, const ShapeDesc& s) {
+  const int base = soup.vertexCount();
+  Vec3 corners[8];
+  boxCorners(t, s, corners);
+  for (const Vec3& v : corners) soup.addVertex(v);
   // Faces by their corner numbers (bit 0 x, bit 1 y, bit 2 z), each turned so that its normal
   // points out of the box: the library takes faces whose normal points up as floors.
   static constexpr int kFaces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1},
@@ -96,6 +105,60 @@ void gatherTree(const Object& o, int layerMask, TriangleSoup& soup, int& count) 
   for (const Object* child : o.children()) gatherTree(*child, layerMask, soup, count);
 }
 
+// What the navmesh is made from, fingerprinted without making its triangles: boxes by their
+// corners, a terrain by its samples and its place (its triangles follow from those), all to the
+// millimetre, and the settings. A terrain of a few hundred thousand triangles was most of a
+// level's load when it was triangulated only to be checked against the baked file.
+class Fingerprint {
+ public:
+  void word(std::uint64_t w) {
+    h_ = (h_ ^ w) * 1099511628211ull;
+    h_ ^= h_ >> 29;
+  }
+  void mm(float v) { word(static_cast<std::uint64_t>(std::lround(v * 1000.0f))); }
+  void point(const Vec3& v) {
+    mm(v.x);
+    mm(v.y);
+    mm(v.z);
+  }
+  std::uint64_t value() const { return h_; }
+
+ private:
+  std::uint64_t h_ = 1469598103934665603ull;
+};
+
+void fingerprintTree(const Object& o, int layerMask, Fingerprint& f, int& count) {
+  if (!o.activeInHierarchy()) return;
+  if ((layerMask >> o.layer()) & 1) {
+    for (const auto& comp : o.components()) {
+      auto* c = dynamic_cast<const Collider*>(comp.get());
+      if (!c || !c->enabled() || !staticForGood(*c)) continue;
+      ++count;
+      const Transform& t = o.transform();
+      if (const auto* terrain = dynamic_cast<const Terrain*>(c)) {
+        const Heightfield& field = *terrain->field();
+        f.word(1);
+        f.word(static_cast<std::uint64_t>(field.columns));
+        f.word(static_cast<std::uint64_t>(field.rows));
+        f.mm(field.width);
+        f.mm(field.depth);
+        for (float h : field.heights) f.mm(h);
+        f.point(t.position());
+        f.point(terrain->center);
+        const Quat q = t.rotation();
+        f.point({q.x, q.y, q.z});
+        f.mm(q.w);
+        continue;
+      }
+      Vec3 corners[8];
+      boxCorners(t, c->shape(), corners);
+      f.word(2);
+      for (const Vec3& v : corners) f.point(v);
+    }
+  }
+  for (const Object* child : o.children()) fingerprintTree(*child, layerMask, f, count);
+}
+
 // Nothing, with `error` saying why, for a file that is missing or not a regular file of bounded
 // size (a FIFO there would hang the load).
 std::optional<std::string> readBinary(const std::string& file, std::string& error) {
@@ -121,6 +184,20 @@ NavMeshConfig configOf(const NavMeshSettings* s) {
 }
 
 }  // namespace
+
+std::uint64_t SceneNavigation::fingerprint(Engine& engine, int layerMask,
+                                           const NavMeshConfig& config, int* colliders) {
+  Fingerprint f;
+  for (float v : {config.cellSize, config.cellHeight, config.agentRadius, config.agentHeight,
+                  config.agentClimb, config.maxSlope})
+    f.mm(v);
+  f.word(static_cast<std::uint64_t>(config.tileSize));
+  int count = 0;
+  engine.forEachRoot([&](Object& r) { fingerprintTree(r, layerMask, f, count); });
+  f.word(static_cast<std::uint64_t>(count));
+  if (colliders) *colliders = count;
+  return f.value();
+}
 
 TriangleSoup SceneNavigation::gather(Engine& engine, int layerMask, int* colliders) {
   TriangleSoup soup;
@@ -148,11 +225,14 @@ void SceneNavigation::build(bool atLoad) {
   const NavMeshSettings* settings = engine_.findComponent<NavMeshSettings>();
   const NavMeshConfig config = configOf(settings);
   const int mask = settings ? settings->layerMask : NavMeshSettings::kDefaultLayers;
-  const TriangleSoup soup = gather(engine_, mask, &colliders_);
+  // The triangles are made only when the mesh is built: a baked file is checked against the
+  // fingerprint of what they would be made from.
+  const std::uint64_t fingerprint =
+      SceneNavigation::fingerprint(engine_, mask, config, &colliders_);
   source_ = Source::None;
   auto tryBaked = [&](const std::string& name, const std::optional<std::string>& bytes,
                       std::string error, std::string_view fix) {
-    if (bytes && mesh_.load(*bytes, soup.hash(config), error)) {
+    if (bytes && mesh_.load(*bytes, fingerprint, error)) {
       source_ = Source::Baked;
       return true;
     }
@@ -176,9 +256,10 @@ void SceneNavigation::build(bool atLoad) {
         return;
     }
   }
+  const TriangleSoup soup = gather(engine_, mask, &colliders_);
   std::string error;
   const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-  if (!mesh_.build(soup, config, threads, error)) {
+  if (!mesh_.build(soup, config, threads, error, fingerprint)) {
     engine_.logError("navmesh: scene '" + engine_.activeSceneName() + "': " + error);
     return;
   }

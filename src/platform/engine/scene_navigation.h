@@ -46,6 +46,10 @@ class SceneNavigation : public Navigation {
 
   // The triangles of the static colliders on `layerMask` in the running scene.
   static TriangleSoup gather(Engine& engine, int layerMask, int* colliders = nullptr);
+  // A fingerprint of what gather would make and of the settings, without making it: what a
+  // baked file is checked against, and what a built mesh keeps.
+  static std::uint64_t fingerprint(Engine& engine, int layerMask, const NavMeshConfig& config,
+                                   int* colliders = nullptr);
 
  private:
   void build(bool atLoad);
