@@ -354,6 +354,7 @@ class FPSPlayer : public engine::Component, public kit::PlayerLink {
   void crosshairTintStep(const kit::WeaponBehavior& w);
   void useEdgeStep(bool useHeld);
   std::optional<engine::Vec2> aimScreenFraction(const kit::WeaponBehavior& w);
+ public:
   kit::WeaponBehavior* frameWeapon() const;
 
   // use and pick-up
@@ -362,6 +363,8 @@ class FPSPlayer : public engine::Component, public kit::PlayerLink {
   engine::Vec3 viewDirection(const kit::WeaponBehavior& w, const engine::Object& cam) const;
   std::optional<engine::RaycastHit> castUseRay(const kit::WeaponBehavior& w,
                                                const engine::Object& cam);
+  std::optional<engine::RaycastHit> usableNearCrosshair(const engine::Vec3& from,
+                                                        const engine::Vec3& dir, float reach);
   void backstabTest(const kit::WeaponBehavior& w, engine::Object& target);
   void aimAtUsable(engine::Collider& target);
   void aimAtOther(engine::Object& target, bool useHeld);
