@@ -354,7 +354,6 @@ class FPSPlayer : public engine::Component, public kit::PlayerLink {
   void crosshairTintStep(const kit::WeaponBehavior& w);
   void useEdgeStep(bool useHeld);
   std::optional<engine::Vec2> aimScreenFraction(const kit::WeaponBehavior& w);
- public:
   kit::WeaponBehavior* frameWeapon() const;
 
   // use and pick-up
