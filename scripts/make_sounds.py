@@ -403,6 +403,18 @@ def motor_loop(seed, firing_hz, dur, rate=RATE):
     return level(x, whole=-22.0)
 
 
+def voltage_hum(seed, dur=1.0, rate=RATE):
+    """Live wires as an exact loop: a 100 Hz buzz (mains, both half waves) of whole periods and a
+    crackle shaped in the frequency domain (circular), so the wrap has no step."""
+    n = int(round(dur * rate))
+    t = np.arange(n) / rate
+    buzz = np.tanh(2.5 * np.sin(TAU * 100 * t)) + 0.4 * np.sin(TAU * 300 * t)
+    r = rng(seed)
+    crackle = spectral(r.uniform(-1, 1, n), band(2500, 9000, 2), rate)
+    crackle *= (0.5 + 0.5 * np.sin(TAU * 100 * t)) ** 6  # hisses in time with the buzz
+    return level(mix(buzz, 0.5 * crackle / max(np.max(np.abs(crackle)), 1e-12)), whole=-26.0)
+
+
 def creak(seed, f0, f1, dur, loud):
     t = times(dur)
     rub = (np.cumsum(f0 * (f1 / f0) ** (t / dur) * (1 + 0.08 * np.sin(TAU * 9 * t))) / RATE) % 1.0
@@ -839,6 +851,7 @@ def catalogue():
     s["world/trap_arm"] = level(clack(132, (1100, 1800, 2900), 0.1), momentary=-22)
     s["world/trap_spring"] = metal_hit(133, 700, 0.5, -14)
     s["world/car_engine"] = motor_loop(141, 42.0, 1.0)
+    s["world/high_voltage"] = voltage_hum(144)
     s["world/car_start"] = level(np.concatenate([np.tile(motor_loop(142, 18, 0.25), 2), motor_loop(143, 42.0, 0.5)]),
                                  momentary=-20)
     s["ui/click"] = level(clack(151, (1800, 2900, 4400), 0.05), momentary=-22)

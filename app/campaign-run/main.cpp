@@ -123,15 +123,8 @@ int main(int argc, char** argv) {
     int code = app.exit(e);
     return code == 0 ? 0 : 2;
   }
-  if (app.count("--content") == 0) {
-    const auto found = app::findContent(app::programFolder());
-    if (!found) {
-      std::cerr << "campaign-run: cannot find the game's data beside the program; give "
-                   "--content DIR\n";
-      return 2;
-    }
-    o.content = found->string();
-  }
+  if (app.count("--content") == 0 && !app::useContentBesideProgram(o.content, "campaign-run"))
+    return 2;
   if (playtestOption->count() > 0) {
     if (!o.scenario.empty() || demo) {
       std::cerr << "campaign-run: --playtest plays its own runs; leave out --scenario and --demo\n";

@@ -1,6 +1,7 @@
 #include "install_paths.h"
 
 #include <cstdlib>
+#include <iostream>
 #include <system_error>
 
 namespace app {
@@ -36,6 +37,17 @@ std::optional<fs::path> findContent(const fs::path& folder) {
     if (at == at.parent_path()) break;
   }
   return std::nullopt;
+}
+
+bool useContentBesideProgram(std::string& content, std::string_view program) {
+  const auto found = findContent(programFolder());
+  if (!found) {
+    std::cerr << program
+              << ": cannot find the game's data beside the program; give --content DIR\n";
+    return false;
+  }
+  content = found->string();
+  return true;
 }
 
 fs::path stateFolder() {

@@ -4,6 +4,8 @@
 // checkout's content/ above a build tree), the state under the user's XDG state folder.
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace app {
 
@@ -14,6 +16,9 @@ std::filesystem::path programFolder();
 // first `content/` holding a scene list in `folder` or a folder above it (a build tree inside
 // the checkout). Nothing when neither exists.
 std::optional<std::filesystem::path> findContent(const std::filesystem::path& folder);
+// Sets `content` to the data beside the running program; false, said on standard error in
+// `program`'s name, when there is none.
+bool useContentBesideProgram(std::string& content, std::string_view program);
 
 // $XDG_STATE_HOME/campaign, else ~/.local/state/campaign, else a relative "campaign-state".
 std::filesystem::path stateFolder();

@@ -2,6 +2,8 @@
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 #include <SDL_image.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <limits>
 #include <optional>
 #include <random>
+#include <string_view>
 
 #include "audio/audio_cli.h"
 #include "cli_checks.h"
@@ -407,6 +410,25 @@ void setWindowIcon(SDL_Window* window, const std::string& content) {
   }
 }
 
+// In a sanitizer build the leak check runs after the GL driver has unloaded its modules, so
+// what they keep for the process's life shows with no module to name and could not be told from
+// a leak of ours. Kept loaded, their frames carry their names and app/desktop/tests/lsan.supp
+// can name them alone.
+void keepDriverModulesForLeakReports() {
+#if defined(__SANITIZE_ADDRESS__)
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void*) {
+        const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+        if (name.find("_dri.so") != std::string_view::npos ||
+            name.find("libgallium") != std::string_view::npos ||
+            name.find("libGLX_mesa") != std::string_view::npos)
+          dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+#endif
+}
+
 int play(Options o) {
   desktop::SettingsFile settings(o.settingsFile.empty() ? desktop::defaultSettingsFile()
                                                         : std::filesystem::path(o.settingsFile));
@@ -448,6 +470,7 @@ int play(Options o) {
   desktop::Renderer renderer(
       window.handle,
       {o.session.content, o.vsync && chosen.video.vsync && o.frames == 0, o.glDebug});
+  keepDriverModulesForLeakReports();
   if (!renderer.text().coversChinese())
     std::cerr << "campaign: " << renderer.text().fontFile()
               << " has no Chinese glyphs; install fonts-wqy-microhei\n";
@@ -565,15 +588,8 @@ int main(int argc, char** argv) {
     int code = app.exit(e);
     return code == 0 ? 0 : 2;
   }
-  if (app.count("--content") == 0) {
-    const auto found = app::findContent(app::programFolder());
-    if (!found) {
-      std::cerr << "campaign: cannot find the game's data beside the program; give --content "
-                   "DIR\n";
-      return 2;
-    }
-    o.session.content = found->string();
-  }
+  if (app.count("--content") == 0 && !app::useContentBesideProgram(o.session.content, "campaign"))
+    return 2;
   o.sizeGiven = app.count("--width") + app.count("--height") > 0;
   o.hrtfGiven = app.count("--hrtf") > 0;
   o.session.seed = seed.value_or(o.frames > 0 ? 1 : std::random_device{}());

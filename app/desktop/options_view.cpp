@@ -10,8 +10,6 @@ using engine::Color;
 // The colours the renderer gives the game's menus and buttons.
 constexpr Color kDim{0, 0, 0, 0.6f};
 constexpr Color kPanel{0.07f, 0.08f, 0.11f, 1};
-constexpr Color kFace{0.42f, 0.44f, 0.49f, 1};
-constexpr Color kFocusFace{0.54f, 0.56f, 0.61f, 1};
 constexpr Color kGold{1, 0.85f, 0.4f, 1};
 constexpr Color kEdge{1, 1, 1, 0.8f};
 constexpr Color kText{0.92f, 0.93f, 0.95f, 1};

@@ -362,6 +362,8 @@ class FPSPlayer : public engine::Component, public kit::PlayerLink {
   engine::Vec3 viewDirection(const kit::WeaponBehavior& w, const engine::Object& cam) const;
   std::optional<engine::RaycastHit> castUseRay(const kit::WeaponBehavior& w,
                                                const engine::Object& cam);
+  std::optional<engine::RaycastHit> usableNearCrosshair(const engine::Vec3& from,
+                                                        const engine::Vec3& dir, float reach);
   void backstabTest(const kit::WeaponBehavior& w, engine::Object& target);
   void aimAtUsable(engine::Collider& target);
   void aimAtOther(engine::Object& target, bool useHeld);

@@ -58,10 +58,17 @@ void FPSPlayer::grantDamage() {
   if (Constant* bridge = Constant::instance(engine()).get()) bridge->showTip("武器伤害已提升");
 }
 
-// The level goes on behind the panel: no advert, no freeze, no progress recorded here.
+// The level goes on behind the panel: no advert, no freeze, no progress recorded here. The panel
+// shows alone: the pause panel the video was asked from (and the level's own prompts) would
+// read through it.
 void FPSPlayer::grantMission() {
   engine().log("立即完成关卡");
-  if (engine::Object* panel = cleared.get()) panel->setActive(true);
+  if (engine::Object* panel = cleared.get()) {
+    if (engine::Object* canvas = panel->parent())
+      for (engine::Object* o : canvas->children())
+        if (o != panel) o->setActive(false);
+    panel->setActive(true);
+  }
   if (engine::Object* hud = onscreen.get()) hud->setActive(false);
   engine().log("游戏结束");
   RewardController::Report(engine(), names::kPanelLevelOver);

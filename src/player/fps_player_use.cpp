@@ -21,6 +21,11 @@ constexpr float kThirdPersonRayStart = 0.5f;  // beyond the camera's distance to
 constexpr int kNpcLayer = 13;
 constexpr int kGroundLayers[] = {0, 10};
 constexpr const char* kUsableTag = "Usable";
+// How far off the crosshair a usable still counts, as the tangent of the angle (about 15°): a
+// small item need not lie squarely under it. 0.4 m off at 1.5 m.
+constexpr float kUseTolerance = 0.27f;
+// A usable's centre may lie this far past the reach while its near face is within it.
+constexpr float kCentreSlack = 0.5f;
 
 // The character the object stands for: its NPC AI, or the one its hit zone belongs to. Only
 // objects on the characters' layer count.
@@ -88,8 +93,41 @@ std::optional<engine::RaycastHit> FPSPlayer::castUseRay(const kit::WeaponBehavio
   if (const kit::CameraControl* cc = cameraControlComponent.get(); thirdPerson())
     from +=
         cam.transform().forward() * (cc->zoomDistance + cc->currentDistance + kThirdPersonRayStart);
-  return engine().physicsBridge().raycast(from, viewDirection(w, cam).normalized(), reach,
-                                          static_cast<std::uint32_t>(rayMask));
+  const engine::Vec3 dir = viewDirection(w, cam).normalized();
+  auto h = engine().physicsBridge().raycast(from, dir, reach, static_cast<std::uint32_t>(rayMask));
+  // A usable or a character straight ahead is what the player means; otherwise a usable near
+  // the crosshair.
+  const bool meant = h && h->collider &&
+                     (h->collider->object().compareTag(kUsableTag) || npcOn(h->collider->object()));
+  if (meant) return h;
+  if (auto near = usableNearCrosshair(from, dir, reach)) return near;
+  return h;
+}
+
+// The usable closest to the line of sight within the tolerance, if the ray toward it meets a
+// usable within reach first (nothing between, no item through a wall).
+std::optional<engine::RaycastHit> FPSPlayer::usableNearCrosshair(const engine::Vec3& from,
+                                                                 const engine::Vec3& dir,
+                                                                 float reach) {
+  const engine::Object* best = nullptr;
+  float bestShare = kUseTolerance;
+  engine().forEachWithTag(kUsableTag, [&](engine::Object& o) {
+    if (!o.getComponent<engine::Collider>()) return;
+    const engine::Vec3 v = o.transform().position() - from;
+    const float along = v.dot(dir);
+    if (along <= 0 || v.length() > reach + kCentreSlack) return;
+    const float share = (v - dir * along).length() / along;
+    if (share <= bestShare) {
+      best = &o;
+      bestShare = share;
+    }
+  });
+  if (!best) return std::nullopt;
+  const engine::Vec3 toward = (best->transform().position() - from).normalized();
+  auto h =
+      engine().physicsBridge().raycast(from, toward, reach, static_cast<std::uint32_t>(rayMask));
+  if (h && h->collider && h->collider->object().compareTag(kUsableTag)) return h;
+  return std::nullopt;
 }
 
 // A melee weapon can stab a living character that has the player behind it.

@@ -237,7 +237,9 @@ TEST_F(PlayerLevel, NeedDisplaysExistOnlyForNeedsInUse) {
   FPSPlayer& p = player();
   ASSERT_TRUE(p.hungerGuiObjInstance);
   EXPECT_EQ(p.hungerReadout->value, 12.5f);
-  EXPECT_EQ(p.hungerReadouts.size(), 2u);
+  ASSERT_EQ(p.hungerReadouts.size(), 1u);
+  ASSERT_TRUE(p.hungerReadout->bar);
+  EXPECT_EQ(p.hungerReadout->second, 100) << "the bar's full length is the ceiling";
   EXPECT_TRUE(p.HungerGUIText);
   EXPECT_FALSE(p.thirstGuiObjInstance);
   EXPECT_FALSE(p.thirstReadout);

@@ -172,6 +172,51 @@ TEST_F(UseStep, TagIsExactAndCaseSensitive) {
   EXPECT_FALSE(player().objToPickup) << "a non-usable hit clears the press target";
 }
 
+// A small item beside the crosshair is in reach of use: 0.3 m off at 1.5 m, where the straight
+// ray passes it by. Too far off, behind something, or the nearer of two by angle decides.
+TEST_F(UseStep, AnItemNearTheCrosshairIsUsedThoughTheRayMissesIt) {
+  const struct {
+    const char* what;
+    float x;           // the item's offset from the line of sight, 1.5 m ahead
+    bool wall, decoy;  // a crate between; a second item 0.35 m off the other way
+    bool used;
+  } cases[] = {
+      {"0.3 m off", 0.3f, false, false, true},
+      {"0.3 m off, another 0.35 m off the other way", 0.3f, false, true, true},
+      {"0.7 m off", 0.7f, false, false, false},
+      {"0.3 m off behind a crate", 0.3f, true, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    e->destroy(pack);
+    // A box takes its size when its body is made: made inactive, sized, then switched on.
+    auto box = [&](const char* name, engine::Vec3 at, engine::Vec3 size) -> Object& {
+      Object& o = e->createObject(name);
+      o.setActive(false);
+      o.transform().setPosition(at);
+      o.addComponent<engine::BoxCollider>().size = size;
+      o.setActive(true);
+      return o;
+    };
+    auto place = [&](const char* name, float x) {
+      Object& o = box(name, {x, 1.6f, 1.5f}, {0.2f, 0.2f, 0.2f});
+      o.setTag("Usable");
+      return o.addComponent<UseRecorder>().calls;
+    };
+    const auto item = place("Item", c.x);
+    const auto decoy = c.decoy ? place("Decoy", -0.35f) : nullptr;
+    if (c.wall) box("Crate", {0.2f, 1.6f, 0.8f}, {0.3f, 0.5f, 0.1f});
+    step(3);
+    EXPECT_EQ(player().useTarget.get(), c.used ? find("Item") : nullptr) << "the prompt's target";
+    tap();
+    EXPECT_EQ(item->size(), c.used ? 2u : 0u);
+    if (decoy) {
+      EXPECT_TRUE(decoy->empty());
+    }
+  }
+}
+
 // Each busy state, set while the tap is held: no use, the aiming reticle, no backstab.
 TEST_F(UseStep, BusyPlayerUsesNothing) {
   const struct {

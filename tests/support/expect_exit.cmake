@@ -1,10 +1,15 @@
 # Runs PROGRAM with ARGS ("|"-separated) and passes when it exits with CODE and its error output
-# holds EXPECT. With XVFB_RUN set, the program runs under a virtual display. Variables: PROGRAM,
-# ARGS, CODE, EXPECT, XVFB_RUN (may be empty).
+# holds EXPECT. With XVFB_RUN set, the program runs under a virtual display; with
+# LSAN_SUPPRESSIONS, the leak check ignores what that file names. Variables: PROGRAM, ARGS, CODE,
+# EXPECT, XVFB_RUN and LSAN_SUPPRESSIONS (may be empty).
 string(REPLACE "|" ";" args "${ARGS}")
 set(display)
 if(XVFB_RUN)
   set(display ${XVFB_RUN} -a -s "-screen 0 1280x720x24")
+endif()
+if(LSAN_SUPPRESSIONS)
+  set(display ${CMAKE_COMMAND} -E env
+              "LSAN_OPTIONS=suppressions=${LSAN_SUPPRESSIONS}:print_suppressions=0" ${display})
 endif()
 execute_process(COMMAND ${display} ${PROGRAM} ${args} RESULT_VARIABLE rc ERROR_VARIABLE err
                 OUTPUT_QUIET TIMEOUT 120)

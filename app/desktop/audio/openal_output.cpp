@@ -42,6 +42,9 @@ namespace {
 
 std::vector<ALCint> contextAttributes(const OpenAlOptions& o, ALCdevice* device) {
   std::vector<ALCint> a;
+  // Room for every attribute up front: GCC 12 at -O3 takes the inserts into an empty vector for
+  // writes past its end.
+  a.reserve(16);
   if (o.loopback) {
     a.insert(a.end(), {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
                        ALC_SHORT_SOFT, ALC_FREQUENCY, o.loopbackRate});

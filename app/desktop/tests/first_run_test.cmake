@@ -20,7 +20,8 @@ foreach(case "en_US.UTF-8|en" "zh_CN.UTF-8|zh")
   set(dir ${OUT}/${expected})
   execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=LC_ALL --unset=LC_MESSAGES LANG=${locale}
                           XDG_DATA_HOME=${dir}/data XDG_CONFIG_HOME=${dir}/config
-                          XDG_STATE_HOME=${dir}/state "ASAN_OPTIONS=$ENV{ASAN_OPTIONS}:detect_leaks=0"
+                          XDG_STATE_HOME=${dir}/state "ASAN_OPTIONS=$ENV{ASAN_OPTIONS}:detect_leaks=1"
+                        "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp:print_suppressions=0"
                           ${XVFB_RUN} -a -s "-screen 0 1280x720x24" ${GAME} --content ${CONTENT}
                           --frames 30 --no-sound --prefs ${dir}/prefs.db
                   RESULT_VARIABLE rc)

@@ -43,7 +43,9 @@ TEST(HudLayout, ReadoutsHelpAndCanvasTextsStayApartAtCommonSizes) {
   const Level levels[] = {{"/app/desktop/tests/scenes", "renderlevel"},
                           {"/tests/scenarios/player/scenes", "playerlevel"},
                           {"/content", "level1"},
-                          {"/content", "level7"}};  // hunger and thirst beside the objective
+                          {"/content", "level4"},  // the time left under the title
+                          {"/content", "level7"},  // hunger and thirst beside the objective
+                          {"/content", "level9"}};
   for (const Level& level : levels) {
     const auto session = testSession(level.scene, 150, root + level.content);
     Session& s = *session;
@@ -76,6 +78,25 @@ TEST(HudLayout, ReadoutsHelpAndCanvasTextsStayApartAtCommonSizes) {
         for (std::size_t b = a + 1; b < texts.size(); ++b)
           EXPECT_FALSE(overlap(texts[a]->rect, texts[b]->rect))
               << '"' << texts[a]->text << "\" and \"" << texts[b]->text << '"';
+      // The bars (health, hunger, thirst: long and thin) lie clear of every text and of each
+      // other; a bar's fill lies on its own track, which is the same rectangle.
+      std::vector<const UiItem*> bars;
+      for (const UiItem& i : f.items)
+        if (i.kind == UiKind::Image && i.rect.w > 4 * i.rect.h && i.color.a > 0.1f)
+          bars.push_back(&i);
+      for (const UiItem* b : bars) {
+        for (const UiItem* t : texts)
+          EXPECT_FALSE(overlap(b->rect, t->rect))
+              << "a bar at y " << b->rect.y << " and \"" << t->text << '"';
+        for (const UiItem* o : bars)
+          if (o != b && (o->rect.x != b->rect.x || o->rect.y != b->rect.y)) {
+            EXPECT_FALSE(overlap(b->rect, o->rect))
+                << "bars at y " << b->rect.y << " and " << o->rect.y;
+          }
+      }
+      if (std::string(level.scene) == "level7") {
+        EXPECT_GE(bars.size(), 5u) << "health and two needs";
+      }
     }
   }
 }

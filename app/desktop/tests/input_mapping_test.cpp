@@ -753,6 +753,25 @@ TEST(DesktopMenuPath, TheBackKeyOnTheMainMenuAsksOnNo) {
   run.frames(40);
   ASSERT_TRUE(exitDialogOpen(e));
   EXPECT_EQ(run.visibleFocus(), "No");
+  // The question and its answers stand on a box of their own: the menu's labels beneath do not
+  // read through between them.
+  const std::vector<UiItem>& items = run.ui().items;
+  const auto question = std::ranges::find_if(items, [](const UiItem& i) {
+    return i.kind == UiKind::Text && i.text == "确定要退出游戏吗？";
+  });
+  ASSERT_NE(question, items.end());
+  for (auto below = items.begin(); below != question; ++below) {
+    if (below->kind != UiKind::Text || below->text.empty()) continue;
+    const ScreenRect& r = below->rect;
+    const ScreenRect& q = question->rect;
+    if (r.x > q.x + q.w + 160 || q.x > r.x + r.w + 160 || r.y > q.y + 160 || q.y > r.y + r.h + 40)
+      continue;  // clear of the dialog
+    const bool covered = std::any_of(below + 1, question, [&r](const UiItem& i) {
+      return i.kind == UiKind::Image && i.color.a > 0.95f && i.rect.x <= r.x && i.rect.y <= r.y &&
+             i.rect.x + i.rect.w >= r.x + r.w && i.rect.y + i.rect.h >= r.y + r.h;
+    });
+    EXPECT_TRUE(covered) << '"' << below->text << "\" reads through the quit question";
+  }
   keyPress(run, SDL_SCANCODE_ESCAPE);
   run.frames(40);
   EXPECT_FALSE(exitDialogOpen(e));

@@ -8,9 +8,9 @@
 # FINISHED.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
-# Under the sanitizers the display libraries SDL loads and unloads leave small allocations behind
-# at exit that cannot be told apart from ours, so leak checking is off for the window; every
-# other check stays on.
+# Under the sanitizers the window is leak-checked too: lsan.supp names the outside libraries
+# (the session bus, the GL driver) whose own allocations outlive the run, and any other leak
+# fails it.
 function(run_game frames shot report)
   set(args --content ${CONTENT} --frames ${frames} --screenshot ${shot} --prefs ${OUT}/prefs.db
            --gl-debug)
@@ -22,7 +22,8 @@ function(run_game frames shot report)
   endif()
   execute_process(COMMAND ${CMAKE_COMMAND} -E env XDG_DATA_HOME=${OUT}/data
                           XDG_CONFIG_HOME=${OUT}/config XDG_STATE_HOME=${OUT}/state
-                          "ASAN_OPTIONS=$ENV{ASAN_OPTIONS}:detect_leaks=0"
+                          "ASAN_OPTIONS=$ENV{ASAN_OPTIONS}:detect_leaks=1"
+                        "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp:print_suppressions=0"
                           ${XVFB_RUN} -a -s "-screen 0 1280x720x24" ${GAME} ${args}
                   RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)

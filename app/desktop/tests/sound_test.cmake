@@ -9,7 +9,8 @@ if(SCENE)
 endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -E env XDG_DATA_HOME=${OUT}/data XDG_CONFIG_HOME=${OUT}/config
                         XDG_STATE_HOME=${OUT}/state
-                        "ASAN_OPTIONS=$ENV{ASAN_OPTIONS}:detect_leaks=0"
+                        "ASAN_OPTIONS=$ENV{ASAN_OPTIONS}:detect_leaks=1"
+                        "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp:print_suppressions=0"
                         ${XVFB_RUN} -a -s "-screen 0 1280x720x24" ${GAME} ${args}
                 RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)

@@ -30,11 +30,16 @@ const char* formatInto(float v, char (&buf)[48]) {
 }  // namespace
 
 void HudReadout::lateUpdate() {
+  // A ceiling of zero or less has no share to show: the bar reads empty.
+  if (engine::Image* b = bar.get()) b->setFillAmount(second > 0 ? value / second : 0);
   engine::Text* t = textElement.get();
   if (!t) return;
   char buf[48];
-  t->text.assign(prefix).append(formatInto(value, buf));  // keeps the text's capacity
-  if (showSecond) t->text.append(" / ").append(formatInto(second, buf));
+  t->text.assign(prefix);  // keeps the text's capacity
+  if (!bar) {
+    t->text.append(formatInto(value, buf));
+    if (showSecond) t->text.append(" / ").append(formatInto(second, buf));
+  }
   // Only on a change: owners colour the text too (health by how low it is).
   if (warn != warned_) {
     warned_ = warn;
@@ -57,6 +62,7 @@ void registerHudReadout(engine::TypeRegistry& registry) {
     t.field("second", &HudReadout::second, "the number after the slash");
     t.field("warn", &HudReadout::warn, "the text takes warnColor while set");
     t.field("warnColor", &HudReadout::warnColor, "the text's colour while warn is set");
+    t.field("bar", &HudReadout::bar, "filled to value / second in place of the numbers");
   });
 }
 

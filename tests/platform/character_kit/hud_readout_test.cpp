@@ -31,4 +31,28 @@ TEST(HudReadout, WritesItsTextEachFrame) {
   EXPECT_EQ(r.text(), &text);
 }
 
+// With a bar the number becomes the bar's share of the ceiling and the text only its label; a
+// need past its ceiling fills the bar, a ceiling of zero leaves it empty.
+TEST(HudReadout, ABarShowsTheValueAsItsShareOfTheCeiling) {
+  engine::Engine e;
+  engine::Object& o = e.createObject("Hunger");
+  auto& text = o.addComponent<engine::Text>();
+  auto& bar = e.createObject("Bar").addComponent<engine::Image>();
+  auto& r = o.addComponent<kit::HudReadout>();
+  r.prefix = "Hunger";
+  r.showSecond = true;
+  r.bar = &bar;
+  struct Case {
+    float value, ceiling, fill;
+  };
+  for (const Case c : {Case{50, 100, 0.5f}, Case{0, 100, 0}, Case{100, 100, 1}, Case{130, 100, 1},
+                       Case{30, 60, 0.5f}, Case{10, 0, 0}}) {
+    r.value = c.value;
+    r.second = c.ceiling;
+    e.step(0.02f);
+    EXPECT_FLOAT_EQ(bar.fillAmount(), c.fill) << c.value << " of " << c.ceiling;
+    EXPECT_EQ(text.text, "Hunger");
+  }
+}
+
 }  // namespace
