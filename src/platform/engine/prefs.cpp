@@ -398,14 +398,13 @@ void Prefs::handOff(int busyTimeoutMs) {
 }
 
 void Prefs::collect() {
-  std::deque<Outcome> outcomes;
-  bool stalled = false;
-  {
-    std::lock_guard lock(mutex_);
-    outcomes.swap(done_);
-    stalled = stalled_;
-    if (stalled) queue_.clear();  // their copies in inFlight_ come back as pending below
-  }
+  std::unique_lock lock(mutex_);
+  if (done_.empty() && !stalled_) return;  // most frames: nothing to report, nothing allocated
+  std::deque<Outcome> outcomes;            // made only now: even an empty deque allocates
+  outcomes.swap(done_);
+  const bool stalled = stalled_;
+  if (stalled) queue_.clear();  // their copies in inFlight_ come back as pending below
+  lock.unlock();
   for (Outcome& o : outcomes) {
     if (o.reopened) {
       // What the file holds, with this session's unsaved changes over it.
@@ -439,10 +438,9 @@ void Prefs::collect() {
     if (observer_) observer_->onPrefCommit(o.ok, lastError_);
   }
   if (stalled) {
-    {
-      std::lock_guard lock(mutex_);
-      stalled_ = false;
-    }
+    lock.lock();
+    stalled_ = false;
+    lock.unlock();
     wake_.notify_all();
   }
 }
