@@ -1,15 +1,17 @@
 // Engine costs: per-frame dispatch beside a hand-written virtual loop and a typed one, routine
-// resumes, and the heap
-// allocations of a steady-state frame (counted with a replaced global allocator).
+// resumes, the heap allocations of a steady-state frame (counted with a replaced global
+// allocator), and what a frame that saves progress pays for its commit.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 
 #include "platform/engine/collider.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/prefs.h"
 
 namespace {
 std::atomic<long> gAllocations{0};
@@ -157,5 +159,27 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
   std::printf("steady-state frames: %ld, heap allocations: %ld\n", frames, allocations);
 }
 BENCHMARK(BM_SteadyFrameAllocations)->Unit(benchmark::kMicrosecond);
+
+// A frame that writes a preference, with its store on disk (beside the benchmark, not in a
+// memory-backed temporary folder, so the sync is real). Arg 0: the frame waits for its own
+// commit, as it did when commits ran inside the frame; 1: it hands the batch to the writer.
+void BM_PrefsFrameCommit(benchmark::State& state) {
+  const std::filesystem::path dir = std::filesystem::current_path() / "prefs_bench_store";
+  std::filesystem::remove_all(dir);
+  {
+    EngineSettings settings;
+    settings.prefsPath = (dir / "prefs.db").string();
+    settings.prefsWaitEachFrame = state.range(0) == 0;
+    Engine e(settings);
+    int n = 0;
+    for (auto _ : state) {
+      e.prefs().setInt("progress", ++n);
+      e.step(1.0f / 60);
+    }
+    if (!e.prefs().flush()) state.SkipWithError("the store did not save");  // after the timing
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_PrefsFrameCommit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

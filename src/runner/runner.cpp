@@ -151,6 +151,7 @@ void Runner::buildEngine() {
   engine::EngineSettings settings;
   settings.contentRoot = options_.content;
   settings.seed = options_.seed;
+  settings.prefsWaitEachFrame = true;
   engine_ = std::make_unique<engine::Engine>(settings);
   engine_->setLogLimit(kLogLines);
   engine_->trace().setKeeping(true);

@@ -123,6 +123,7 @@ void Engine::openPrefs(const std::string& path) {
   if (!prefsTracer_) prefsTracer_ = std::make_unique<PrefsTracer>(*this);
   settings_.prefsPath = path;
   prefs_ = std::make_unique<Prefs>(path);
+  prefs_->setWaitEachFrame(settings_.prefsWaitEachFrame);
   prefs_->setObserver(prefsTracer_.get());
   for (const std::string& problem : prefs_->loadProblems()) logError(problem);
 }

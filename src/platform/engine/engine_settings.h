@@ -11,6 +11,9 @@ struct EngineSettings {
   RuntimePlatform platform = RuntimePlatform::Desktop;
   std::string contentRoot = "content";
   std::string prefsPath = ":memory:";
+  // Each frame waits for its own preferences commit (Prefs::setWaitEachFrame): headless runs,
+  // whose traces must not depend on the disk's speed.
+  bool prefsWaitEachFrame = false;
   std::uint64_t seed = 1;
   float sceneLoadRate = 2.0f;  // background-load progress per second of real time
   int screenWidth = 1280;

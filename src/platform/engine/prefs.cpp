@@ -193,48 +193,33 @@ struct Prefs::Store {
 };
 
 Prefs::Prefs(std::string path) : path_(std::move(path)) {
-  if (openForWriting(kOpenBusyTimeoutMs)) return;
-  // Writing is impossible for now (a read-only folder, a full disk, another process's lock):
-  // the progress kept so far still shows, and each commit tries to open for writing again.
-  for (Store::Mode mode : {Store::Mode::kRead, Store::Mode::kReadImmutable}) {
-    try {
-      Store reader(path_, mode, kOpenBusyTimeoutMs);
-      ValueMap values;
-      std::vector<std::string> problems;
-      reader.load(values, problems);
-      values_ = std::move(values);
-      setLoadProblems(problems);
-      return;
-    } catch (const SqlError&) {
-      // the next way, or none: the store starts empty
-    }
-  }
-}
-
-bool Prefs::openForWriting(int busyTimeoutMs) {
+  // Opening happens here, once, at start-up; from then on only the writer touches the file.
   try {
-    auto store = std::make_unique<Store>(path_, Store::Mode::kWrite, busyTimeoutMs);
-    ValueMap fromFile;
+    store_ = std::make_unique<Store>(path_, Store::Mode::kWrite, kOpenBusyTimeoutMs);
     std::vector<std::string> problems;
-    store->load(fromFile, problems);
-    // What the file holds, with this session's unsaved changes over it.
-    if (pendingClear_) fromFile.clear();
-    for (const auto& [key, value] : pending_) {
-      if (value)
-        fromFile.insert_or_assign(key, *value);
-      else
-        fromFile.erase(key);
-    }
-    values_ = std::move(fromFile);
+    store_->load(values_, problems);
     setLoadProblems(problems);
-    store_ = std::move(store);
-    openError_.clear();
-    return true;
+    open_ = true;
   } catch (const SqlError& e) {
-    openError_ = "cannot open preferences at " + path_ + ": " + e.what();
-    lastError_ = openError_;
-    return false;
+    store_.reset();
+    lastError_ = "cannot open preferences at " + path_ + ": " + e.what();
+    // Writing is impossible for now (a read-only folder, a full disk, another process's lock):
+    // the progress kept so far still shows, and each commit tries to open for writing again.
+    for (Store::Mode mode : {Store::Mode::kRead, Store::Mode::kReadImmutable}) {
+      try {
+        Store reader(path_, mode, kOpenBusyTimeoutMs);
+        ValueMap values;
+        std::vector<std::string> problems;
+        reader.load(values, problems);
+        values_ = std::move(values);
+        setLoadProblems(problems);
+        break;
+      } catch (const SqlError&) {
+        // the next way, or none: the store starts empty
+      }
+    }
   }
+  writer_ = std::thread([this] { writerLoop(); });
 }
 
 std::vector<std::pair<std::string, PrefValue>> Prefs::readFile(const std::string& path) {
@@ -272,12 +257,6 @@ void Prefs::setLoadProblems(const std::vector<std::string>& problems) {
   loadProblems_.clear();
   for (const std::string& p : problems)
     loadProblems_.push_back(path_ + ": " + p + "; the key is left out");
-}
-
-Prefs::~Prefs() {
-  if (!hasPendingChanges()) return;
-  if (store_) sqlite3_busy_timeout(store_->db.get(), kLastCommitBusyTimeoutMs);
-  commitPending(kLastCommitBusyTimeoutMs);
 }
 
 int Prefs::getInt(std::string_view key, int def) const {
@@ -330,29 +309,167 @@ void Prefs::deleteAll() {
   if (observer_) observer_->onPrefErase();
 }
 
-bool Prefs::commitPending(int openBusyTimeoutMs) {
-  if (!store_ && !openForWriting(openBusyTimeoutMs)) return false;
-  try {
-    store_->apply(pendingClear_, pending_);
-  } catch (const SqlError& e) {
-    lastError_ = "cannot save preferences at " + path_ + ": " + e.what();
-    return false;
+Prefs::~Prefs() {
+  observer_ = nullptr;
+  waitForWriter();
+  if (hasPendingChanges()) {
+    handOff(kLastCommitBusyTimeoutMs);
+    waitForWriter();
   }
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  writer_.join();
+}
+
+void Prefs::writerLoop() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stop_ || (!queue_.empty() && !stalled_); });
+    if (stop_) return;
+    Batch batch = std::move(queue_.front());
+    queue_.pop_front();
+    busy_ = true;
+    lock.unlock();
+    Outcome outcome = commitOnWriter(batch);
+    lock.lock();
+    busy_ = false;
+    // After a failure the batches still queued go back to the frame with this one, so that
+    // they are retried together, in order.
+    if (!outcome.ok) stalled_ = true;
+    done_.push_back(std::move(outcome));
+    wake_.notify_all();
+  }
+}
+
+Prefs::Outcome Prefs::commitOnWriter(const Batch& batch) {
+  Outcome outcome;
+  if (!store_) {
+    try {
+      auto store = std::make_unique<Store>(path_, Store::Mode::kWrite, batch.busyTimeoutMs);
+      ValueMap fromFile;
+      store->load(fromFile, outcome.problems);
+      outcome.reopened = std::move(fromFile);
+      store_ = std::move(store);
+    } catch (const SqlError& e) {
+      outcome.error = "cannot open preferences at " + path_ + ": " + e.what();
+      return outcome;
+    }
+  }
+  try {
+    sqlite3_busy_timeout(store_->db.get(), batch.busyTimeoutMs);
+    store_->apply(batch.clear, batch.changes);
+    outcome.ok = true;
+  } catch (const SqlError& e) {
+    outcome.error = "cannot save preferences at " + path_ + ": " + e.what();
+  }
+  return outcome;
+}
+
+void Prefs::merge(Batch& into, const Batch& later) {
+  if (later.clear) {
+    into.clear = true;
+    into.changes = later.changes;
+    return;
+  }
+  for (const auto& [key, value] : later.changes) into.changes.insert_or_assign(key, value);
+}
+
+void Prefs::handOff(int busyTimeoutMs) {
+  Batch batch{pendingClear_, std::move(pending_), busyTimeoutMs};
   pending_.clear();
   pendingClear_ = false;
-  lastError_.clear();
-  return true;
+  {
+    std::lock_guard lock(mutex_);
+    // A batch the writer has not started yet takes this one in, so a slow disk costs one
+    // transaction more rather than a growing queue.
+    if (!queue_.empty() && !stalled_) {
+      merge(queue_.back(), batch);
+      queue_.back().busyTimeoutMs = busyTimeoutMs;
+      merge(inFlight_.back(), batch);
+      return;
+    }
+    queue_.push_back(batch);
+  }
+  inFlight_.push_back(std::move(batch));
+  wake_.notify_all();
+}
+
+void Prefs::collect() {
+  std::deque<Outcome> outcomes;
+  bool stalled = false;
+  {
+    std::lock_guard lock(mutex_);
+    outcomes.swap(done_);
+    stalled = stalled_;
+    if (stalled) queue_.clear();  // their copies in inFlight_ come back as pending below
+  }
+  for (Outcome& o : outcomes) {
+    if (o.reopened) {
+      // What the file holds, with this session's unsaved changes over it.
+      ValueMap values = std::move(*o.reopened);
+      Batch all;
+      for (const Batch& b : inFlight_) merge(all, b);
+      merge(all, Batch{pendingClear_, pending_, 0});
+      if (all.clear) values.clear();
+      for (const auto& [key, value] : all.changes) {
+        if (value)
+          values.insert_or_assign(key, *value);
+        else
+          values.erase(key);
+      }
+      values_ = std::move(values);
+      setLoadProblems(o.problems);
+      open_ = true;
+    }
+    if (o.ok) {
+      inFlight_.pop_front();
+      lastError_.clear();
+    } else {
+      Batch retry;
+      for (const Batch& b : inFlight_) merge(retry, b);
+      merge(retry, Batch{pendingClear_, std::move(pending_), 0});
+      inFlight_.clear();
+      pendingClear_ = retry.clear;
+      pending_ = std::move(retry.changes);
+      lastError_ = o.error;
+    }
+    if (observer_) observer_->onPrefCommit(o.ok, lastError_);
+  }
+  if (stalled) {
+    {
+      std::lock_guard lock(mutex_);
+      stalled_ = false;
+    }
+    wake_.notify_all();
+  }
+}
+
+void Prefs::waitForWriter() {
+  {
+    std::unique_lock lock(mutex_);
+    wake_.wait(lock, [this] { return stalled_ || (queue_.empty() && !busy_); });
+  }
+  collect();
 }
 
 bool Prefs::flush() {
-  if (store_ && !hasPendingChanges()) return true;
-  bool ok = commitPending(kCommitBusyTimeoutMs);
-  if (observer_) observer_->onPrefCommit(ok, lastError_);
-  return ok;
+  waitForWriter();
+  if (open_ && !hasPendingChanges()) return true;
+  // A store that is not open tries to open even with nothing to write.
+  handOff(kCommitBusyTimeoutMs);
+  waitForWriter();
+  return open_ && !hasPendingChanges();
 }
 
 bool Prefs::endOfFrame() {
-  return hasPendingChanges() && flush();
+  collect();
+  if (!pendingClear_ && pending_.empty()) return false;
+  handOff(kCommitBusyTimeoutMs);
+  if (waitEachFrame_) waitForWriter();
+  return true;
 }
 
 }  // namespace engine

@@ -182,6 +182,7 @@ TEST(PrefsTest, EndOfFrameCommitsOnlyFramesThatChangedSomething) {
     SCOPED_TRACE(f.name);
     f.writes();
     EXPECT_EQ(prefs.endOfFrame(), f.commits);
+    prefs.waitForWriter();
     EXPECT_FALSE(prefs.hasPendingChanges());
   }
   EXPECT_EQ(seen.writes, (Entries{{"a", 1}, {"b", std::string("x")}, {"a", 2}, {"c", 3}}));
@@ -284,7 +285,9 @@ TEST_F(PrefsFileTest, FailedCommitKeepsChangesPendingUntilARetrySucceeds) {
   prefs.setInt("a", 2);
   prefs.setString("b", "x");
   EXPECT_FALSE(prefs.flush());
-  EXPECT_FALSE(prefs.endOfFrame()) << "the next frame retries and fails again";
+  EXPECT_TRUE(prefs.endOfFrame()) << "the next frame hands it over again";
+  prefs.setInt("a", 3);  // written while the writer has the failing batch: the newer value wins
+  prefs.waitForWriter();
   ASSERT_EQ(seen.commits.size(), 3u);
   for (std::size_t i : {1u, 2u}) {
     EXPECT_FALSE(seen.commits[i].first);
@@ -292,15 +295,16 @@ TEST_F(PrefsFileTest, FailedCommitKeepsChangesPendingUntilARetrySucceeds) {
   }
   EXPECT_FALSE(prefs.lastError().empty());
   EXPECT_TRUE(prefs.hasPendingChanges());
-  EXPECT_EQ(prefs.entries(), (Entries{{"a", 2}, {"b", std::string("x")}}));
+  EXPECT_EQ(prefs.entries(), (Entries{{"a", 3}, {"b", std::string("x")}}));
   lock.reset();
 
   EXPECT_EQ(Prefs(path).entries(), (Entries{{"a", 1}, {"old", 1}})) << "nothing half-written";
   EXPECT_TRUE(prefs.endOfFrame());
+  prefs.waitForWriter();
   EXPECT_TRUE(prefs.lastError().empty()) << prefs.lastError();
   EXPECT_TRUE(seen.commits.back().first);
   EXPECT_FALSE(prefs.hasPendingChanges());
-  EXPECT_EQ(Prefs(path).entries(), (Entries{{"a", 2}, {"b", std::string("x")}}));
+  EXPECT_EQ(Prefs(path).entries(), (Entries{{"a", 3}, {"b", std::string("x")}}));
 }
 
 TEST(PrefsOpenFailureTest, UnusableFileKeepsWorkingInMemoryAndFailsEveryFlush) {
@@ -332,7 +336,8 @@ TEST(PrefsOpenFailureTest, UnusableFileKeepsWorkingInMemoryAndFailsEveryFlush) {
       EXPECT_EQ(prefs.getInt("a"), 5);
       EXPECT_EQ(prefs.getString("b"), "x");
       EXPECT_FALSE(prefs.flush());
-      EXPECT_FALSE(prefs.endOfFrame());
+      EXPECT_TRUE(prefs.endOfFrame());
+      prefs.waitForWriter();
       EXPECT_TRUE(prefs.hasPendingChanges());
       ASSERT_EQ(seen.commits.size(), 3u);
       for (const auto& [ok, error] : seen.commits) {
@@ -362,15 +367,21 @@ TEST_F(PrefsFileTest, AStoreThatCouldNotOpenOpensAtALaterCommit) {
   EXPECT_NE(prefs.lastError().find(path), std::string::npos) << prefs.lastError();
   prefs.setInt("level3", 0);
   prefs.setInt("sound", 1);
-  EXPECT_FALSE(prefs.endOfFrame());
+  EXPECT_TRUE(prefs.endOfFrame());
+  prefs.waitForWriter();
+  EXPECT_FALSE(prefs.isOpen());
   EXPECT_TRUE(prefs.hasPendingChanges());
   lock.reset();
 
-  EXPECT_TRUE(prefs.endOfFrame()) << prefs.lastError();
+  EXPECT_TRUE(prefs.endOfFrame());
+  prefs.setInt("late", 1);  // written while the writer opens the file: kept over what it holds
+  prefs.waitForWriter();
   EXPECT_TRUE(prefs.isOpen());
   EXPECT_TRUE(prefs.lastError().empty()) << prefs.lastError();
-  const Entries merged = {{"lang", std::string("en")}, {"level2", 1}, {"level3", 0}, {"sound", 1}};
+  const Entries merged = {
+      {"lang", std::string("en")}, {"late", 1}, {"level2", 1}, {"level3", 0}, {"sound", 1}};
   EXPECT_EQ(prefs.entries(), merged);
+  EXPECT_TRUE(prefs.flush());
   EXPECT_EQ(Prefs(path).entries(), merged);
 }
 
@@ -402,12 +413,14 @@ TEST_F(PrefsFileTest, ACommitDoesNotWaitForAnotherProcesssLock) {
   const auto start = std::chrono::steady_clock::now();
   for (int frame = 0; frame < 20; ++frame) {
     prefs.setInt("a", frame);
-    EXPECT_FALSE(prefs.endOfFrame());
+    prefs.endOfFrame();
   }
   // Generous: twenty waits of even 50 ms each would take a second.
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  prefs.waitForWriter();
+  EXPECT_TRUE(prefs.hasPendingChanges());
   lock.reset();
-  EXPECT_TRUE(prefs.endOfFrame());
+  EXPECT_TRUE(prefs.flush()) << prefs.lastError();
   EXPECT_EQ(Prefs(path).getInt("a"), 19) << "nothing lost";
 }
 
@@ -492,6 +505,7 @@ TEST(PrefsLogTest, AFailingStoreIsLoggedOnceAndAgainWhenItRecovers) {
     e.prefs().setInt("level2", frame);
     e.step(0.02f);
   }
+  e.prefs().waitForWriter();
   const std::vector<std::string> once = saveLines();
   ASSERT_EQ(once.size(), 1u) << testing::PrintToString(once);
   EXPECT_EQ(
@@ -504,6 +518,7 @@ TEST(PrefsLogTest, AFailingStoreIsLoggedOnceAndAgainWhenItRecovers) {
     e.prefs().setInt("level2", 7);
     e.step(0.02f);
   }
+  e.prefs().waitForWriter();
   const std::vector<std::string> recovered = saveLines();
   ASSERT_EQ(recovered.size(), 2u) << testing::PrintToString(recovered);
   EXPECT_EQ(recovered[1], "preferences saved again");
@@ -511,11 +526,12 @@ TEST(PrefsLogTest, AFailingStoreIsLoggedOnceAndAgainWhenItRecovers) {
 }
 
 // The crash test's writer: frames of three related values, committed per frame. It reports 0
-// once the store is open, then each committed n, through the pipe. Runs in the forked child,
-// so no test macros here.
+// once the store is open, then each n the store's writer has reported committed, through the
+// pipe. Runs in the forked child, so no test macros here.
 [[noreturn]] void runWriter(const std::string& path, int reportFd) {
   constexpr int kMaxFrames = 200000;  // stops on its own should the parent never kill it
   Prefs prefs(path);
+  prefs.setWaitEachFrame(true);  // so that a report names exactly the n just committed
   int n = prefs.getInt("n");
   const int opened = 0;
   if (!prefs.isOpen() || write(reportFd, &opened, sizeof opened) != sizeof opened) _exit(3);
@@ -524,7 +540,9 @@ TEST(PrefsLogTest, AFailingStoreIsLoggedOnceAndAgainWhenItRecovers) {
     prefs.setInt("n", n);
     prefs.setInt("check", n * 7);
     prefs.setString("s", std::to_string(n));
-    if (prefs.endOfFrame() && write(reportFd, &n, sizeof n) != sizeof n) break;
+    if (prefs.endOfFrame() && !prefs.hasPendingChanges() &&
+        write(reportFd, &n, sizeof n) != sizeof n)
+      break;
   }
   _exit(3);
 }
