@@ -226,7 +226,10 @@ void main() {
   // The surface's own normal from its relief; rougher surfaces shine less and wider.
   vec4 relief = texture(uRelief, vUv);
   vec3 t = relief.xyz * 2.0 - 1.0;
-  vec3 n = normalize(vTangent * t.x + vBitangent * t.y + vFaceNormal * t.z);
+  // Each axis normalized first: they come from the object's transform, scale and all (a floor
+  // 400 m long), and an unscaled blend of them tips every pixel's normal into noise.
+  vec3 n = normalize(normalize(vTangent) * t.x + normalize(vBitangent) * t.y +
+                     normalize(vFaceNormal) * t.z);
   float facing = max(dot(n, uToSun), 0.0);
   light += uAmbient * (0.75 + 0.25 * n.y) + uSun * facing;
   float gloss = 1.0 - relief.a;
