@@ -1,6 +1,7 @@
 // Fights among static level geometry: 5,000 static colliders with 20, 100 and 500 characters
 // shooting at each other, frames per second and heap allocations per steady frame; the player
-// fixture level; and the player under an enemy's fire. Allocations are counted at malloc itself, so
+// fixture level; the crowded layout at 400 and, looser, at 100, 200 and 400; and the player under
+// an enemy's fire. Allocations are counted at malloc itself, so
 // the physics library's and the store's count as well as operator new's.
 #include <benchmark/benchmark.h>
 
@@ -117,10 +118,11 @@ BENCHMARK(BM_FightAmongStaticColliders)
     ->Arg(500)
     ->Unit(benchmark::kMicrosecond);
 
-// The crowded layout: two sides of `characters / 2` in blocks of rows 1.5 m apart, their front
-// rows 8 m apart across a line of crates, every character in sight of many of the other side,
-// hearing every shot, taking cover and moving as a real melee does.
-void buildCrowd(Engine& e, int characters) {
+// The crowded layout: two sides of `characters / 2` in blocks of rows `spacing` apart (and as
+// far apart along a row), their front rows 8 m apart across a line of crates, every character
+// in sight of many of the other side, hearing every shot, taking cover and moving as a real
+// melee does.
+void buildCrowd(Engine& e, int characters, float spacing) {
   e.trace().setKeeping(false);
   e.createObject("NPC Manager").addComponent<kit::NPCRegistry>();
   box(e, "Floor", {0, -0.5f, 0}, {200, 1, 200});
@@ -128,16 +130,16 @@ void buildCrowd(Engine& e, int characters) {
   const int perSide = characters / 2;
   constexpr int kAcross = 25;
   for (int i = 0; i < perSide; ++i) {
-    const float x = (static_cast<float>(i % kAcross) - kAcross / 2.0f) * 1.5f;
-    const float row = static_cast<float>(i / kAcross) * 1.5f;
+    const float x = (static_cast<float>(i % kAcross) - kAcross / 2.0f) * spacing;
+    const float row = static_cast<float>(i / kAcross) * spacing;
     character(e, {x, 0.9f, -4 - row}, 1);
     character(e, {x, 0.9f, 4 + row}, 2);
   }
 }
 
-void BM_CrowdedFight(benchmark::State& state) {
+void crowdedFight(benchmark::State& state, float spacing) {
   Engine e;
-  buildCrowd(e, static_cast<int>(state.range(0)));
+  buildCrowd(e, static_cast<int>(state.range(0)), spacing);
   // Shelter spots fill up and the first cover moves are made in the warm-up; what follows is
   // the fight as it goes on.
   for (int i = 0; i < kWarmUp; ++i) e.step(kFrame);
@@ -156,7 +158,17 @@ void BM_CrowdedFight(benchmark::State& state) {
   state.counters["in_cover"] = counts[static_cast<int>(kit::NPCState::Cover)];
   state.counters["chasing"] = counts[static_cast<int>(kit::NPCState::Chase)];
 }
+
+void BM_CrowdedFight(benchmark::State& state) {
+  crowdedFight(state, 1.5f);
+}
 BENCHMARK(BM_CrowdedFight)->Arg(400)->Unit(benchmark::kMicrosecond);
+
+// How the crowd's cost grows with its size, the blocks a little looser (2 m).
+void BM_FightCrowded(benchmark::State& state) {
+  crowdedFight(state, 2.0f);
+}
+BENCHMARK(BM_FightCrowded)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMicrosecond);
 
 // Steps a loaded fixture level past its start, then counts steady frames.
 void steadyFrames(benchmark::State& state, Engine& e) {
