@@ -54,9 +54,9 @@ def envelope(t, attack, decay):
 def spectral(x, response, rate=RATE):
     """Filters by a magnitude response over frequency. The FFT filter is circular, which is what a
     loop needs: what rings past the end comes round at the start."""
-    spec = np.fft.rfft(x)
+    spectrum = np.fft.rfft(x)
     f = np.fft.rfftfreq(len(x), 1 / rate)
-    return np.fft.irfft(spec * response(f), len(x))
+    return np.fft.irfft(spectrum * response(f), len(x))
 
 
 def band(lo=None, hi=None, order=2):
@@ -198,9 +198,9 @@ def level(x, momentary=None, whole=None, rate=RATE, peak=0.98, hardest=8):
 
 
 def centroid(x, rate):
-    spec = np.abs(np.fft.rfft(x)) ** 2
+    spectrum = np.abs(np.fft.rfft(x)) ** 2
     f = np.fft.rfftfreq(len(x), 1 / rate)
-    return float((spec * f).sum() / max(spec.sum(), 1e-12))
+    return float((spectrum * f).sum() / max(spectrum.sum(), 1e-12))
 
 
 # ---- weapons ----
@@ -906,10 +906,10 @@ def bands(x, rate):
     """Level in dB per quarter of a second and per octave band: what a listener would notice."""
     hop = max(256, min(rate // 4, len(x) // 4))
     frames = len(x) // hop
-    spec = np.abs(np.fft.rfft(x[: frames * hop].reshape(frames, hop), axis=1)) ** 2
+    spectrum = np.abs(np.fft.rfft(x[: frames * hop].reshape(frames, hop), axis=1)) ** 2
     f = np.fft.rfftfreq(hop, 1 / rate)
     edges = [0, 125, 250, 500, 1000, 2000, 4000, 8000, rate / 2]
-    out = np.stack([spec[:, (f >= lo) & (f < hi)].sum(axis=1) for lo, hi in zip(edges, edges[1:])], axis=1)
+    out = np.stack([spectrum[:, (f >= lo) & (f < hi)].sum(axis=1) for lo, hi in zip(edges, edges[1:])], axis=1)
     return 10 * np.log10(out + 1e-3)
 
 

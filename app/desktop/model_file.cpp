@@ -106,14 +106,7 @@ bool skipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int
   return true;
 }
 
-// Where an accessor's elements lie in memory, checked against its buffer.
-struct Elements {
-  const unsigned char* data = nullptr;
-  std::size_t stride = 0;
-  std::size_t count = 0;
-  int componentType = 0;
-  int type = 0;
-};
+using Elements = AccessorElements;
 
 class Reader {
  public:
@@ -181,28 +174,10 @@ class Reader {
   }
 
   bool elements(int index, Elements& e) {
-    const std::string name = "accessor " + std::to_string(index);
-    if (index < 0 || static_cast<std::size_t>(index) >= m_.accessors.size())
-      return fail(name + " does not exist");
-    const tinygltf::Accessor& a = m_.accessors[static_cast<std::size_t>(index)];
-    if (a.sparse.isSparse) return fail(name + " is sparse, which is not read");
-    if (a.bufferView < 0 || static_cast<std::size_t>(a.bufferView) >= m_.bufferViews.size())
-      return fail(name + " has no buffer view");
-    const tinygltf::BufferView& v = m_.bufferViews[static_cast<std::size_t>(a.bufferView)];
-    if (v.buffer < 0 || static_cast<std::size_t>(v.buffer) >= m_.buffers.size())
-      return fail(name + "'s buffer view has no buffer");
-    const std::vector<unsigned char>& data = m_.buffers[static_cast<std::size_t>(v.buffer)].data;
-    const int stride = a.ByteStride(v);
-    const int size =
-        tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(a.componentType)) *
-        tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(a.type));
-    if (stride <= 0 || size <= 0) return fail(name + " has an unknown element type or stride");
-    const auto step = static_cast<std::size_t>(stride);
-    std::size_t begin = 0;
-    if (!elementsFit(data.size(), v.byteOffset, v.byteLength, a.byteOffset, a.count, step,
-                     static_cast<std::size_t>(size), begin))
-      return fail(name + " reaches past the end of its buffer");
-    e = {data.data() + begin, step, a.count, a.componentType, a.type};
+    std::string why;
+    const auto found = accessorElements(m_, index, "accessor " + std::to_string(index), why);
+    if (!found) return fail(why);
+    e = *found;
     return true;
   }
 
@@ -325,6 +300,34 @@ void fitAndMirror(MeshData& m) {
 }
 
 }  // namespace
+
+std::optional<AccessorElements> accessorElements(const tinygltf::Model& m, int index,
+                                                 const std::string& name, std::string& error) {
+  const auto fail = [&error](std::string why) {
+    error = std::move(why);
+    return std::nullopt;
+  };
+  if (index < 0 || static_cast<std::size_t>(index) >= m.accessors.size())
+    return fail(name + " does not exist");
+  const tinygltf::Accessor& a = m.accessors[static_cast<std::size_t>(index)];
+  if (a.sparse.isSparse) return fail(name + " is sparse, which is not read");
+  if (a.bufferView < 0 || static_cast<std::size_t>(a.bufferView) >= m.bufferViews.size())
+    return fail(name + " has no buffer view");
+  const tinygltf::BufferView& v = m.bufferViews[static_cast<std::size_t>(a.bufferView)];
+  if (v.buffer < 0 || static_cast<std::size_t>(v.buffer) >= m.buffers.size())
+    return fail(name + "'s buffer view has no buffer");
+  const std::vector<unsigned char>& data = m.buffers[static_cast<std::size_t>(v.buffer)].data;
+  const int stride = a.ByteStride(v);
+  const int size = tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(a.componentType)) *
+                   tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(a.type));
+  if (stride <= 0 || size <= 0) return fail(name + " has an unknown element type or stride");
+  const auto step = static_cast<std::size_t>(stride);
+  std::size_t begin = 0;
+  if (!elementsFit(data.size(), v.byteOffset, v.byteLength, a.byteOffset, a.count, step,
+                   static_cast<std::size_t>(size), begin))
+    return fail(name + " reaches past the end of its buffer");
+  return AccessorElements{data.data() + begin, step, a.count, a.componentType, a.type};
+}
 
 bool elementsFit(std::size_t have, std::size_t viewOffset, std::size_t viewLength,
                  std::size_t accessorOffset, std::size_t count, std::size_t stride,

@@ -36,4 +36,18 @@ bool elementsFit(std::size_t have, std::size_t viewOffset, std::size_t viewLengt
                  std::size_t accessorOffset, std::size_t count, std::size_t stride,
                  std::size_t size, std::size_t& begin);
 
+// Where an accessor's elements lie in memory, checked against its buffer view and buffer.
+struct AccessorElements {
+  const unsigned char* data = nullptr;
+  std::size_t stride = 0;
+  std::size_t count = 0;
+  int componentType = 0;
+  int type = 0;
+};
+
+// Accessor `index` of `model`, every index and offset checked (elementsFit); nothing, with
+// `error` saying why ("<name> reaches past the end of its buffer"), where it cannot be read.
+std::optional<AccessorElements> accessorElements(const tinygltf::Model& model, int index,
+                                                 const std::string& name, std::string& error);
+
 }  // namespace desktop

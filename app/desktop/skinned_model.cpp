@@ -66,34 +66,14 @@ class Reader {
     return false;
   }
 
-  struct Elements {
-    const unsigned char* data = nullptr;
-    std::size_t stride = 0, count = 0;
-    int componentType = 0, type = 0;
-  };
+  using Elements = AccessorElements;
 
   bool elements(int index, Elements& e, const std::string& what) {
-    const std::string name = what + " (accessor " + std::to_string(index) + ")";
-    if (index < 0 || static_cast<std::size_t>(index) >= m_.accessors.size())
-      return fail(name + " does not exist");
-    const tinygltf::Accessor& a = m_.accessors[static_cast<std::size_t>(index)];
-    if (a.sparse.isSparse) return fail(name + " is sparse, which is not read");
-    if (a.bufferView < 0 || static_cast<std::size_t>(a.bufferView) >= m_.bufferViews.size())
-      return fail(name + " has no buffer view");
-    const tinygltf::BufferView& v = m_.bufferViews[static_cast<std::size_t>(a.bufferView)];
-    if (v.buffer < 0 || static_cast<std::size_t>(v.buffer) >= m_.buffers.size())
-      return fail(name + "'s buffer view has no buffer");
-    const std::vector<unsigned char>& data = m_.buffers[static_cast<std::size_t>(v.buffer)].data;
-    const int stride = a.ByteStride(v);
-    const int size =
-        tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(a.componentType)) *
-        tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(a.type));
-    if (stride <= 0 || size <= 0) return fail(name + " has an unknown element type or stride");
-    std::size_t begin = 0;
-    if (!elementsFit(data.size(), v.byteOffset, v.byteLength, a.byteOffset, a.count,
-                     static_cast<std::size_t>(stride), static_cast<std::size_t>(size), begin))
-      return fail(name + " reaches past the end of its buffer");
-    e = {data.data() + begin, static_cast<std::size_t>(stride), a.count, a.componentType, a.type};
+    std::string why;
+    const auto found =
+        accessorElements(m_, index, what + " (accessor " + std::to_string(index) + ")", why);
+    if (!found) return fail(why);
+    e = *found;
     return true;
   }
 
