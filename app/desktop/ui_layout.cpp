@@ -53,6 +53,15 @@ float labelSize(int fontSize) {
   return static_cast<float>(fontSize);
 }
 
+float textSize(int fontSize) {
+  static constexpr float kSteps[] = {14, 16, 18, 20, 24, 28, 32, 36, 42, 48, 56, 64, 80, 96};
+  const float want = static_cast<float>(fontSize);
+  float best = want;
+  for (float s : kSteps)
+    if (s <= want) best = s;
+  return best;
+}
+
 int UiFrame::scrollAt(float x, float y) const {
   for (int i = static_cast<int>(scrolls.size()) - 1; i >= 0; --i)
     if (scrolls[static_cast<std::size_t>(i)].scroll &&
@@ -436,7 +445,7 @@ class Layout {
   // A text too wide for its box is broken into lines, stacked about the box's middle.
   void emitText(const engine::Text& text, const ScreenRect& r, Scale scale) {
     UiItem t{UiKind::Text, r, text.color};
-    const float size = button_ >= 0 ? labelSize(text.fontSize) : static_cast<float>(text.fontSize);
+    const float size = button_ >= 0 ? labelSize(text.fontSize) : textSize(text.fontSize);
     t.fontPx = std::max(d_.minFontPx, size * out_.mapping.scale * scale.y);
     const std::vector<std::string> lines = wrapText(text.text, r.w, t.fontPx, measure_);
     const float lineH = t.fontPx * 1.25f;

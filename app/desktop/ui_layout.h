@@ -100,10 +100,13 @@ struct UiFrame {
   bool scrollReachable(int scroll) const;
 };
 
-// The type scale of button labels, in reference pixels: a label's size goes up to the next step,
-// and is at least the body size, so every button of a menu reads alike. Other texts keep the
-// size the scene gives them.
+// The type scale, in reference pixels. A button label's size goes up to the next step of its
+// scale, and is at least the body size, so every button of a menu reads alike. Any other text
+// takes the step at or below the size the scene gives it (never larger, so nothing laid out
+// for its size grows into its neighbour), so a screen shows a few sizes, not as many as the
+// scenes happen to give.
 float labelSize(int fontSize);
+float textSize(int fontSize);
 
 // Size in window pixels of a text drawn at a pixel size.
 using MeasureText = std::function<engine::Vec2(const std::string& text, float px)>;

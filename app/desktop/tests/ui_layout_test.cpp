@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/engine/collider.h"
 #include "platform/engine/widgets/gui_texture.h"
 #include "platform/engine/widgets/image.h"
@@ -340,6 +342,23 @@ TEST_F(UiLayoutTest, ATextTooWideForItsBoxIsStackedInLinesInsideIt) {
   EXPECT_LT(texts[0]->rect.y, texts[1]->rect.y);
   const float middle = (texts[0]->rect.y + texts[1]->rect.y + texts[1]->rect.h) / 2;
   EXPECT_NEAR(middle, 360, 0.5);
+}
+
+// Texts come in a few sizes, each the step at or below what the scene asks, so no text grows
+// into the room its neighbours were laid out around; button labels step up, to the body size at
+// least.
+TEST(TypeScale, TextsTakeAStepAtOrBelowAndLabelsAStepAtOrAbove) {
+  const std::pair<int, float> texts[] = {{12, 12}, {14, 14}, {15, 14}, {30, 28},
+                                         {31, 28}, {33, 32}, {60, 56}, {100, 96}};
+  for (const auto& [asked, drawn] : texts) EXPECT_EQ(textSize(asked), drawn) << asked;
+  std::set<float> sizes;
+  for (int asked = 14; asked <= 120; ++asked) {
+    EXPECT_LE(textSize(asked), static_cast<float>(asked));
+    sizes.insert(textSize(asked));
+  }
+  EXPECT_LE(sizes.size(), 14u);
+  EXPECT_EQ(labelSize(12), 20);
+  EXPECT_EQ(labelSize(30), 36);
 }
 
 }  // namespace
