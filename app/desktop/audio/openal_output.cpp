@@ -1,5 +1,7 @@
 #include "openal_output.h"
 
+#include <utility>
+
 #define AL_ALEXT_PROTOTYPES
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -69,20 +71,25 @@ constexpr float kDuckDepth = 0.56f;   // -5 dB
 constexpr float kDuckHold = 0.4f;     // seconds at full depth after the last loud sound
 constexpr float kDuckRelease = 1.5f;  // seconds back to full volume
 
+// The reverb's float properties by the field of a preset that holds each.
+constexpr std::pair<ALenum, float EFXEAXREVERBPROPERTIES::*> kReverbFloats[] = {
+    {AL_REVERB_DENSITY, &EFXEAXREVERBPROPERTIES::flDensity},
+    {AL_REVERB_DIFFUSION, &EFXEAXREVERBPROPERTIES::flDiffusion},
+    {AL_REVERB_GAIN, &EFXEAXREVERBPROPERTIES::flGain},
+    {AL_REVERB_GAINHF, &EFXEAXREVERBPROPERTIES::flGainHF},
+    {AL_REVERB_DECAY_TIME, &EFXEAXREVERBPROPERTIES::flDecayTime},
+    {AL_REVERB_DECAY_HFRATIO, &EFXEAXREVERBPROPERTIES::flDecayHFRatio},
+    {AL_REVERB_REFLECTIONS_GAIN, &EFXEAXREVERBPROPERTIES::flReflectionsGain},
+    {AL_REVERB_REFLECTIONS_DELAY, &EFXEAXREVERBPROPERTIES::flReflectionsDelay},
+    {AL_REVERB_LATE_REVERB_GAIN, &EFXEAXREVERBPROPERTIES::flLateReverbGain},
+    {AL_REVERB_LATE_REVERB_DELAY, &EFXEAXREVERBPROPERTIES::flLateReverbDelay},
+    {AL_REVERB_AIR_ABSORPTION_GAINHF, &EFXEAXREVERBPROPERTIES::flAirAbsorptionGainHF},
+    {AL_REVERB_ROOM_ROLLOFF_FACTOR, &EFXEAXREVERBPROPERTIES::flRoomRolloffFactor},
+};
+
 void loadReverb(ALuint effect, const EFXEAXREVERBPROPERTIES& r) {
   alEffecti(effect, AL_EFFECT_TYPE, AL_EFFECT_REVERB);
-  alEffectf(effect, AL_REVERB_DENSITY, r.flDensity);
-  alEffectf(effect, AL_REVERB_DIFFUSION, r.flDiffusion);
-  alEffectf(effect, AL_REVERB_GAIN, r.flGain);
-  alEffectf(effect, AL_REVERB_GAINHF, r.flGainHF);
-  alEffectf(effect, AL_REVERB_DECAY_TIME, r.flDecayTime);
-  alEffectf(effect, AL_REVERB_DECAY_HFRATIO, r.flDecayHFRatio);
-  alEffectf(effect, AL_REVERB_REFLECTIONS_GAIN, r.flReflectionsGain);
-  alEffectf(effect, AL_REVERB_REFLECTIONS_DELAY, r.flReflectionsDelay);
-  alEffectf(effect, AL_REVERB_LATE_REVERB_GAIN, r.flLateReverbGain);
-  alEffectf(effect, AL_REVERB_LATE_REVERB_DELAY, r.flLateReverbDelay);
-  alEffectf(effect, AL_REVERB_AIR_ABSORPTION_GAINHF, r.flAirAbsorptionGainHF);
-  alEffectf(effect, AL_REVERB_ROOM_ROLLOFF_FACTOR, r.flRoomRolloffFactor);
+  for (const auto& [property, field] : kReverbFloats) alEffectf(effect, property, r.*field);
   alEffecti(effect, AL_REVERB_DECAY_HFLIMIT, r.iDecayHFLimit);
 }
 
