@@ -11,8 +11,15 @@ if(LSAN_SUPPRESSIONS)
   set(display ${CMAKE_COMMAND} -E env
               "LSAN_OPTIONS=suppressions=${LSAN_SUPPRESSIONS}:print_suppressions=0" ${display})
 endif()
-execute_process(COMMAND ${display} ${PROGRAM} ${args} RESULT_VARIABLE rc ERROR_VARIABLE err
-                OUTPUT_QUIET TIMEOUT 120)
+# Under load, xvfb-run's own clean-up can race its server's exit and end with 5 whatever the
+# program did; that run says nothing about the program, so it is run once more.
+foreach(attempt 1 2)
+  execute_process(COMMAND ${display} ${PROGRAM} ${args} RESULT_VARIABLE rc ERROR_VARIABLE err
+                  OUTPUT_QUIET TIMEOUT 120)
+  if(NOT (XVFB_RUN AND rc EQUAL 5 AND err MATCHES "problem while cleaning up temporary directory"))
+    break()
+  endif()
+endforeach()
 if(NOT rc STREQUAL "${CODE}")
   message(FATAL_ERROR "exit status ${rc}, not ${CODE}; error output:\n${err}")
 endif()
