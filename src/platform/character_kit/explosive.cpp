@@ -1,10 +1,12 @@
 #include "platform/character_kit/explosive.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/character_kit/combat_trace.h"
 #include "platform/character_kit/kit_sound.h"
 #include "platform/character_kit/location_damage.h"
+#include "platform/character_kit/weapon_effects.h"
 #include "platform/engine/collider.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/physics_bridge.h"
@@ -38,6 +40,19 @@ void Explosive::detonate() {
   hurtDamageables(centre);
   pushBodies(centre);
   vanish();
+  leaveScorch(centre);
+}
+
+// After vanishing, so the ray passes through what blew up to the ground under it.
+void Explosive::leaveScorch(const engine::Vec3& centre) {
+  if (!scorchMark) return;
+  const auto hit = engine().physicsBridge().raycast(centre, {0, -1, 0}, std::max(blastRadius, 0.5f),
+                                                    static_cast<std::uint32_t>(shieldMask));
+  if (!hit || !holdsMarks(*hit)) return;
+  // Turned by where it lies, so two scorches side by side differ.
+  const float twist = std::fmod(std::fabs(centre.x * 71 + centre.z * 37), 360.0f);
+  engine().instantiate(*scorchMark, hit->point + hit->normal * 0.02f,
+                       markRotation(hit->normal, twist));
 }
 
 // Nothing is left standing to block the way or take shots that would count as hits.
@@ -99,6 +114,7 @@ void registerExplosive(engine::TypeRegistry& registry) {
     t.field("blastDamage", &Explosive::blastDamage, "at the centre, falling to 0 at the rim");
     t.field("blastForce", &Explosive::blastForce, "impulse at the centre");
     t.field("explosionEffect", &Explosive::explosionEffect, "template created at the blast");
+    t.field("scorchMark", &Explosive::scorchMark, "template left on the fixed ground beneath");
     t.field("explosionSound", &Explosive::explosionSound, "heard where it blows up");
     t.field("shieldMask", &Explosive::shieldMask, "layers whose colliders shield from the blast");
     t.op("ApplyDamage", &Explosive::ApplyDamage);
