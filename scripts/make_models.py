@@ -404,22 +404,19 @@ def sandbags(width, height, depth, seed):
 
 def crate():
     """A wooden crate: boards inside a frame of battens along every edge, braced corner to corner
-    on each side."""
+    on each side. The frame comes first, so the boards behind it are not shaded twice."""
     m = Mesh()
     h, t = 0.5, 0.07
-    cuboid(m, (-h + 0.03, -h + 0.03, -h + 0.03), (h - 0.03, h - 0.03, h - 0.03))
     for a in range(3):
         for s in (-1, 1):
             for r in (-1, 1):
                 lo, hi = [0, 0, 0], [0, 0, 0]
                 b, c = (a + 1) % 3, (a + 2) % 3
-                lo[a], hi[a] = -h + t, h - t
+                reach = h if a == 0 else h - t  # the battens along x run the whole edge
+                lo[a], hi[a] = -reach, reach
                 lo[b], hi[b] = sorted((s * h, s * (h - t)))
                 lo[c], hi[c] = sorted((r * h, r * (h - t)))
                 cuboid(m, tuple(lo), tuple(hi))
-    for corner in [(x, y, z) for x in (-h, h) for y in (-h, h) for z in (-h, h)]:
-        inner = tuple(c - math.copysign(t, c) for c in corner)
-        cuboid(m, tuple(map(min, corner, inner)), tuple(map(max, corner, inner)))
     diag = math.hypot(1 - 2 * t, 1 - 2 * t) / 2
     for out in ((1, 0, 0), (-1, 0, 0), (0, 0, 1), (0, 0, -1), (0, 1, 0)):
         u = (0, 1, 0) if out[1] == 0 else (1, 0, 0)
@@ -428,6 +425,7 @@ def crate():
         along = add(mul(u, k), mul(v, k))
         across = cross(out, along)
         obox(m, mul(out, h - 0.03), (diag - 0.02, t / 2, 0.03), (along, across, out))
+    cuboid(m, (-h + 0.03, -h + 0.03, -h + 0.03), (h - 0.03, h - 0.03, h - 0.03))
     return m
 
 
@@ -437,9 +435,13 @@ def car_parts(crushed=None):
     sills). `crushed` (a random generator) makes it a burnt-out wreck instead: no glass, the roof
     pushed in, every point knocked about, sitting on its rims."""
     body, glass, trim = Mesh(), Mesh(), Mesh()
-    hull = [(-2.08, -0.36), (2.0, -0.36), (2.1, -0.12), (2.06, 0.18), (1.05, 0.32), (-1.85, 0.34),
-            (-2.1, 0.16), (-2.12, -0.18)]
+    hull = [(-2.08, -0.2), (2.04, -0.2), (2.1, -0.06), (2.06, 0.18), (1.05, 0.32), (-1.85, 0.34),
+            (-2.1, 0.16), (-2.12, -0.1)]
     prism_x(body, hull, -0.88, 0.88)
+    # Below, the skirts between the wheel arches, reaching down past the chassis box so the body
+    # sits over the wheels as a car's does.
+    for z0, z1 in ((1.8, 2.02), (-0.85, 0.9), (-2.06, -1.75)):
+        cuboid(body, (-0.88, -0.56, z0), (0.88, -0.19, z1))
     if crushed:
         # Only the cabin's frame is left, its roof pushed down: the windows are holes, the
         # burnt seats show through them.
@@ -473,14 +475,13 @@ def car_parts(crushed=None):
                 p = add(mul(a, 1 - t), mul(b, t), mul(n, 0.008))
                 pts.append((x, p[1], p[2]))
             face(glass, pts, n)
-        for z in (-2.1, 2.1):
-            zz = z + (0.05 if z > 0 else -0.05)
-            cuboid(trim, (-0.86, -0.34, min(z, zz)), (0.86, -0.12, max(z, zz)))
+        for z in (-2.06, 2.02):
+            cuboid(trim, (-0.86, -0.5, z), (0.86, -0.22, z + 0.08 if z > 0 else z - 0.08))
         cuboid(trim, (-0.5, -0.08, 2.05), (0.5, 0.1, 2.11))
         for x in (-0.89, 0.89):
-            cuboid(trim, (min(x, x * 0.98), -0.36, -1.3), (max(x, x * 0.98), -0.26, 1.3))
+            cuboid(trim, (min(x, x * 0.98), -0.56, -0.85), (max(x, x * 0.98), -0.46, 0.9))
         return pinned({"car_body": body, "car_glass": glass, "car_trim": trim},
-                      (-0.9, -0.4, -2.15), (0.9, 0.85, 2.15))
+                      (-0.9, -0.56, -2.15), (0.9, 0.85, 2.15))
     salt = crushed.getrandbits(32)
 
     def knock(p):  # by the point, so the faces that share it still meet
@@ -496,7 +497,7 @@ def car_parts(crushed=None):
             wreck.positions += rim.positions
             wreck.normals += rim.normals
             wreck.uvs += rim.uvs
-    pin(wreck, (-0.92, -0.68, -2.14), (0.92, 0.85, 2.14))
+    pin(wreck, (-0.92, -0.68, -2.16), (0.92, 0.85, 2.16))
     return {"wreck": wreck}
 
 

@@ -53,6 +53,7 @@ TEST(ModelFile, ShippedModelsFillTheUnitCubeAndWindAsTheShapesDo) {
       EXPECT_NEAR(hi[a], 0.5f, 1e-4f);
     }
     EXPECT_EQ(trianglesFacingAway(*mesh), 0);
+    EXPECT_TRUE(facesFlat(*mesh)) << "the script shades each face flat: drawn as a box's faces";
   }
 }
 
