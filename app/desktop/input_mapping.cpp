@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "flow/controller.h"
+#include "flow/game_start.h"
 #include "platform/character_kit/in_game_menu.h"
 #include "platform/character_kit/input_control.h"
 #include "platform/character_kit/iron_sights.h"
@@ -64,8 +65,20 @@ bool wantsCapture(const CaptureState& s) {
   return s.focused && s.inLevel && !s.paused && !s.menuOpen && !s.optionsOpen;
 }
 
+namespace {
+
+// The start scene's splash covers the menu until its bar is full: the options are part of the
+// menu, so they show (and take the focus) only once it is gone.
+bool splashShowing(const engine::Engine& e) {
+  const game::gamestart* splash = e.findComponent<game::gamestart>();
+  const engine::Object* screen = splash ? splash->loading.get() : nullptr;
+  return screen && screen->activeInHierarchy();
+}
+
+}  // namespace
+
 bool offersOptions(const engine::Engine& e) {
-  if (e.activeSceneName() == "start") return true;
+  if (e.activeSceneName() == "start") return !splashShowing(e);
   if (const game::controller* c = e.findComponent<game::controller>())
     if (const engine::Object* panel = c->pausedpanal.get(); panel && panel->activeInHierarchy())
       return true;

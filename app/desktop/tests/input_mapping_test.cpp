@@ -725,6 +725,27 @@ TEST(DesktopMenuPath, TheKeyboardAloneGoesFromTheHealthNoticeToLevelOneAndBack) 
   EXPECT_EQ(run.input().device(), Device::Keyboard);
 }
 
+// The splash covers the main menu until its bar is full: the options button, part of the menu,
+// neither shows nor takes the focus before then, however the arrows are pressed.
+TEST(DesktopMenuPath, TheOptionsButtonWaitsForTheSplash) {
+  DesktopRun run(kSource + "/content", "", DesktopSettings{}, nullptr);
+  engine::Engine& e = run.engine();
+  for (int i = 0; i < 900 && e.activeSceneName() != "start"; ++i) run.frames();
+  const engine::Object* splash = e.findByPath("Canvas/Splash");
+  ASSERT_NE(splash, nullptr);
+  int splashFrames = 0;
+  for (int i = 0; i < 900 && splash->activeInHierarchy(); ++i, ++splashFrames) {
+    keyPress(run, i % 2 ? SDL_SCANCODE_UP : SDL_SCANCODE_DOWN);
+    if (!splash->activeInHierarchy()) break;  // it went in this frame
+    EXPECT_FALSE(run.input().entryShown()) << "frame " << i << " of the splash";
+    EXPECT_FALSE(run.input().focus().onEntry()) << "frame " << i << " of the splash";
+  }
+  EXPECT_GT(splashFrames, 10) << "the splash was not seen";
+  ASSERT_FALSE(splash->activeInHierarchy());
+  run.frames();
+  EXPECT_TRUE(run.input().entryShown());
+}
+
 // The back key is the keyboard taking over from the mouse: after a click opened the settings
 // panel, each panel the key opens or leaves behind shows its safe choice lit (the quit question
 // on No), not an unlit screen where Return does nothing.
