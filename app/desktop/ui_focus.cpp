@@ -95,6 +95,25 @@ bool UiFocus::update(const UiFrame& ui, std::optional<ScreenRect> entry) {
       }
     if (focused_) visible_ = !pointer_;
   }
+  if (preferred_) {
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+      if (buttons_[i].get() != preferred_.get()) continue;
+      onEntry_ = false;
+      focused_ = preferred_;
+      visible_ = !pointer_;
+      preferred_ = nullptr;
+      centring_ = true;
+      break;
+    }
+  }
+  if (centring_) {
+    const int i = current();
+    const Place* p = i < 0 ? nullptr : &places_[static_cast<std::size_t>(i)];
+    if (!p || !p->scroll || p->view.contains(p->rect.x + p->rect.w / 2, p->rect.y + p->rect.h / 2))
+      centring_ = false;
+    else
+      bringIntoView(*p);
+  }
   return appeared;
 }
 
@@ -151,6 +170,7 @@ void UiFocus::move(Direction d) {
   }
   visible_ = true;
   pointer_ = false;
+  centring_ = false;
   const Place& to = places_[static_cast<std::size_t>(best)];
   onEntry_ = to.button < 0;
   focused_ = buttons_[static_cast<std::size_t>(best)];

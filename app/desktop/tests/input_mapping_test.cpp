@@ -725,6 +725,28 @@ TEST(DesktopMenuPath, TheKeyboardAloneGoesFromTheHealthNoticeToLevelOneAndBack) 
   EXPECT_EQ(run.input().device(), Device::Keyboard);
 }
 
+// Next on a won panel opens the level select on the card of the level after it, brought into
+// the carousel's view (level 5's card starts off it), not on level 1.
+TEST(DesktopMenuPath, NextOnAWonPanelFocusesTheLevelAfterIt) {
+  for (const int level : {1, 4}) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    DesktopRun run(kSource + "/content", "level" + std::to_string(level), DesktopSettings{},
+                   nullptr);
+    engine::Engine& e = run.engine();
+    for (int i = 0; i < 120 && !run.input().captured(); ++i) run.frames();
+    engine::Object* won = e.findByPath("Canvas/LevelCleared");
+    ASSERT_NE(won, nullptr);
+    won->setActive(true);
+    run.frames(40);  // past the click guard
+    ASSERT_EQ(run.visibleFocus(), "Next");
+    keyPress(run, SDL_SCANCODE_RETURN);
+    for (int i = 0; i < 300 && e.activeSceneName() != "levelselect"; ++i) run.frames();
+    ASSERT_EQ(e.activeSceneName(), "levelselect");
+    run.frames(40);  // the carousel's glide
+    EXPECT_EQ(run.visibleFocus(), "Level" + std::to_string(level + 1));
+  }
+}
+
 // The splash covers the main menu until its bar is full: the options button, part of the menu,
 // neither shows nor takes the focus before then, however the arrows are pressed.
 TEST(DesktopMenuPath, TheOptionsButtonWaitsForTheSplash) {
