@@ -300,16 +300,25 @@ BakedLight bakeLight(const LightScene& scene, const std::filesystem::path& conte
           inside[i] = back * 2 > skyRays;
           sky[i] = open / static_cast<float>(skyRays);
           if (sunUp) {
+            // From points spread over the cell, for soft edges; a point that lands inside
+            // something (near a wall or the ground) says nothing about the cell.
             float lit = 0;
+            int counted = 0;
             for (int k = 0; k < sunRays; ++k) {
+              const auto ray = seed + 3u * static_cast<std::uint32_t>(k);
               const glm::vec3 jitter =
-                  glm::vec3(hashUnit(seed + 1u + 3u * static_cast<std::uint32_t>(k)),
-                            hashUnit(seed + 2u + 3u * static_cast<std::uint32_t>(k)),
-                            hashUnit(seed + 3u + 3u * static_cast<std::uint32_t>(k))) -
-                  0.5f;
-              lit += caster.transmit(p + jitter * (cell * 0.7f), toSun, kSunReach);
+                  glm::vec3(hashUnit(ray + 1), hashUnit(ray + 2), hashUnit(ray + 3)) - 0.5f;
+              const glm::vec3 from = p + jitter * (cell * 0.7f);
+              const RayCaster::Hit h = caster.closest(from, toSun, kSunReach);
+              if (h.hit && h.back) continue;
+              ++counted;
+              if (!h.hit)
+                lit += 1;
+              else if (h.kind == RayCaster::Kind::Leaves)
+                lit +=
+                    kLeavesPass * caster.transmit(from + toSun * (h.t + 1e-3f), toSun, kSunReach);
             }
-            sun[i] = lit / static_cast<float>(sunRays);
+            sun[i] = counted ? lit / static_cast<float>(counted) : 0.0f;
           }
           for (const LightSource& l : lamps) {
             const glm::vec3 to = l.position - p;
