@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the game's own models as glTF 2.0 files under content/resources/models/: a desert rock,
 a cactus, an oil drum, a tree's crown and the props the levels place (buildings, a tent, crates,
-sandbags, a car and its wheel, a wreck, a lorry, ammunition and first-aid boxes, a dropped rifle),
+sandbags, a car and its wheel, a wreck, a lorry, ammunition and first-aid boxes, a dropped rifle,
+lamps and a lamp standard),
 low-poly and flat-shaded, each file one mesh in one colour (the scene's material tints it). A prop
 of several materials is several files, one a material, that all carry two empty triangles at the
 whole prop's corners: each file then fits the unit cube in the same frame, so the parts line up
@@ -589,15 +590,71 @@ def rifle_parts():
     return pinned({"rifle_metal": metal, "rifle_wood": wood}, (-0.03, -0.16, -0.45), (0.03, 0.09, 0.5))
 
 
+def lantern_parts():
+    """A hurricane lantern 0.22 m across, 0.36 tall, its globe's middle at the origin: the glass
+    globe that glows, and the dark frame (base, cap, guard wires, the handle it hangs by)."""
+    glow, frame = Mesh(), Mesh()
+    lathe(glow, [(-0.1, 0.03), (-0.07, 0.075), (0.0, 0.085), (0.07, 0.07), (0.1, 0.035)], sides=12)
+    lathe(frame, [(-0.18, 0.09), (-0.16, 0.1), (-0.12, 0.1), (-0.11, 0.07)], sides=12)
+    lathe(frame, [(0.09, 0.07), (0.11, 0.09), (0.13, 0.06), (0.15, 0.02)], sides=12)
+    for k in range(4):
+        a = math.pi / 4 + k * math.pi / 2
+        obox(frame, (math.cos(a) * 0.092, 0, math.sin(a) * 0.092), (0.006, 0.11, 0.006))
+    for k in range(7):  # the handle, a half ring over the cap
+        a0, a1 = math.pi * k / 7, math.pi * (k + 1) / 7
+        p0 = (math.cos(a0) * 0.08, 0.1 + math.sin(a0) * 0.08, 0)
+        p1 = (math.cos(a1) * 0.08, 0.1 + math.sin(a1) * 0.08, 0)
+        along = unit(sub(p1, p0))
+        obox(frame, mul(add(p0, p1), 0.5), (0.004, math.dist(p0, p1) / 2 + 0.003, 0.004),
+             (cross(along, (0, 0, 1)), along, (0, 0, 1)))
+    return pinned({"lantern_glow": glow, "lantern_frame": frame}, (-0.11, -0.18, -0.11), (0.11, 0.19, 0.11))
+
+
+def hanging_lamp_parts():
+    """A workshop lamp hung from the ceiling 0.2 m above its bulb, the bulb's middle at the
+    origin: the bulb that glows, and the enamelled shade with its cap and cable."""
+    bulb, shade = Mesh(), Mesh()
+    lathe(bulb, [(-0.07, 0.01), (-0.05, 0.045), (0.0, 0.05), (0.04, 0.03), (0.06, 0.015)], sides=10)
+    lathe(shade, [(-0.05, 0.25), (-0.03, 0.24), (0.05, 0.12), (0.09, 0.06), (0.12, 0.04)], sides=16)
+    lathe(shade, [(0.12, 0.01), (0.2, 0.01)], sides=6)
+    return pinned({"hanging_lamp_bulb": bulb, "hanging_lamp_shade": shade}, (-0.25, -0.07, -0.25), (0.25, 0.2, 0.25))
+
+
+def floodlight_parts():
+    """A floodlight 0.4 m wide facing +z, the way its beam goes: the glowing lens, and the
+    housing with its cooling fins and the yoke it turns in."""
+    lens, housing = Mesh(), Mesh()
+    cuboid(lens, (-0.16, -0.12, 0.1), (0.16, 0.12, 0.115))
+    cuboid(housing, (-0.18, -0.14, -0.1), (0.18, 0.14, 0.1))
+    for x in (-0.2, 0.2):  # the lens's rim, then the yoke's arms
+        cuboid(housing, (min(x, x * 0.9), -0.14, 0.1), (max(x, x * 0.9), 0.14, 0.13))
+    cuboid(housing, (-0.18, 0.12, 0.1), (0.18, 0.14, 0.13))
+    cuboid(housing, (-0.18, -0.14, 0.1), (0.18, -0.12, 0.13))
+    for k in range(4):
+        y = -0.1 + k * 0.066
+        cuboid(housing, (-0.16, y - 0.008, -0.14), (0.16, y + 0.008, -0.1))
+    return pinned({"floodlight_lens": lens, "floodlight_housing": housing}, (-0.2, -0.14, -0.14), (0.2, 0.14, 0.13))
+
+
+def pole():
+    """A steel lamp standard: a base plate and collar, the shaft narrowing upward, a cap."""
+    m = Mesh()
+    lathe(m, [(0.0, 0.5), (0.04, 0.5), (0.05, 0.4), (0.3, 0.38), (0.32, 0.3), (3.9, 0.2), (3.95, 0.24),
+              (4.0, 0.1)], sides=10)
+    return m
+
+
 MODELS = {"rock": lambda: rock(7), "cactus": cactus, "barrel": barrel,
           "tree_crown": lambda: crown(11), "tent": lambda: tent(5, 2.5, 4),
           "sandbags": lambda: sandbags(6, 2.1, 1, 5), "crate": crate, "ammo_box": ammo_box,
-          "medkit": medkit}
+          "medkit": medkit, "pole": pole}
 # Props of several parts, one file a part: a house 12 m by 14 (the shape of large buildings), a
-# hut 5 m square, the car and its wheel, the wreck, the lorry, the dropped rifle.
+# hut 5 m square, the car and its wheel, the wreck, the lorry, the dropped rifle, a lantern, a
+# hanging lamp and a floodlight.
 PARTS = {"house": lambda: building(12, 4, 14), "hut": lambda: building(5, 3, 5), "car": car_parts,
          "wheel": wheel_parts, "wreck": lambda: car_parts(random.Random(3)), "lorry": lorry_parts,
-         "rifle": rifle_parts}
+         "rifle": rifle_parts, "lantern": lantern_parts, "hanging_lamp": hanging_lamp_parts,
+         "floodlight": floodlight_parts}
 
 
 def main() -> None:
