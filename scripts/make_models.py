@@ -2,7 +2,7 @@
 """Writes the game's own models as glTF 2.0 files under content/resources/models/: a desert rock,
 a cactus, an oil drum, a tree's crown and the props the levels place (buildings, a tent, crates,
 sandbags, a car and its wheel, a wreck, a lorry, ammunition and first-aid boxes, a dropped rifle,
-lamps and a lamp standard),
+lamps and a lamp standard, tufts of grass),
 low-poly and flat-shaded, each file one mesh in one colour (the scene's material tints it). A prop
 of several materials is several files, one a material, that all carry two empty triangles at the
 whole prop's corners: each file then fits the unit cube in the same frame, so the parts line up
@@ -644,10 +644,41 @@ def pole():
     return m
 
 
+def grass_patch(size, clumps, seed):
+    """Tufts of grass scattered over a square `size` metres a side, on the ground at y = 0: each
+    tuft a few blades leaning their own way. A blade is two triangles back to back, their normals
+    tipped up toward the sky, so both sides are lit as the ground beneath them is."""
+    rng = random.Random(seed)
+    m = Mesh()
+
+    def blade(a, b, tip, side):
+        n = unit(add(mul(unit(cross(sub(b, a), sub(tip, a))), side), (0, 1, 0)))
+        for p in ((a, b, tip) if side > 0 else (b, a, tip)):
+            m.positions.append(p)
+            m.normals.append(n)
+            m.uvs.append((p[0] + p[2], 1 - p[1]))
+
+    for _ in range(clumps):
+        cx, cz = rng.uniform(-size / 2 + 0.5, size / 2 - 0.5), rng.uniform(-size / 2 + 0.5, size / 2 - 0.5)
+        tall = rng.uniform(0.3, 0.5)
+        for _ in range(rng.randint(5, 8)):
+            heading = rng.uniform(0, 2 * math.pi)
+            across = (math.cos(heading + math.pi / 2), 0, math.sin(heading + math.pi / 2))
+            base = (cx + rng.uniform(-0.08, 0.08), 0, cz + rng.uniform(-0.08, 0.08))
+            w = rng.uniform(0.02, 0.035)
+            lean = rng.uniform(0.03, 0.16)
+            tip = add(base, (math.cos(heading) * lean, tall * rng.uniform(0.7, 1.0), math.sin(heading) * lean))
+            a, b = add(base, mul(across, -w)), add(base, mul(across, w))
+            blade(a, b, tip, 1)
+            blade(a, b, tip, -1)
+    pin(m, (-size / 2, 0, -size / 2), (size / 2, 0.5, size / 2))
+    return m
+
+
 MODELS = {"rock": lambda: rock(7), "cactus": cactus, "barrel": barrel,
           "tree_crown": lambda: crown(11), "tent": lambda: tent(5, 2.5, 4),
           "sandbags": lambda: sandbags(6, 2.1, 1, 5), "crate": crate, "ammo_box": ammo_box,
-          "medkit": medkit, "pole": pole}
+          "medkit": medkit, "pole": pole, "grass_patch": lambda: grass_patch(20, 160, 13)}
 # Props of several parts, one file a part: a house 12 m by 14 (the shape of large buildings), a
 # hut 5 m square, the car and its wheel, the wreck, the lorry, the dropped rifle, a lantern, a
 # hanging lamp and a floodlight.

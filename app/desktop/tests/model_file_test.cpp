@@ -30,11 +30,33 @@ int trianglesFacingAway(const MeshData& m) {
 
 TEST(ModelFile, ShippedModelsFillTheUnitCubeAndWindAsTheShapesDo) {
   ASSERT_EQ(trianglesFacingAway(makeBox()), 0);  // the convention itself
-  for (const char* name :
-       {"rock",       "cactus",     "barrel",      "tree_crown",  "tent",       "sandbags",
-        "crate",      "ammo_box",   "medkit",      "house_walls", "house_trim", "hut_walls",
-        "hut_trim",   "car_body",   "car_trim",    "wheel_tyre",  "wheel_rim",  "wreck",
-        "lorry_body", "lorry_gear", "rifle_metal", "rifle_wood"}) {
+  for (const char* name : {"rock",
+                           "cactus",
+                           "barrel",
+                           "tree_crown",
+                           "tent",
+                           "sandbags",
+                           "crate",
+                           "ammo_box",
+                           "medkit",
+                           "house_walls",
+                           "house_trim",
+                           "hut_walls",
+                           "hut_trim",
+                           "car_body",
+                           "car_trim",
+                           "wheel_tyre",
+                           "wheel_rim",
+                           "wreck",
+                           "lorry_body",
+                           "lorry_gear",
+                           "rifle_metal",
+                           "rifle_wood",
+                           "lantern_frame",
+                           "hanging_lamp_shade",
+                           "floodlight_housing",
+                           "pole",
+                           "grass_patch"}) {
     SCOPED_TRACE(name);
     std::string error;
     const auto mesh = loadModel(
@@ -66,7 +88,10 @@ TEST(ModelFile, ThePartsOfAPropShareOneFrame) {
       {"car_body", "car_glass", "car_trim"},
       {"wheel_tyre", "wheel_rim"},
       {"lorry_body", "lorry_gear", "lorry_glass"},
-      {"rifle_metal", "rifle_wood"}};
+      {"rifle_metal", "rifle_wood"},
+      {"lantern_glow", "lantern_frame"},
+      {"hanging_lamp_bulb", "hanging_lamp_shade"},
+      {"floodlight_lens", "floodlight_housing"}};
   for (const auto& parts : props) {
     std::vector<double> lo0, hi0;
     for (const std::string& name : parts) {
