@@ -182,6 +182,7 @@ void Engine::step(float frameTime) {
   scheduler_->resumeDue();
   scheduler_->runDueInvokes();
   runList(kLate, [](Component* c) { guardHook(*c, "lateUpdate", [c] { c->lateUpdate(); }); });
+  if (navigation_) navigation_->frame();
   advanceLoads();
   endOfFrame();
   audio_.endFrame();

@@ -33,6 +33,11 @@ class SceneNavigation : public Navigation {
   // Builds from the colliders as they stand now; a scene's NavMeshSettings.bakedFile is still
   // tried, the file beside the scene is not (what stands now is not what the level loads with).
   void rebuild() override;
+  void refresh(const Object& changed) override;
+  bool refreshing() const override { return !pending_.empty(); }
+  // The frame's share of a refresh: the next few tiles waiting (Engine::step, after the late
+  // steps).
+  void frame();
   // The scene has loaded: its baked file if that matches, otherwise a build.
   void sceneLoaded();
   // Where the running scene's baked file beside its scene file goes.
@@ -46,6 +51,8 @@ class SceneNavigation : public Navigation {
 
   // The triangles of the static colliders on `layerMask` in the running scene.
   static TriangleSoup gather(Engine& engine, int layerMask, int* colliders = nullptr);
+  // Tiles a refresh builds in one frame: a tile of the default size takes about a millisecond.
+  static constexpr int kTilesPerFrame = 1;
   // A fingerprint of what gather would make and of the settings, without making it: what a
   // baked file is checked against, and what a built mesh keeps.
   static std::uint64_t fingerprint(Engine& engine, int layerMask, const NavMeshConfig& config,
@@ -54,8 +61,16 @@ class SceneNavigation : public Navigation {
  private:
   void build(bool atLoad);
 
+  // The triangles of the colliders standing now that reach the tiles waiting.
+  void gatherPending();
+  void reserveRefresh();
+
   Engine& engine_;
   NavMesh mesh_;
+  NavMeshConfig config_;  // of the mesh standing
+  int mask_ = 0;
+  std::vector<NavTile> pending_;  // tiles a refresh has still to build, in order
+  TriangleSoup pendingSoup_;      // what they are built from, gathered when they were asked for
   Source source_ = Source::None;
   int colliders_ = 0;
 };

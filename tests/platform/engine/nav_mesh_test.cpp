@@ -11,6 +11,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
+#include <utility>
 
 #include "platform/engine/collider.h"
 #include "platform/engine/engine.h"
@@ -280,6 +283,116 @@ TEST_F(NavTest, AMeshOfManyTilesReadsBack) {
   ASSERT_TRUE(read.load(built.save(), soup.hash(config), error)) << error;
   EXPECT_EQ(read.tileCount(), built.tileCount());
   EXPECT_EQ(read.save(), built.save());
+}
+
+// The tiles of a saved mesh by their place, each with its header's top zeroed (a tile rebuilt
+// alone is bounded by its own highest point rather than the level's) and its links.
+using Tiles = std::map<std::pair<int, int>, std::string>;
+Tiles tilesOf(const std::string& saved) {
+  Tiles out;
+  std::size_t at = 8 + 4 + 8 + 4 + sizeof(dtNavMeshParams);
+  std::uint32_t count = 0;
+  std::memcpy(&count, saved.data() + at, sizeof count);
+  at += sizeof count;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    std::int32_t size = 0;
+    std::memcpy(&size, saved.data() + at, sizeof size);
+    at += sizeof size;
+    std::string tile = saved.substr(at, static_cast<std::size_t>(size));
+    at += static_cast<std::size_t>(size);
+    dtMeshHeader h;
+    std::memcpy(&h, tile.data(), sizeof h);
+    h.bmax[1] = 0;
+    std::memcpy(tile.data(), &h, sizeof h);
+    // The links between polygons are made as tiles join the mesh, in the order they join: not
+    // what a tile is made of.
+    const auto align = [](std::size_t n) { return (n + 3) & ~std::size_t{3}; };
+    const std::size_t polys =
+        align(sizeof(dtMeshHeader)) + align(12 * static_cast<std::size_t>(h.vertCount));
+    for (int p = 0; p < h.polyCount; ++p)
+      std::memset(tile.data() + polys + static_cast<std::size_t>(p) * sizeof(dtPoly) +
+                      offsetof(dtPoly, firstLink),
+                  0, sizeof(dtPoly::firstLink));
+    const std::size_t links = polys + align(sizeof(dtPoly) * static_cast<std::size_t>(h.polyCount));
+    std::memset(tile.data() + links, 0, sizeof(dtLink) * static_cast<std::size_t>(h.maxLinkCount));
+    out[{h.x, h.y}] = std::move(tile);
+  }
+  return out;
+}
+
+// The places where two meshes' tiles differ, "x,y" each: empty when they are alike.
+std::string differences(const Tiles& a, const Tiles& b) {
+  std::string out;
+  for (const Tiles* m : {&a, &b})
+    for (const auto& [at, tile] : *m) {
+      const Tiles& other = m == &a ? b : a;
+      const auto it = other.find(at);
+      if ((it == other.end() || it->second != tile) &&
+          (m == &a || !a.contains(at) || it == other.end()))
+        out += std::to_string(at.first) + "," + std::to_string(at.second) + " ";
+    }
+  return out;
+}
+
+// A house revealed in a corner of a field of many tiles: a refresh builds only the tiles it
+// reaches, one a frame, and ends with the mesh a full build makes; hiding it again gives back
+// the mesh without it.
+TEST(NavRefresh, OnlyTheTilesTheChangeReachesAreBuiltOverFramesAsAFullBuildMakesThem) {
+  engine::Engine e;
+  e.createObject("Nav").addComponent<engine::NavMeshSettings>().tileSize = 16;  // 3.2 m tiles
+  box(e, "Field", {0, -0.5f, 0}, {60, 1, 60});
+  box(e, "Rock", {-10, 0.5f, 4}, {2, 1, 2});
+  engine::Object& house = e.createObject("House");
+  house.setActive(false);
+  const auto wall = [&](const char* name, Vec3 at, Vec3 size) {
+    box(e, name, at, size).setParent(&house);
+  };
+  wall("Back", {20, 1, 24}, {8, 2, 0.5f});
+  wall("West", {16, 1, 20}, {0.5f, 2, 8});
+  wall("East", {24, 1, 20}, {0.5f, 2, 8});
+  engine::SceneNavigation& nav = e.sceneNavigation();
+  nav.rebuild();
+  const std::string without = nav.bake();
+  ASSERT_TRUE(nav.walkableLine({14, 0, 20}, {18, 0, 20}));
+
+  const auto refresh = [&] {
+    nav.refresh(house);
+    int frames = 0;
+    while (nav.refreshing() && frames < 1000) {
+      e.step(1.0f / 60);
+      ++frames;
+    }
+    return frames;
+  };
+  house.setActive(true);
+  const int frames = refresh();
+  EXPECT_GT(frames, 4) << "spread over frames";
+  EXPECT_LT(frames, nav.mesh().tileCount() / 4) << "only the corner's tiles";
+  EXPECT_FALSE(nav.walkableLine({14, 0, 20}, {18, 0, 20})) << "the west wall is in the way";
+  const std::string refreshed = nav.bake();
+  nav.rebuild();
+  EXPECT_EQ(differences(tilesOf(refreshed), tilesOf(nav.bake())), "");
+  const auto before = tilesOf(without), after = tilesOf(refreshed);
+  int changed = 0;
+  for (const auto& [at, tile] : after) {
+    const auto it = before.find(at);
+    changed += it == before.end() || it->second != tile;
+  }
+  EXPECT_GT(changed, 0);
+  EXPECT_LE(changed, frames) << "no tile changed but those rebuilt";
+
+  house.setActive(false);
+  EXPECT_EQ(refresh(), frames);
+  EXPECT_EQ(differences(tilesOf(nav.bake()), tilesOf(without)), "");
+  EXPECT_TRUE(nav.walkableLine({14, 0, 20}, {18, 0, 20}));
+
+  // Below the mesh's lowest point a tile has no room for it: all is built again at once.
+  engine::Object& pit = e.createObject("Pit");
+  box(e, "PitFloor", {-40, -10, 0}, {4, 1, 4}).setParent(&pit);
+  ASSERT_FALSE(nav.nearestPoint({-40, -9.5f, 0}));
+  nav.refresh(pit);
+  EXPECT_FALSE(nav.refreshing());
+  EXPECT_TRUE(nav.nearestPoint({-40, -9.5f, 0})) << "its floor is walkable at once";
 }
 
 // The checks above refuse nothing the builder makes from a real level: each shipped level loads
