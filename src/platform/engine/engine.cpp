@@ -233,7 +233,10 @@ void Engine::deliverMessages() {
 
 void Engine::runPendingStarts() {
   while (!pendingStarts_.empty()) {
-    std::vector<Component*> batch;
+    // The two lists trade places and keep their room: a character made in play starts without
+    // allocating.
+    std::vector<Component*>& batch = startBatch_;
+    batch.clear();
     batch.swap(pendingStarts_);
     for (Component* c : batch) {
       c->startPending_ = false;

@@ -243,6 +243,7 @@ class Engine {
   std::vector<const HookRunners*> listRunners_[3];
   bool listsDirty_ = false;
   std::vector<Component*> pendingStarts_;
+  std::vector<Component*> startBatch_;  // the starts being run, its room kept
   std::vector<Object*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
   std::vector<Object*> destroyingObjects_;  // the queues' contents while they are worked off
