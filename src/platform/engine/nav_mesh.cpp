@@ -71,7 +71,16 @@ struct Fnv {
 
 // ---- the baked file: magic, version, geometry hash, mesh parameters, tiles, checksum ----
 constexpr char kMagic[8] = {'N', 'A', 'V', 'M', 'E', 'S', 'H', '1'};
-constexpr std::uint32_t kVersion = 1;
+// Version 1 summed the file a byte at a time, most of a large level's load; version 2 sums it
+// in words. Both read, so a file baked before still loads.
+constexpr std::uint32_t kVersion = 2;
+constexpr std::uint32_t kByteSummedVersion = 1;
+
+std::uint64_t byteChecksum(std::string_view body) {
+  Fnv f;
+  f.bytes(body.data(), body.size());
+  return f.h;
+}
 
 template <class T>
 void put(std::string& out, const T& v) {
@@ -621,10 +630,26 @@ std::string NavMesh::save() const {
       out.append(reinterpret_cast<const char*>(t->data), static_cast<std::size_t>(t->dataSize));
     }
   }
-  Fnv f;
-  f.bytes(out.data(), out.size());
-  put(out, f.h);
+  put(out, fileChecksum(out));
   return out;
+}
+
+std::uint64_t NavMesh::fileChecksum(std::string_view body) {
+  // Four independent sums of every fourth word, so that the multiplications overlap.
+  Fnv lanes[4];
+  for (int i = 0; i < 4; ++i) lanes[i].word(static_cast<std::uint64_t>(i));
+  std::size_t at = 0;
+  for (; at + 32 <= body.size(); at += 32)
+    for (int i = 0; i < 4; ++i) {
+      std::uint64_t w;
+      std::memcpy(&w, body.data() + at + static_cast<std::size_t>(i) * 8, sizeof w);
+      lanes[i].word(w);
+    }
+  Fnv f;
+  for (const Fnv& lane : lanes) f.word(lane.h);
+  f.bytes(body.data() + at, body.size() - at);
+  f.word(body.size());
+  return f.h;
 }
 
 bool NavMesh::load(std::string_view bytes, std::uint64_t hash, std::string& error) {
@@ -637,16 +662,20 @@ bool NavMesh::load(std::string_view bytes, std::uint64_t hash, std::string& erro
   if (bytes.size() < sizeof kMagic + sizeof(std::uint64_t) ||
       std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
     return broken("not a navmesh file");
-  Fnv f;
-  f.bytes(bytes.data(), bytes.size() - sizeof(std::uint64_t));
   std::uint64_t sum = 0;
   std::memcpy(&sum, bytes.data() + bytes.size() - sizeof sum, sizeof sum);
-  if (sum != f.h) return broken("checksum mismatch");
-  Reader r{bytes.substr(0, bytes.size() - sizeof sum), sizeof kMagic};
-  std::uint32_t version = 0, hasMesh = 0;
+  const std::string_view body = bytes.substr(0, bytes.size() - sizeof sum);
+  // The version says how the file is summed; a damaged one fails the sum or is unknown.
+  std::uint32_t version = 0;
+  if (body.size() >= sizeof kMagic + sizeof version)
+    std::memcpy(&version, body.data() + sizeof kMagic, sizeof version);
+  if (sum != (version == kByteSummedVersion ? byteChecksum(body) : fileChecksum(body)))
+    return broken("checksum mismatch");
+  Reader r{body, sizeof kMagic};
+  std::uint32_t hasMesh = 0;
   std::uint64_t fileHash = 0;
   if (!r.get(version) || !r.get(fileHash) || !r.get(hasMesh)) return broken("cut short");
-  if (version != kVersion) return broken("another format version");
+  if (version != kVersion && version != kByteSummedVersion) return broken("another format version");
   if (fileHash != hash) {
     error = "stale: made from other geometry or settings";
     return false;

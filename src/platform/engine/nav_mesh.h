@@ -67,6 +67,8 @@ class NavMesh {
   bool load(std::string_view bytes, std::uint64_t hash, std::string& error);
   std::string save() const;
   void clear();
+  // The checksum that ends a file `save` writes, of everything before it.
+  static std::uint64_t fileChecksum(std::string_view body);
 
   // Sets aside the working memory that rebuilding tiles in play takes, so that a rebuild then
   // allocates nothing (the library's scratch, the new tiles' data) while the tiles fit it.

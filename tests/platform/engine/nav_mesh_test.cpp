@@ -211,9 +211,8 @@ TEST_F(BakedNavTest, MatchingFileIsUsedAnythingElseIsRebuiltWithALogLine) {
 // The checksum is no defence, anyone can recompute it: a tile whose header or insides lie is
 // refused before the library sees it, and the mesh is rebuilt with one log line.
 std::string resummed(std::string bytes) {
-  std::uint64_t h = 1469598103934665603ull;
-  for (std::size_t i = 0; i + 8 < bytes.size(); ++i)
-    h = (h ^ static_cast<unsigned char>(bytes[i])) * 1099511628211ull;
+  const std::uint64_t h =
+      engine::NavMesh::fileChecksum(std::string_view(bytes).substr(0, bytes.size() - 8));
   std::memcpy(bytes.data() + bytes.size() - 8, &h, 8);
   return bytes;
 }
@@ -270,6 +269,30 @@ TEST_F(BakedNavTest, ATileThatLiesAboutItselfIsRefusedAndRebuilt) {
               std::string("navmesh: baked file 'level.nav' is broken: ") + c.why + "; rebuilt");
     EXPECT_EQ(nav.findPath({-3, 0, 0}, {3, 0, 0}, corners), engine::PathStatus::Complete);
   }
+}
+
+// A file of the first version, summed a byte at a time, still reads; a version after this one
+// does not.
+TEST_F(NavTest, AFileOfTheFirstVersionStillReads) {
+  const engine::TriangleSoup soup = engine::SceneNavigation::gather(e, ~0);
+  engine::NavMesh built, read;
+  std::string error;
+  ASSERT_TRUE(built.build(soup, engine::NavMeshConfig{}, 1, error)) << error;
+  const auto versioned = [saved = built.save()](std::uint32_t version) {
+    std::string bytes = saved;
+    std::memcpy(bytes.data() + 8, &version, sizeof version);
+    std::uint64_t h = 1469598103934665603ull;  // FNV-1a over each byte
+    for (std::size_t i = 0; i + 8 < bytes.size(); ++i)
+      h = (h ^ static_cast<unsigned char>(bytes[i])) * 1099511628211ull;
+    if (version != 1)
+      h = engine::NavMesh::fileChecksum(std::string_view(bytes).substr(0, bytes.size() - 8));
+    std::memcpy(bytes.data() + bytes.size() - 8, &h, sizeof h);
+    return bytes;
+  };
+  ASSERT_TRUE(read.load(versioned(1), soup.hash(engine::NavMeshConfig{}), error)) << error;
+  EXPECT_EQ(read.save(), built.save()) << "written again in the current version";
+  EXPECT_FALSE(read.load(versioned(3), soup.hash(engine::NavMeshConfig{}), error));
+  EXPECT_EQ(error, "broken: another format version");
 }
 
 // Every tile the builder makes passes the checks: a mesh of many tiles reads back whole.
