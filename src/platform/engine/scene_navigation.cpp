@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "platform/engine/collider.h"
 #include "platform/engine/engine.h"
@@ -286,6 +287,7 @@ void SceneNavigation::rebuild() {
 void SceneNavigation::refresh(const Object& changed) {
   Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
   if (!boundsOfTree(changed, mask_, lo, hi)) return;  // nothing there the mesh is made of
+  kept_.reset();                                      // the mesh is no longer what the file holds
   if (!mesh_.tilesTouching(lo, hi, config_, pending_)) {
     build(false);
     return;
@@ -335,6 +337,7 @@ void SceneNavigation::build(bool atLoad) {
   config_ = config;
   mask_ = mask;
   pending_.clear();
+  std::optional<Kept> kept = std::exchange(kept_, std::nullopt);
   // The triangles are made only when the mesh is built: a baked file is checked against the
   // fingerprint of what they would be made from.
   const std::uint64_t fingerprint =
@@ -361,10 +364,20 @@ void SceneNavigation::build(bool atLoad) {
     std::error_code ec;
     std::string error;
     if (std::filesystem::symlink_status(file, ec).type() != std::filesystem::file_type::not_found) {
+      Kept now{file, fingerprint, std::filesystem::file_size(file, ec),
+               std::filesystem::last_write_time(file, ec)};
+      if (ec) now.file.clear();  // not a file we can tell unchanged: read it
+      if (!now.file.empty() && kept == now) {
+        source_ = Source::Baked;
+        kept_ = std::move(now);
+        return;
+      }
       auto bytes = readBinary(file, error);
       if (tryBaked("scenes/" + engine_.activeSceneName() + ".navmesh", bytes, error,
-                   " (./scripts/bake_navmeshes.sh bakes it again)"))
+                   " (./scripts/bake_navmeshes.sh bakes it again)")) {
+        if (!now.file.empty()) kept_ = std::move(now);
         return;
+      }
     }
   }
   const TriangleSoup soup = gather(engine_, mask, &colliders_);

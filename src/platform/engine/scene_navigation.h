@@ -7,6 +7,9 @@
 // `./scripts/bake_navmeshes.sh` writes for every level. A stale or broken file is rebuilt, with
 // a log line; it is never trusted.
 #include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/engine/nav_mesh.h"
@@ -60,6 +63,18 @@ class SceneNavigation : public Navigation {
 
  private:
   void build(bool atLoad);
+
+  // The baked file beside the scene that the mesh standing was read from, while the mesh is
+  // still just that: a level loaded again (a retry) with the file and its colliders unchanged
+  // keeps it rather than reading it again.
+  struct Kept {
+    std::string file;
+    std::uint64_t fingerprint = 0;
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type written{};
+    friend bool operator==(const Kept&, const Kept&) = default;
+  };
+  std::optional<Kept> kept_;
 
   // The triangles of the colliders standing now that reach the tiles waiting.
   void gatherPending();

@@ -486,4 +486,44 @@ TEST(BakedBesideTest, TheFileBesideTheSceneIsUsedAtLoadOnlyWhileItMatches) {
   fs::remove_all(dir);
 }
 
+// A level loaded again (a retry) keeps the mesh it read from its file, but not once a refresh has
+// changed the mesh, nor once the file has changed.
+TEST(BakedBesideTest, ALevelLoadedAgainKeepsItsMeshOnlyWhileMeshAndFileAreAsRead) {
+  const fs::path dir = fs::temp_directory_path() / "navbake_kept";
+  fs::create_directories(dir / "scenes");
+  engine::Engine e(engine::EngineSettings{.contentRoot = dir.string()});
+  engine::Object* house = nullptr;  // hidden at load, so not found by name
+  e.addScene("arena", [&house](engine::Engine& en) {
+    box(en, "Floor", {0, -0.5f, 0}, {20, 1, 20});
+    house = &en.createObject("House");
+    house->setActive(false);
+    box(en, "Wall", {0, 1, 0}, {0.5f, 2, 12}).setParent(house);
+  });
+  engine::SceneNavigation& nav = e.sceneNavigation();
+  ASSERT_TRUE(e.loadSceneNow("arena"));
+  const std::string saved = nav.bake();
+  std::ofstream(nav.besideFile(), std::ios::binary) << saved;
+  ASSERT_TRUE(e.loadSceneNow("arena"));
+  ASSERT_EQ(nav.source(), engine::SceneNavigation::Source::Baked);
+
+  house->setActive(true);
+  nav.refresh(*house);
+  while (nav.refreshing()) e.step(1.0f / 60);
+  ASSERT_FALSE(nav.walkableLine({-3, 0, 0}, {3, 0, 0}));
+  ASSERT_TRUE(e.loadSceneNow("arena"));
+  EXPECT_EQ(nav.source(), engine::SceneNavigation::Source::Baked);
+  EXPECT_TRUE(nav.walkableLine({-3, 0, 0}, {3, 0, 0})) << "the file's mesh, not the refreshed one";
+  EXPECT_EQ(nav.bake(), saved);
+
+  std::string damaged = saved;
+  damaged[damaged.size() / 2] ^= 0x40;
+  std::ofstream(nav.besideFile(), std::ios::binary) << damaged;
+  ASSERT_TRUE(e.loadSceneNow("arena"));
+  EXPECT_EQ(nav.source(), engine::SceneNavigation::Source::Built) << "the changed file was read";
+  EXPECT_EQ(e.logLines().back(),
+            "navmesh: baked file 'scenes/arena.navmesh' is broken: checksum mismatch; rebuilt "
+            "(./scripts/bake_navmeshes.sh bakes it again)");
+  fs::remove_all(dir);
+}
+
 }  // namespace
