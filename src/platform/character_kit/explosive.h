@@ -5,6 +5,9 @@
 // origin, unless a solid collider stands between; hit zones add nothing) and pushing the free
 // bodies there. What blew up is gone: its solid colliders and its meshes switch off. Where the
 // ground under it is fixed (kit::holdsMarks), a scorch mark stays there, lying on it.
+#include <utility>
+#include <vector>
+
 #include "platform/character_kit/damageable.h"
 #include "platform/engine/asset.h"
 #include "platform/engine/component.h"
@@ -22,6 +25,7 @@ class Explosive : public engine::Component, public Damageable {
   engine::AudioClip explosionSound{"world/explosion"};
   int shieldMask = -10273;  // colliders that shield: all layers but UI (5), player (11), NPCs (13)
 
+  void start() override;
   void takeDamage(float amount, engine::Transform* attacker, bool melee) override;
   // The same, for by-name messages and scene calls.
   void ApplyDamage(float amount);
@@ -37,6 +41,8 @@ class Explosive : public engine::Component, public Damageable {
   bool shielded(const engine::Vec3& centre, const engine::Object& target);
 
   bool detonated_ = false;
+  std::vector<std::pair<engine::Ref<engine::Component>, float>> targets_;  // of the blast
+  engine::Ref<engine::Object> scorch_;  // made hidden at start, shown where the blast was
 };
 
 }  // namespace kit

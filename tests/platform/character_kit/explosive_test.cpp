@@ -143,8 +143,9 @@ TEST_F(ExplosiveTest, LeavesAScorchOnTheFixedGroundBeneath) {
     en.step(0.02f);
     x.ApplyDamage(1000);
     engine::Object* mark = en.find("Scorch");
-    ASSERT_EQ(mark != nullptr, c.scorched);
-    if (!mark) continue;
+    ASSERT_EQ(mark != nullptr, c.named) << "made at start, before any blast";
+    ASSERT_EQ(mark && mark->activeSelf(), c.scorched);
+    if (!c.scorched) continue;
     const engine::Vec3 slope = ground.transform().up();
     EXPECT_GT(mark->transform().up().dot(slope), 0.999f) << "lying on the slope";
     const engine::Vec3 at = ground.transform().inverseTransformPoint(mark->transform().position());
