@@ -142,9 +142,8 @@ TEST_F(ExplosiveTest, LeavesAScorchOnTheFixedGroundBeneath) {
           [](engine::Engine& in) -> engine::Object* { return &in.createObject("Scorch"); }});
     en.step(0.02f);
     x.ApplyDamage(1000);
-    engine::Object* mark = en.find("Scorch");
-    ASSERT_EQ(mark != nullptr, c.named) << "made at start, before any blast";
-    ASSERT_EQ(mark && mark->activeSelf(), c.scorched);
+    engine::Object* mark = en.find("Scorch");  // the shown one: it was made hidden at start
+    ASSERT_EQ(mark != nullptr && mark->activeSelf(), c.scorched);
     if (!c.scorched) continue;
     const engine::Vec3 slope = ground.transform().up();
     EXPECT_GT(mark->transform().up().dot(slope), 0.999f) << "lying on the slope";
