@@ -19,9 +19,9 @@ namespace {
 // Bumped whenever the baker computes its cells differently: every shipped file goes stale.
 constexpr std::uint64_t kBakerVersion = 2;
 constexpr char kMagic[8] = {'L', 'I', 'G', 'H', 'T', 'G', 'R', '1'};
-// Past these a file is not one of ours, whatever it says (a level of 2 km at 0.5 m a cell).
+// Past these a file is not one of ours, whatever it says (the baker makes at most a few million).
 constexpr int kMostCellsAlong = 4096;
-constexpr std::size_t kMostCells = std::size_t{1} << 26;
+constexpr std::size_t kMostCells = std::size_t{1} << 24;
 
 class Fingerprint {
  public:
@@ -135,6 +135,10 @@ LightSample BakedLight::sample(glm::vec3 p) const {
   if (cells() == 0) return out;
   // Cell centres sit at origin + (i + 0.5) * cell; beyond the outer ones, open sky.
   const glm::vec3 g = (p - origin) / cell - 0.5f;
+  // Wholly past the outer cells (or not a place at all): open sky, before any cell is named.
+  if (!(g.x > -1 && g.y > -1 && g.z > -1 && g.x < static_cast<float>(size.x) &&
+        g.y < static_cast<float>(size.y) && g.z < static_cast<float>(size.z)))
+    return out;
   const glm::vec3 lo = glm::floor(g);
   const glm::vec3 t = g - lo;
   const bool withLamps = !lamps.empty();
@@ -212,7 +216,8 @@ std::optional<BakedLight> loadBakedLight(std::string_view in, std::uint64_t fing
   const bool sized = std::all_of(std::begin(size), std::end(size), [](std::uint32_t n) {
     return n >= 1 && n <= static_cast<std::uint32_t>(kMostCellsAlong);
   });
-  if (!finite || !(light.cell > 0.01f) || !sized || flags > 1) {
+  const bool placed = glm::all(glm::lessThan(glm::abs(light.origin), glm::vec3(1e6f)));
+  if (!finite || !placed || !(light.cell > 0.01f && light.cell < 1000) || !sized || flags > 1) {
     error = "with a grid that cannot be (cell size, cell counts or flags)";
     return std::nullopt;
   }
@@ -223,6 +228,12 @@ std::optional<BakedLight> loadBakedLight(std::string_view in, std::uint64_t fing
     return std::nullopt;
   }
   const std::size_t rawSize = cells * (flags ? 5 : 2);
+  // zlib packs at best about a thousand to one: a file claiming more would have the reader set
+  // aside memory for cells it cannot hold.
+  if (rawSize > (in.size() + 64) * 1100) {
+    error = "damaged (fewer packed bytes than its cells need)";
+    return std::nullopt;
+  }
   std::string raw(rawSize, '\0');
   uLongf unpacked = static_cast<uLongf>(rawSize);
   if (uncompress(reinterpret_cast<Bytef*>(raw.data()), &unpacked,

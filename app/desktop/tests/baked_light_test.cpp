@@ -3,6 +3,8 @@
 // stale or broken is refused saying why, and every shipped scene's bake is current.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <glm/gtc/matrix_transform.hpp>
@@ -146,8 +148,11 @@ TEST(BakedLight, BlendsBetweenCellCentresAndIsOpenSkyOutside) {
   EXPECT_NEAR(b.sample({1.0f, 0.5f, 0.5f}).sun, 0.5f, 1e-5);
   EXPECT_NEAR(b.sample({1.5f, 0.5f, 0.5f}).sky, 0.2f, 1e-5);
   EXPECT_NEAR(b.sample({0.5f, 0.5f, 0.5f}).lamps.r, kLampLightScale, 1e-4) << "kept as roots";
-  EXPECT_EQ(b.sample({50, 0.5f, 0.5f}).sun, 1.0f);
-  EXPECT_EQ(b.sample({50, 0.5f, 0.5f}).lamps, glm::vec3(0));
+  for (const glm::vec3 past :
+       {glm::vec3(50, 0.5f, 0.5f), glm::vec3(-1e30f, 0, 0), glm::vec3(std::nanf(""), 0.5f, 0.5f)}) {
+    EXPECT_EQ(b.sample(past).sun, 1.0f) << past.x;
+    EXPECT_EQ(b.sample(past).lamps, glm::vec3(0)) << past.x;
+  }
 }
 
 TEST(BakedLightFile, ComesBackAsSavedAndRefusesWhatItCannotTrust) {
@@ -163,6 +168,9 @@ TEST(BakedLightFile, ComesBackAsSavedAndRefusesWhatItCannotTrust) {
 
   std::string noCells = saved;
   noCells[32] = noCells[33] = noCells[34] = noCells[35] = 0;  // cells along x
+  std::string farOff = saved;
+  const float huge = 1e30f;
+  std::memcpy(farOff.data() + 16, &huge, sizeof huge);  // the grid's corner, x
   std::string damaged = saved;
   damaged[damaged.size() - 3] ^= 0x5a;
   struct Case {
@@ -176,6 +184,7 @@ TEST(BakedLightFile, ComesBackAsSavedAndRefusesWhatItCannotTrust) {
       {"with bytes to spare", saved + "x", 42, "to spare"},
       {"not one", "hello", 42, "not a baked light file"},
       {"no cells", noCells, 42, "grid that cannot be"},
+      {"placed nowhere", farOff, 42, "grid that cannot be"},
       {"damaged", damaged, 42, "damaged"},
   };
   for (const Case& c : cases) {
