@@ -23,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t cells = light->cells();
     if (light->sunSky.size() != 2 * cells) std::abort();
     if (!light->lamps.empty() && light->lamps.size() != 3 * cells) std::abort();
+    if (light->lampWays.size() != light->lamps.size()) std::abort();
     const glm::vec3 far = light->origin + glm::vec3(light->size) * light->cell;
     for (const glm::vec3 p : {light->origin, far, (light->origin + far) * 0.5f, far * 2.0f})
       light->sample(p);
