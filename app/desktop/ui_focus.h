@@ -28,7 +28,7 @@ class UiFocus {
   void hide() {
     visible_ = false;
     pointer_ = true;
-    centring_ = false;
+    centring_ = 0;
   }
   // A key or a pad button worked the UI: the next panel to show has its safe choice lit, even
   // though the pointer had the UI before (the back key opening the quit question).
@@ -70,9 +70,9 @@ class UiFocus {
   std::vector<const engine::Button*> last_;           // the buttons of the last frame's places
   engine::Ref<engine::Button> focused_;
   engine::Ref<engine::Button> preferred_;
-  // The preferred card is brought into view until it is there: a carousel that has just
-  // loaded sets its row in place at its start, after the first drag.
-  bool centring_ = false;
+  // Frames left in which the preferred card is brought to its view's middle until it is there:
+  // a carousel that has just loaded sets its row in place at its start, after the first drag.
+  int centring_ = 0;
   float scale_ = 1;
   bool onEntry_ = false;
   bool visible_ = false;

@@ -755,8 +755,8 @@ TEST(DesktopMenuPath, TheKeyboardAloneGoesFromTheHealthNoticeToLevelOneAndBack) 
   EXPECT_EQ(run.input().device(), Device::Keyboard);
 }
 
-// Next on a won panel opens the level select on the card of the level after it, brought into
-// the carousel's view (level 5's card starts off it), not on level 1.
+// Next on a won panel opens the level select on the card of the level after it, brought to the
+// carousel's middle (level 5's card starts off the view), not on level 1.
 TEST(DesktopMenuPath, NextOnAWonPanelFocusesTheLevelAfterIt) {
   for (const int level : {1, 4}) {
     SCOPED_TRACE("level " + std::to_string(level));
@@ -774,6 +774,11 @@ TEST(DesktopMenuPath, NextOnAWonPanelFocusesTheLevelAfterIt) {
     ASSERT_EQ(e.activeSceneName(), "levelselect");
     run.frames(40);  // the carousel's glide
     EXPECT_EQ(run.visibleFocus(), "Level" + std::to_string(level + 1));
+    const auto& focused = run.ui().buttons[static_cast<std::size_t>(run.input().focus().button())];
+    ASSERT_GE(focused.scroll, 0);
+    const ScreenRect& view = run.ui().scrolls[static_cast<std::size_t>(focused.scroll)].rect;
+    EXPECT_NEAR(focused.rect.x + focused.rect.w / 2, view.x + view.w / 2, focused.rect.w / 4)
+        << "the card is not in the carousel's middle";
   }
 }
 
