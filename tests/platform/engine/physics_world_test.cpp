@@ -366,6 +366,34 @@ TEST_F(PhysicsWorldTest, SwitchingAPairOffWhileInsideEndsTheOverlap) {
   EXPECT_EQ(kindsOf(step()), std::vector<Kind>{Kind::TriggerExit});
 }
 
+// A pair that stands still is measured again only once something about it changes: each change
+// ends the overlap at the next step, and undoing it starts the overlap again.
+TEST_F(PhysicsWorldTest, AStillPairsOverlapFollowsEachChangeOfItsBodies) {
+  world.setLayerCollision(0, 3, false);
+  const struct {
+    const char* change;
+    void (*apply)(PhysicsWorld&, BodyId trigger, BodyId mover, bool on);
+  } cases[] = {
+      {"layer", [](PhysicsWorld& w, BodyId, BodyId m, bool on) { w.setLayer(m, on ? 3 : 0); }},
+      {"pair ignored",
+       [](PhysicsWorld& w, BodyId t, BodyId m, bool on) { w.setPairIgnored(t, m, on); }},
+      {"disabled", [](PhysicsWorld& w, BodyId, BodyId m, bool on) { w.setEnabled(m, !on); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    BodyId mover = addMover({0.2f, 0, 0});
+    ASSERT_EQ(kindsOf(step()), std::vector<Kind>{Kind::TriggerEnter});
+    EXPECT_TRUE(step().empty());
+    c.apply(world, trigger, mover, true);
+    EXPECT_EQ(kindsOf(step()), std::vector<Kind>{Kind::TriggerExit});
+    EXPECT_TRUE(step().empty());
+    c.apply(world, trigger, mover, false);
+    EXPECT_EQ(kindsOf(step()), std::vector<Kind>{Kind::TriggerEnter});
+    world.remove(mover);
+    step();
+  }
+}
+
 TEST(PhysicsWorldLayers, SwitchedOffPairLetsADynamicBodyFallThrough) {
   for (bool collide : {true, false}) {
     SCOPED_TRACE(collide ? "colliding" : "switched off");
