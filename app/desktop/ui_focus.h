@@ -1,6 +1,6 @@
 #pragma once
-// Keyboard and gamepad focus on the UI the player sees: up and down (arrow keys or d-pad) step
-// through the usable buttons in reading order, left and right go to the nearest one that way,
+// Keyboard and gamepad focus on the UI the player sees: up and down (arrow keys or d-pad) go
+// from row to row of the usable buttons, left and right to the nearest one that way,
 // Return or A presses the one in focus. The desktop's options button takes part as one more
 // place to go. Only what can be seen and pressed takes focus: a button under a dimmer or another
 // panel, or off the window, does not; a card of a scroll view counts while the view itself is
@@ -28,6 +28,7 @@ class UiFocus {
   void hide() {
     visible_ = false;
     pointer_ = true;
+    centring_ = 0;
   }
   // A key or a pad button worked the UI: the next panel to show has its safe choice lit, even
   // though the pointer had the UI before (the back key opening the quit question).
@@ -38,6 +39,10 @@ class UiFocus {
     visible_ = false;
     pointer_ = false;
   }
+
+  // The next safe choice to show is `b` instead, as soon as it can take the focus (the card of
+  // the level the player goes on to); null drops a wish not yet met.
+  void prefer(engine::Button* b) { preferred_ = b; }
 
   bool visible() const { return visible_; }
   // The focused button's index in the frame, -1 for the options button or none.
@@ -57,11 +62,17 @@ class UiFocus {
     ScreenRect view;
   };
   int current() const;  // index into places_, or -1
+  int rowStep(int from, bool down) const;
   void bringIntoView(const Place& p) const;
   std::vector<Place> places_;
   std::vector<engine::Ref<engine::Button>> buttons_;  // per place; empty ref for the entry
+  std::vector<int> rows_;                             // per place: its row, top to bottom
   std::vector<const engine::Button*> last_;           // the buttons of the last frame's places
   engine::Ref<engine::Button> focused_;
+  engine::Ref<engine::Button> preferred_;
+  // Frames left in which the preferred card is brought to its view's middle until it is there:
+  // a carousel that has just loaded sets its row in place at its start, after the first drag.
+  int centring_ = 0;
   float scale_ = 1;
   bool onEntry_ = false;
   bool visible_ = false;

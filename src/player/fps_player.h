@@ -298,12 +298,19 @@ class FPSPlayer : public engine::Component, public kit::PlayerLink {
   void onWeaponSelected(kit::WeaponBehavior* weapon) override { currentWeaponComponent = weapon; }
   void onHitConfirmed() override { UpdateHitTime(); }
   void onKillConfirmed() override;
+  bool lastBlowFrom(engine::Vec3& from, float& at) const override {
+    if (!damagedFromKnown) return false;
+    from = damagedFrom;
+    at = timeLastDamaged;
+    return true;
+  }
   void attachWeaponPivot(kit::WeaponPivot* pivot) override { weaponPivotComponent = pivot; }
   void setAimState(bool deadZoneAiming, bool crosshairFollowsAim) override {
     dzAiming = deadZoneAiming;
     raycastCrosshair = crosshairFollowsAim;
   }
   void requestRestart() override { RestartMap(); }
+  void closeMenu() override;
   engine::Routine startBulletTime(float duration) override { return ActivateBulletTime(duration); }
   bool showsAmmo() const override { return showAmmo; }
   engine::TemplateRef ammoDisplayTemplate() const override { return ammoGuiObj; }
@@ -345,6 +352,7 @@ class FPSPlayer : public engine::Component, public kit::PlayerLink {
   void hudStep();
   void deathSteps();
   void menuStep();
+  void toggleMenu();
   void pauseStep();
   void bulletTimeStep();
   void zoomInputStep(const kit::WeaponBehavior& w);

@@ -260,6 +260,36 @@ TEST(DesktopInput, TheBackKeyOpensAndClosesALevelsPausePanel) {
   }
 }
 
+// The game menu key opens the in-game menu in play but not over the pause panel (they would
+// lie on each other); Escape leaves the in-game menu by its Resume and play goes on.
+TEST(DesktopInput, TheMenuKeyStaysOffThePausePanelAndEscapeClosesTheMenu) {
+  DesktopRun run(kSource + "/content", "level1", DesktopSettings{}, nullptr);
+  run.frames(40);
+  const auto tap = [&run](SDL_Scancode code) {
+    run.send(keyEvent(code, true));
+    run.send(keyEvent(code, false));
+    run.frames(2);
+  };
+  tap(SDL_SCANCODE_RETURN);  // past the briefing
+  const engine::Object* pause = run.engine().findByPath("Canvas/PausePanel");
+  const engine::Object* menu = run.engine().findByPath("Player/CameraRig/MenuPanel");
+  ASSERT_NE(pause, nullptr);
+  ASSERT_NE(menu, nullptr);
+  tap(SDL_SCANCODE_ESCAPE);
+  ASSERT_TRUE(pause->activeInHierarchy());
+  tap(SDL_SCANCODE_TAB);
+  EXPECT_FALSE(menu->activeInHierarchy()) << "no menu over the pause panel";
+  tap(SDL_SCANCODE_ESCAPE);
+  ASSERT_FALSE(pause->activeInHierarchy());
+  tap(SDL_SCANCODE_TAB);
+  EXPECT_TRUE(menu->activeInHierarchy());
+  EXPECT_EQ(run.engine().timeScale(), 0);
+  tap(SDL_SCANCODE_ESCAPE);
+  EXPECT_FALSE(menu->activeInHierarchy());
+  EXPECT_FALSE(pause->activeInHierarchy()) << "Escape closed the menu, it did not pause";
+  EXPECT_EQ(run.engine().timeScale(), 1);
+}
+
 TEST(DesktopInput, MouseSensitivityAndInversionScaleTheLook) {
   struct Case {
     float sensitivity;
@@ -723,6 +753,54 @@ TEST(DesktopMenuPath, TheKeyboardAloneGoesFromTheHealthNoticeToLevelOneAndBack) 
     keyPress(run, kKeys[static_cast<int>(in)]);
   });
   EXPECT_EQ(run.input().device(), Device::Keyboard);
+}
+
+// Next on a won panel opens the level select on the card of the level after it, brought to the
+// carousel's middle (level 5's card starts off the view), not on level 1.
+TEST(DesktopMenuPath, NextOnAWonPanelFocusesTheLevelAfterIt) {
+  for (const int level : {1, 4}) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    DesktopRun run(kSource + "/content", "level" + std::to_string(level), DesktopSettings{},
+                   nullptr);
+    engine::Engine& e = run.engine();
+    for (int i = 0; i < 120 && !run.input().captured(); ++i) run.frames();
+    engine::Object* won = e.findByPath("Canvas/LevelCleared");
+    ASSERT_NE(won, nullptr);
+    won->setActive(true);
+    run.frames(40);  // past the click guard
+    ASSERT_EQ(run.visibleFocus(), "Next");
+    keyPress(run, SDL_SCANCODE_RETURN);
+    for (int i = 0; i < 300 && e.activeSceneName() != "levelselect"; ++i) run.frames();
+    ASSERT_EQ(e.activeSceneName(), "levelselect");
+    run.frames(40);  // the carousel's glide
+    EXPECT_EQ(run.visibleFocus(), "Level" + std::to_string(level + 1));
+    const auto& focused = run.ui().buttons[static_cast<std::size_t>(run.input().focus().button())];
+    ASSERT_GE(focused.scroll, 0);
+    const ScreenRect& view = run.ui().scrolls[static_cast<std::size_t>(focused.scroll)].rect;
+    EXPECT_NEAR(focused.rect.x + focused.rect.w / 2, view.x + view.w / 2, focused.rect.w / 4)
+        << "the card is not in the carousel's middle";
+  }
+}
+
+// The splash covers the main menu until its bar is full: the options button, part of the menu,
+// neither shows nor takes the focus before then, however the arrows are pressed.
+TEST(DesktopMenuPath, TheOptionsButtonWaitsForTheSplash) {
+  DesktopRun run(kSource + "/content", "", DesktopSettings{}, nullptr);
+  engine::Engine& e = run.engine();
+  for (int i = 0; i < 900 && e.activeSceneName() != "start"; ++i) run.frames();
+  const engine::Object* splash = e.findByPath("Canvas/Splash");
+  ASSERT_NE(splash, nullptr);
+  int splashFrames = 0;
+  for (int i = 0; i < 900 && splash->activeInHierarchy(); ++i, ++splashFrames) {
+    keyPress(run, i % 2 ? SDL_SCANCODE_UP : SDL_SCANCODE_DOWN);
+    if (!splash->activeInHierarchy()) break;  // it went in this frame
+    EXPECT_FALSE(run.input().entryShown()) << "frame " << i << " of the splash";
+    EXPECT_FALSE(run.input().focus().onEntry()) << "frame " << i << " of the splash";
+  }
+  EXPECT_GT(splashFrames, 10) << "the splash was not seen";
+  ASSERT_FALSE(splash->activeInHierarchy());
+  run.frames();
+  EXPECT_TRUE(run.input().entryShown());
 }
 
 // The back key is the keyboard taking over from the mouse: after a click opened the settings

@@ -43,12 +43,17 @@ class PlayerLink : public Damageable {
   virtual void onHitConfirmed() = 0;
   // That hit was the one that killed a character (after onHitConfirmed).
   virtual void onKillConfirmed() {}
+  // Where the last blow with a known source came from and when (game time), as the HUD's
+  // damage direction shows it; false when none has.
+  virtual bool lastBlowFrom(engine::Vec3& /*from*/, float& /*at*/) const { return false; }
   // The weapon pivot makes itself known, then reports each frame whether the aim may leave the
   // screen centre.
   virtual void attachWeaponPivot(WeaponPivot* pivot) = 0;
   virtual void setAimState(bool deadZoneAiming, bool crosshairFollowsAim) = 0;
   // The in-game menu's restart button.
   virtual void requestRestart() = 0;
+  // The in-game menu's way out: closes it as the menu input would.
+  virtual void closeMenu() {}
   // Slow motion for `duration` seconds of game time; the caller starts the routine on itself.
   virtual engine::Routine startBulletTime(float duration) = 0;
   virtual bool showsAmmo() const = 0;
