@@ -328,13 +328,33 @@ struct NearestRay final : btCollisionWorld::RayResultCallback {
   std::optional<RayHit> hit;
   // The broadphase hands over every body whose bounds the whole ray crosses, in no order; one
   // whose bounds begin beyond the nearest hit so far cannot be nearer, so a shot through a
-  // crowd tests the shapes only up to the first it meets.
+  // crowd tests the shapes only up to the first it meets. Boxes (most level geometry) are met
+  // exactly here, in their own frame, rather than by the library's general convex cast.
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if (!filter_.accepts(proxy)) return false;
-    if (!hit) return true;
-    btScalar reach = m_closestHitFraction + kRayPruneSlack;
     btVector3 normal;
-    return btRayAabb(ray_.from, ray_.to, proxy->m_aabbMin, proxy->m_aabbMax, reach, normal);
+    if (hit) {
+      btScalar reach = m_closestHitFraction + kRayPruneSlack;
+      if (!btRayAabb(ray_.from, ray_.to, proxy->m_aabbMin, proxy->m_aabbMax, reach, normal))
+        return false;
+    }
+    const Body& body = bodyOf(proxy);
+    if (body.shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return true;
+    const auto& box = static_cast<const btBoxShape&>(*body.shape);
+    const btTransform& t = body.rigid->getWorldTransform();
+    const btVector3 from = t.invXform(ray_.from), to = t.invXform(ray_.to);
+    const btVector3 half = box.getHalfExtentsWithMargin();
+    // A ray that starts inside a shape passes out of it unseen, as the library's test has it.
+    if (btOutcode(from, half) == 0) return false;
+    btScalar fraction = m_closestHitFraction;
+    if (btRayAabb(from, to, -half, half, fraction, normal) && fraction < m_closestHitFraction) {
+      auto& self = const_cast<NearestRay&>(*this);
+      self.m_closestHitFraction = fraction;
+      self.m_collisionObject = body.rigid.get();
+      // btRayAabb's normal points into the box.
+      self.hit = makeHit(ray_, fraction, t.getBasis() * -normal, body.rigid.get());
+    }
+    return false;
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool inWorld) override {
     m_closestHitFraction = r.m_hitFraction;
