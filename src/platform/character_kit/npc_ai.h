@@ -123,6 +123,8 @@ class NPCAI : public engine::Component, public Damageable {
   float plannedAt_ = 0;
   int crowdOrder_ = -1;
   const NPCRegistry* listedIn_ = nullptr;  // set and cleared by the registry
+  engine::Ref<engine::Object> drop_;       // dropOnDeath, made at start and held back under it
+  bool dropActive_ = true;                 // what its template says once it is let go
 };
 
 }  // namespace kit
