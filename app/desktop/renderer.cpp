@@ -749,7 +749,9 @@ const Renderer::GpuMesh& Renderer::model(const std::string& path) {
     std::string error;
     const std::optional<MeshData> mesh = loadModel(textures_->fileFor(path), content_, error);
     if (!mesh) std::fprintf(stderr, "model %s drawn as its box: %s\n", path.c_str(), error.c_str());
-    it = models_.emplace(path, mesh ? upload(*mesh) : GpuMesh{}).first;
+    GpuMesh g = mesh ? upload(*mesh) : GpuMesh{};
+    g.flatFaces = mesh && facesFlat(*mesh);
+    it = models_.emplace(path, g).first;
   }
   return it->second;
 }
@@ -1221,7 +1223,8 @@ void Renderer::drawItems(const std::vector<DrawItem>& items, const glm::mat4& vi
           textured && d.distance - boundsOf(d.transform).radius < kReliefDistance
               ? textures_->relief(item.material.texture)
               : nullptr;
-      int variant = meshVariant(d, textured, fog, relief != nullptr);
+      const GpuMesh& g = meshOf(item);
+      int variant = meshVariant(d, textured, fog, relief != nullptr, g.flatFaces);
       if (baked && (variant & MeshVariant::Lit)) {
         // Plain boxes go in one draw, baked alike; anything else wholly past the grid is lit
         // as unbaked, and reads the baked lamps only where one reaches it.
@@ -1296,7 +1299,6 @@ void Renderer::drawItems(const std::vector<DrawItem>& items, const glm::mat4& vi
           culling = cull;
         }
       }
-      const GpuMesh& g = meshOf(item);
       if (g.vao != bound) {
         glBindVertexArray(g.vao);
         bound = g.vao;
