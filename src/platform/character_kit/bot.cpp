@@ -102,6 +102,7 @@ bool Bot::refresh() {
 
 void Bot::begin() {
   if (stopped_) return;
+  tried_.reserve(64);  // a level's pickups: trying one in play allocates nothing
   active = true;
   state = "walk";
   refresh();
