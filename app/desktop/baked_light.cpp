@@ -186,6 +186,8 @@ BakedLight fitBakedLight(const BakedLight& light, int maxCells) {
   const bool withLamps = !light.lamps.empty();
   out.sunSky.resize(out.cells() * 2);
   if (withLamps) out.lamps.resize(out.cells() * 3);
+  const bool withWays = withLamps && light.lampWays.size() == light.lamps.size();
+  if (withWays) out.lampWays.resize(out.cells() * 3);
   const auto index = [](glm::ivec3 c, glm::ivec3 size) {
     return static_cast<std::size_t>(c.x) +
            static_cast<std::size_t>(size.x) *
@@ -198,7 +200,7 @@ BakedLight fitBakedLight(const BakedLight& light, int maxCells) {
         const glm::ivec3 from = glm::ivec3(x, y, z) * k;
         const glm::ivec3 to = glm::min(from + k, light.size);  // the last block may be short
         float sun = 0, sky = 0;
-        glm::vec3 lamp{0};
+        glm::vec3 lamp{0}, way{0};
         int n = 0;
         for (int cz = from.z; cz < to.z; ++cz)
           for (int cy = from.y; cy < to.y; ++cy)
@@ -211,6 +213,8 @@ BakedLight fitBakedLight(const BakedLight& light, int maxCells) {
                 for (int c = 0; c < 3; ++c) {
                   const float v = light.lamps[3 * i + static_cast<std::size_t>(c)];
                   lamp[c] += v * v;
+                  // Ways are a linear code of -1..1: the mean of the bytes is the mean way.
+                  if (withWays) way[c] += light.lampWays[3 * i + static_cast<std::size_t>(c)];
                 }
               ++n;
             }
@@ -221,9 +225,13 @@ BakedLight fitBakedLight(const BakedLight& light, int maxCells) {
         out.sunSky[2 * o] = byte(sun / static_cast<float>(n));
         out.sunSky[2 * o + 1] = byte(sky / static_cast<float>(n));
         if (withLamps)
-          for (int c = 0; c < 3; ++c)
+          for (int c = 0; c < 3; ++c) {
             out.lamps[3 * o + static_cast<std::size_t>(c)] =
                 byte(std::sqrt(lamp[c] / static_cast<float>(n)));
+            if (withWays)
+              out.lampWays[3 * o + static_cast<std::size_t>(c)] =
+                  byte(way[c] / static_cast<float>(n));
+          }
       }
   return out;
 }
