@@ -13,6 +13,12 @@
 
 namespace kit {
 
+// Made now and held back under the charge, so that the blast allocates nothing for it.
+void Explosive::start() {
+  if (explosionEffect && !effect_)
+    effect_ = engine().instantiateHeld(*explosionEffect, &object(), effectActive_);
+}
+
 void Explosive::takeDamage(float amount, engine::Transform* /*attacker*/, bool /*melee*/) {
   if (detonated_ || amount <= 0) return;
   hitPoints -= amount;
@@ -33,7 +39,12 @@ void Explosive::detonate() {
   // Marked first: a neighbour set off by this blast must not set this one off again.
   detonated_ = true;
   const engine::Vec3 centre = transform().position();
-  if (explosionEffect) engine().instantiate(*explosionEffect, centre, transform().rotation());
+  if (engine::Object* effect = effect_.get()) {
+    effect_ = nullptr;
+    engine().letGo(*effect, centre, transform().rotation(), effectActive_);
+  } else if (explosionEffect) {
+    engine().instantiate(*explosionEffect, centre, transform().rotation());
+  }
   playSoundAt(engine(), explosionSound, centre, 1, object().name());
   hurtDamageables(centre);
   pushBodies(centre);

@@ -23,6 +23,7 @@ class Explosive : public engine::Component, public Damageable {
   engine::AudioClip explosionSound{"world/explosion"};
   int shieldMask = -10273;  // colliders that shield: all layers but UI (5), player (11), NPCs (13)
 
+  void start() override;
   void takeDamage(float amount, engine::Transform* attacker, bool melee) override;
   // The same, for by-name messages and scene calls.
   void ApplyDamage(float amount);
@@ -38,6 +39,8 @@ class Explosive : public engine::Component, public Damageable {
 
   bool detonated_ = false;
   std::vector<std::pair<engine::Ref<engine::Component>, float>> targets_;  // of the blast
+  engine::Ref<engine::Object> effect_;  // explosionEffect, made at start and held back under it
+  bool effectActive_ = true;            // what its template says once it is let go
 };
 
 }  // namespace kit

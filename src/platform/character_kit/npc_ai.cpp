@@ -293,11 +293,7 @@ void NPCAI::die(bool byPlayer) {
   if (NPCRegistry* registry = registry_.get()) registry->fell(*this);
   if (engine::Object* drop = drop_.get()) {
     drop_ = nullptr;
-    const engine::Vec3 at = dropPoint();
-    drop->setParent(nullptr, false);
-    drop->transform().setPosition(at);
-    drop->transform().setRotation({});
-    drop->setActive(dropActive_);
+    engine().letGo(*drop, dropPoint(), {}, dropActive_);
   } else if (dropOnDeath) {
     engine().instantiate(*dropOnDeath, dropPoint(), {});
   }
