@@ -44,7 +44,11 @@ void NPCAI::start() {
   else
     player_.find(engine());
   addCombat();
-  // Made now and held back under it, so that a death in play allocates nothing for it.
+  prepare();
+}
+
+// Made ahead and held back under it, so that a death in play allocates nothing for it.
+void NPCAI::prepare() {
   if (dropOnDeath && !drop_) drop_ = engine().instantiateHeld(*dropOnDeath, &object(), dropActive_);
 }
 
