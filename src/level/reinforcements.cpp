@@ -20,22 +20,29 @@ void registerReinforcements(engine::TypeRegistry& registry) {
 void Reinforcements::onTriggerEnter(engine::Collider& other) {
   if (called || !other.object().compareTag("Player")) return;
   called = true;
-  startRoutine(arrive(other.object().transform().position()));
+  calledFrom_ = other.object().transform().position();
+  dueAt_ = engine().now() + delay;
 }
 
-engine::Routine Reinforcements::arrive(engine::Vec3 at) {
-  co_await engine::waitSeconds(delay);
-  level::setActive(group, true);
+void Reinforcements::update() {
+  if (!called || framesShown_ > 2) return;
+  if (framesShown_ < 0) {
+    if (engine().now() < dueAt_) return;
+    level::setActive(group, true);
+    framesShown_ = 0;
+    return;
+  }
   // Their senses start with them, in the next frame's start pass.
-  co_await engine::nextFrame();
-  co_await engine::nextFrame();
+  if (++framesShown_ < 2) return;
+  framesShown_ = 3;
   engine::Object* g = group.get();
   engine::Object* player = engine().findWithTag("Player");
-  if (!g || !player) co_return;
+  if (!g || !player) return;
   engine().trace().emit("reinforcements.called", {{"group", g->name()}});
   for (int i = 0; i < g->childCount(); ++i)
     if (auto* ai = g->child(i)->getComponent<kit::NPCAI>(); ai && !ai->dead())
-      if (kit::NPCPerception* sense = ai->perception()) sense->tell(*ai, player, nullptr, at);
+      if (kit::NPCPerception* sense = ai->perception())
+        sense->tell(*ai, player, nullptr, calledFrom_);
 }
 
 }  // namespace game

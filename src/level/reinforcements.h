@@ -14,9 +14,14 @@ class Reinforcements : public engine::Component {
   bool called = false;                // set once the player has entered
 
   void onTriggerEnter(engine::Collider& other) override;
+  // Counted in frames and game time rather than waited for in a routine: the wave comes in the
+  // same frame of a level however often the level has been played before.
+  void update() override;
 
  private:
-  engine::Routine arrive(engine::Vec3 at);
+  engine::Vec3 calledFrom_;
+  float dueAt_ = 0;
+  int framesShown_ = -1;  // frames since the wave was shown; -1 before
 };
 
 }  // namespace game
