@@ -25,7 +25,7 @@ using engine::Color;
 constexpr Color kMenuBackground{0.07f, 0.08f, 0.11f, 1};
 constexpr float kReliefDistance = 15;  // metres
 // The texture units the baked light is bound to for the whole frame: past the terrain's three.
-constexpr GLint kBakeSunSkyUnit = 4, kBakeLampUnit = 5, kBakeLampWayUnit = 6;
+constexpr GLint kBakeSunSkyUnit = 4, kBakeLampUnit = 5;
 constexpr Color kButtonBase{0.17f, 0.20f, 0.27f, 1};
 // The button skin's pictures (scripts/make_textures.py): square, with corners of this many
 // pixels kept at their own size.
@@ -69,7 +69,7 @@ uniform vec4 uLightPos[LAMPS];  // position, range
 uniform vec4 uLightDir[LAMPS];  // spot direction, cosine of half the cone (-2: a point light)
 uniform vec3 uLightColor[LAMPS];
 #endif
-#if LIT
+#if LIGHT_BY_VERTEX
 out vec3 vLight;
 #endif
 #if BAKED
@@ -78,9 +78,10 @@ out vec3 vBake;
 #if BAKED_LAMPS && LIT && !RELIEF && !SKINNED
 out vec3 vBakeNormal;  // the baked lamps light a face as it is turned
 #endif
-#if LIT && !RELIEF
-out vec4 vSky;  // the sky's light (and in w the gain of bakedShade), the sun's, for the bake
-out vec3 vSun;
+#if LIT && !RELIEF && !SKINNED
+// For the bake to scale per pixel: the sky's share by the face's tilt, the gain of bakedShade,
+// the sun's cosine.
+out vec3 vFacing;
 #endif
 #endif
 #if PIXEL_LAMPS > 0
@@ -125,17 +126,19 @@ void main() {
 #if BAKED_LAMPS && LIT && !RELIEF && !SKINNED
   vBakeNormal = n;
 #endif
+#if LIGHT_BY_VERTEX
+  vLight = vec3(0.0);
+#endif
 #if LIT && RELIEF
-  vLight = vec3(0.0);  // the sun and sky are lit per pixel, off the relief
+  // The sun and sky are lit per pixel, off the relief.
 #elif LIT && BAKED && SKINNED
   // People are small: the bake is read per vertex.
-  vec2 shade = bakedShade(vBake, 2.0 - n.y);
+  vec4 cell = bakedCell(vBake);
+  vec2 shade = bakedShade(cell, 2.0 - n.y);
   vLight = uAmbient * (0.75 + 0.25 * n.y) * shade.y + uSun * max(dot(n, uToSun), 0.0) * shade.x +
-           bakedLamps(vBake, n);
+           bakedLamps(cell, vBake, n);
 #elif LIT && BAKED
-  vLight = vec3(0.0);
-  vSky = vec4(uAmbient * (0.75 + 0.25 * n.y), 2.0 - n.y);
-  vSun = uSun * max(dot(n, uToSun), 0.0);
+  vFacing = vec3(0.75 + 0.25 * n.y, 2.0 - n.y, max(dot(n, uToSun), 0.0));
 #elif LIT
   vLight = uAmbient * (0.75 + 0.25 * n.y) + uSun * max(dot(n, uToSun), 0.0);
 #endif
@@ -199,7 +202,7 @@ uniform vec4 uLightPos[LAMPS];
 uniform vec4 uLightDir[LAMPS];
 uniform vec3 uLightColor[LAMPS];
 #endif
-#if LIT
+#if LIGHT_BY_VERTEX
 in vec3 vLight;
 #endif
 #if BAKED
@@ -208,9 +211,10 @@ in vec3 vBake;
 #if BAKED_LAMPS && LIT && !RELIEF && !SKINNED
 in vec3 vBakeNormal;
 #endif
-#if LIT && !RELIEF
-in vec4 vSky;
-in vec3 vSun;
+#if LIT && !RELIEF && !SKINNED
+in vec3 vFacing;
+uniform vec3 uSun;
+uniform vec3 uAmbient;
 #endif
 #endif
 #if PIXEL_LAMPS > 0
@@ -261,15 +265,21 @@ void main() {
   base *= texture(uTex, vUv);
 #endif
 #if LIT
+#if LIGHT_BY_VERTEX
   vec3 light = vLight;
+#else
+  vec3 light = vec3(0.0);
+#endif
 #if BAKED && !SKINNED && RELIEF
-  vec2 shade = bakedShade(vBake, 2.0 - normalize(vFaceNormal).y);
-  light += bakedLamps(vBake, normalize(vFaceNormal));
+  vec4 cell = bakedCell(vBake);
+  vec2 shade = bakedShade(cell, 2.0 - normalize(vFaceNormal).y);
+  light += bakedLamps(cell, vBake, normalize(vFaceNormal));
 #elif BAKED && !SKINNED
-  vec2 shade = bakedShade(vBake, vSky.w);
-  light += vSky.rgb * shade.y + vSun * shade.x;
+  vec4 cell = bakedCell(vBake);
+  vec2 shade = bakedShade(cell, vFacing.y);
+  light += uAmbient * (vFacing.x * shade.y) + uSun * (vFacing.z * shade.x);
 #if BAKED_LAMPS
-  light += bakedLamps(vBake, normalize(vBakeNormal));
+  light += bakedLamps(cell, vBake, normalize(vBakeNormal));
 #endif
 #endif
 #if RELIEF
@@ -328,18 +338,18 @@ vec3 bakeAt(vec3 world, vec3 n) { return (world + n * uBakeLift - uBakeOrigin) *
 // x: the sun's share, y: the sky's, for a face that sees `gain` times the sky measured above it
 // (1 facing up, 2 a wall, 3 a ceiling). Light comes indoors by doors and off walls too, which the
 // bake does not follow: where no sky is seen, a third of it stays.
-vec2 bakedShade(vec3 at, float gain) {
-  vec2 s = textureLod(uBakeSunSky, at, 0.0).rg;
-  return vec2(s.x, clamp(s.y * gain, 0.35, 1.0));
-}
+vec4 bakedCell(vec3 at) { return textureLod(uBakeSunSky, at, 0.0); }
+vec2 bakedShade(vec4 cell, float gain) { return vec2(cell.r, clamp(cell.g * gain, 0.35, 1.0)); }
 // The lamps' light on a face turned to `n`: as from one lamp where one shines, and more evenly
 // where they shine from several sides (the way they come from is shorter there).
-vec3 bakedLamps(vec3 at, vec3 n) {
+// Two reads for all of it: the way's x and z ride in the first texture's blue and alpha, its y in
+// the lamps' alpha.
+vec3 bakedLamps(vec4 cell, vec3 at, vec3 n) {
 #if BAKED_LAMPS
-  vec3 l = textureLod(uBakeLampTex, at, 0.0).rgb;
-  vec3 way = textureLod(uBakeLampWay, at, 0.0).rgb * 2.0 - 1.0;
+  vec4 l = textureLod(uBakeLampTex, at, 0.0);
+  vec3 way = vec3(cell.b, l.a, cell.a) * 2.0 - 1.0;
   float facing = max(dot(n, way), 0.0) + (1.0 - length(way)) * 0.5;
-  return l * l * (uBakeLamps * facing);
+  return l.rgb * l.rgb * (uBakeLamps * facing);
 #else
   return vec3(0.0);
 #endif
@@ -355,7 +365,6 @@ uniform float uBakeLamps;  // the lamps' scale
 uniform sampler3D uBakeSunSky;
 #if BAKED_LAMPS
 uniform sampler3D uBakeLampTex;
-uniform sampler3D uBakeLampWay;
 #endif
 )";
 
@@ -375,8 +384,7 @@ vec3 lamp(int i, vec3 at, vec3 n) {
 #endif
 )";
 
-std::string variantSource(const char* body, int variant, bool instanced, bool skinned,
-                          bool bakedLamps) {
+std::string variantSource(const char* body, int variant, bool instanced, bool skinned) {
   std::string s = std::string("#version 330 core\n#define INSTANCED ") +
                   (instanced ? "1\n" : "0\n") + "#define SKINNED " + (skinned ? "1\n" : "0\n") +
                   "#define JOINTS " + std::to_string(kMostJoints) + "\n#define PARTS " +
@@ -391,7 +399,10 @@ std::string variantSource(const char* body, int variant, bool instanced, bool sk
        std::to_string(pixel) + "\n#define LAMPS " + std::to_string(vertex + pixel) + "\n";
   const bool baked = (variant & MeshVariant::Baked) != 0;
   s += std::string("#define BAKED ") + (baked ? "1\n" : "0\n") + "#define BAKED_LAMPS " +
-       (baked && bakedLamps ? "1\n" : "0\n");
+       (baked && (variant & MeshVariant::BakedLamps) ? "1\n" : "0\n");
+  // Whether light worked out per vertex is handed on: not where all of it is worked out per
+  // pixel (the relief, the bake's faces) and no lamp is lit per vertex.
+  s += "#define LIGHT_BY_VERTEX (LIT && (VERTEX_LAMPS > 0 || SKINNED || (!RELIEF && !BAKED)))\n";
   std::string text = body;
   const auto put = [&text](const std::string& mark, const std::string& with) {
     text.replace(text.find(mark), mark.size(), with);
@@ -441,8 +452,9 @@ void main() {
   // Read per vertex: the field's samples are about as far apart as the bake's cells.
   vec3 n = normalize(vNormal);
   vec3 at = bakeAt(w.xyz, n);
-  vShade = bakedShade(at, 2.0 - n.y);
-  vLamps = bakedLamps(at, n);
+  vec4 cell = bakedCell(at);
+  vShade = bakedShade(cell, 2.0 - n.y);
+  vLamps = bakedLamps(cell, at, n);
 #endif
   gl_Position = uViewProj * w;
 }
@@ -822,8 +834,6 @@ void Renderer::draw(const engine::Engine& engine, const UiFrame& ui, const Point
     glBindTexture(GL_TEXTURE_3D, bakedSunSky_);
     glActiveTexture(GL_TEXTURE0 + kBakeLampUnit);
     glBindTexture(GL_TEXTURE_3D, bakedLampTex_);
-    glActiveTexture(GL_TEXTURE0 + kBakeLampWayUnit);
-    glBindTexture(GL_TEXTURE_3D, bakedLampWay_);
     glActiveTexture(GL_TEXTURE0);
   }
   painter_->outlines = 0;
@@ -871,7 +881,7 @@ void Renderer::draw(const engine::Engine& engine, const UiFrame& ui, const Point
 }
 
 void Renderer::releaseBakedLight() {
-  for (GLuint* t : {&bakedSunSky_, &bakedLampTex_, &bakedLampWay_})
+  for (GLuint* t : {&bakedSunSky_, &bakedLampTex_})
     if (*t) {
       glDeleteTextures(1, t);
       *t = 0;
@@ -882,15 +892,24 @@ void Renderer::releaseBakedLight() {
 
 namespace {
 
-GLuint gridTexture(const BakedLight& b, const std::vector<std::uint8_t>& cells, bool rgb,
-                   const float (&border)[4]) {
+// Four bytes a cell: `firstCount` from `first`, the rest from `second` (`secondStep` bytes a
+// cell, from byte `secondAt`), or 128 (no way at all) where it is empty.
+GLuint gridTexture(const BakedLight& b, const std::vector<std::uint8_t>& first,
+                   std::size_t firstCount, const std::vector<std::uint8_t>& second,
+                   std::size_t secondStep, std::size_t secondAt, const float (&border)[4]) {
+  const std::size_t n = b.cells();
+  std::vector<std::uint8_t> rgba(4 * n, 128);
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t k = 0; k < firstCount; ++k) rgba[4 * i + k] = first[firstCount * i + k];
+    if (second.empty()) continue;
+    for (std::size_t k = firstCount; k < 4; ++k)
+      rgba[4 * i + k] = second[secondStep * i + secondAt + (k - firstCount)];
+  }
   GLuint t = 0;
   glGenTextures(1, &t);
   glBindTexture(GL_TEXTURE_3D, t);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage3D(GL_TEXTURE_3D, 0, rgb ? GL_RGB8 : GL_RG8, b.size.x, b.size.y, b.size.z, 0,
-               rgb ? GL_RGB : GL_RG, GL_UNSIGNED_BYTE, cells.data());
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexImage3D(GL_TEXTURE_3D, 0, GL_RGBA8, b.size.x, b.size.y, b.size.z, 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, rgba.data());
   glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   // Past the grid: open sky and no lamps.
@@ -917,29 +936,29 @@ void Renderer::readBakedLight(const engine::Engine& engine) {
                  file.string().c_str(), error.c_str());
     return;
   }
+  // A long level's grid can pass the driver's 3D texture size (2048 on some): coarser, not black.
+  GLint most = 0;
+  glGetIntegerv(GL_MAX_3D_TEXTURE_SIZE, &most);
+  if (most > 0 && glm::any(glm::greaterThan(baked_->size, glm::ivec3(most)))) {
+    baked_ = fitBakedLight(*baked_, most);
+    std::fprintf(stderr, "light: %s is larger than the driver's %d cells; drawn %g m a cell\n",
+                 file.string().c_str(), most, static_cast<double>(baked_->cell));
+  }
   bakedLamps_ = scene.lights.lights;
-  static constexpr float kOpen[4] = {1, 1, 0, 0}, kDark[4] = {0, 0, 0, 0};
-  bakedSunSky_ = gridTexture(*baked_, baked_->sunSky, false, kOpen);
-  if (!baked_->lamps.empty()) {
-    bakedLampTex_ = gridTexture(*baked_, baked_->lamps, true, kDark);
-    bakedLampWay_ = gridTexture(*baked_, baked_->lampWays, true, kDark);
+  // Sun, sky and the lamps' way across (its x and z, the first and third bytes); the lamps'
+  // light and their way up (y).
+  static constexpr float kOpen[4] = {1, 1, 0.5f, 0.5f}, kDark[4] = {0, 0, 0, 0.5f};
+  const BakedLight& b = *baked_;
+  std::vector<std::uint8_t> across;
+  if (!b.lamps.empty()) {
+    across.resize(2 * b.cells());
+    for (std::size_t i = 0; i < b.cells(); ++i) {
+      across[2 * i] = b.lampWays[3 * i];
+      across[2 * i + 1] = b.lampWays[3 * i + 2];
+    }
   }
-  // The programs that read the bake are made for a bake with lamps or for one without.
-  if (programsBakeLamps_ != (bakedLampTex_ != 0)) {
-    programsBakeLamps_ = bakedLampTex_ != 0;
-    const auto drop = [](MeshProgram& p) {
-      if (p.id) glDeleteProgram(p.id);
-      p = MeshProgram{};
-    };
-    for (std::size_t v = 0; v < meshPrograms_.size(); ++v)
-      if (v & MeshVariant::Baked) drop(meshPrograms_[v]);
-    drop(instancedPrograms_[2]);
-    drop(instancedPrograms_[3]);
-    for (std::size_t i = 2 * (SceneLights::kMaxLights + 1); i < skinnedPrograms_.size(); ++i)
-      drop(skinnedPrograms_[i]);
-    if (terrainPrograms_[1]) glDeleteProgram(terrainPrograms_[1]);
-    terrainPrograms_[1] = 0;
-  }
+  bakedSunSky_ = gridTexture(b, b.sunSky, 2, across, 2, 0, kOpen);
+  if (!b.lamps.empty()) bakedLampTex_ = gridTexture(b, b.lamps, 3, b.lampWays, 3, 1, kDark);
 }
 
 void Renderer::bakeUniforms(PassUniforms& u) const {
@@ -949,6 +968,19 @@ void Renderer::bakeUniforms(PassUniforms& u) const {
   u.bakeScale = 1.0f / (glm::vec3(b.size) * b.cell);
   u.bakeLift = b.cell * 0.6f;
   u.bakeLamps = kLampLightScale;
+}
+
+bool Renderer::bakeCovers(const Bounds& b) const {
+  if (!baked_) return false;
+  const glm::vec3 lo = baked_->origin, hi = lo + glm::vec3(baked_->size) * baked_->cell;
+  return glm::all(glm::greaterThan(b.centre + b.radius, lo)) &&
+         glm::all(glm::lessThan(b.centre - b.radius, hi));
+}
+
+bool Renderer::bakedLampReaches(const Bounds& b) const {
+  if (!bakedLampTex_) return false;
+  return std::any_of(bakedLamps_.begin(), bakedLamps_.end(),
+                     [&b](const LightSource& l) { return reaches(l, b); });
 }
 
 void Renderer::shadeAtEye(PassUniforms& u) const {
@@ -1007,16 +1039,15 @@ void Renderer::drawTerrains(const glm::mat4& viewProjection) {
     return !seen;
   });
   if (view_.terrains.empty()) return;
-  const bool baked = bakedSunSky_ != 0;
-  GLuint& program = terrainPrograms_[baked ? 1 : 0];
+  const bool baked = bakedSunSky_ != 0, lamps = bakedLampTex_ != 0;
+  GLuint& program = terrainPrograms_[baked ? (lamps ? 2 : 1) : 0];
   if (!program) {
-    const std::string vertex = terrainSource(kTerrainVertex, baked, programsBakeLamps_);
-    const std::string fragment = terrainSource(kTerrainFragment, baked, programsBakeLamps_);
+    const std::string vertex = terrainSource(kTerrainVertex, baked, lamps);
+    const std::string fragment = terrainSource(kTerrainFragment, baked, lamps);
     program = gl::program("terrain", vertex.c_str(), fragment.c_str());
     glUseProgram(program);
     glUniform1i(loc(program, "uBakeSunSky"), kBakeSunSkyUnit);
     glUniform1i(loc(program, "uBakeLampTex"), kBakeLampUnit);
-    glUniform1i(loc(program, "uBakeLampWay"), kBakeLampWayUnit);
   }
   const GLuint p = program;
   glUseProgram(p);
@@ -1101,10 +1132,8 @@ Renderer::MeshProgram& Renderer::meshProgram(int variant) {
 Renderer::MeshProgram& Renderer::buildProgram(MeshProgram& p, int variant, bool instanced,
                                               bool skinned) {
   if (p.id) return p;
-  const std::string vertex =
-      variantSource(kMeshVertex, variant, instanced, skinned, programsBakeLamps_);
-  const std::string fragment =
-      variantSource(kMeshFragment, variant, instanced, skinned, programsBakeLamps_);
+  const std::string vertex = variantSource(kMeshVertex, variant, instanced, skinned);
+  const std::string fragment = variantSource(kMeshFragment, variant, instanced, skinned);
   p.id = gl::program(("mesh " + std::to_string(variant)).c_str(), vertex.c_str(), fragment.c_str());
   const GLuint id = p.id;
   p.model = loc(id, "uModel");
@@ -1138,7 +1167,6 @@ Renderer::MeshProgram& Renderer::buildProgram(MeshProgram& p, int variant, bool 
   glUniform1i(p.relief, 1);
   glUniform1i(loc(id, "uBakeSunSky"), kBakeSunSkyUnit);
   glUniform1i(loc(id, "uBakeLampTex"), kBakeLampUnit);
-  glUniform1i(loc(id, "uBakeLampWay"), kBakeLampWayUnit);
   return p;
 }
 
@@ -1221,7 +1249,15 @@ void Renderer::drawItems(const std::vector<DrawItem>& items, const glm::mat4& vi
               : nullptr;
       const GpuMesh& g = meshOf(item);
       int variant = meshVariant(d, textured, fog, relief != nullptr, g.flatFaces);
-      if (baked && (variant & MeshVariant::Lit)) variant |= MeshVariant::Baked;
+      if (baked && (variant & MeshVariant::Lit)) {
+        // Plain boxes go in one draw, baked alike; anything else wholly past the grid is lit
+        // as unbaked, and reads the baked lamps only where one reaches it.
+        const Bounds b = boundsOf(d.transform);
+        if (bakedLampReaches(b))
+          variant |= MeshVariant::Baked | MeshVariant::BakedLamps;
+        else if (instanceable(d, variant | MeshVariant::Baked) || bakeCovers(b))
+          variant |= MeshVariant::Baked;
+      }
       if (pass == 0 && instanceable(d, variant)) {
         instances_.push_back({d.transform, item.material.color});
         continue;
@@ -1403,12 +1439,13 @@ void Renderer::drawFigures(const std::vector<FigureItem>& figures, const glm::ma
         dir[n] = {l.direction, l.cosHalfAngle};
         colour[n++] = linear(l.color);
       }
+    const bool lamps = baked && bakedLampReaches(b);
     const int variant = MeshVariant::Lit | (fog ? MeshVariant::Fog : 0) |
-                        (baked ? MeshVariant::Baked : 0) |
+                        (baked ? MeshVariant::Baked : 0) | (lamps ? MeshVariant::BakedLamps : 0) |
                         static_cast<int>(n) * MeshVariant::LampUnit;
-    MeshProgram& p = buildProgram(
-        skinnedPrograms_[((fog ? 1 : 0) + (baked ? 2 : 0)) * (SceneLights::kMaxLights + 1) + n],
-        variant, false, true);
+    const std::size_t kind = (fog ? 1 : 0) + 2 * (baked ? (lamps ? 2 : 1) : 0);
+    MeshProgram& p = buildProgram(skinnedPrograms_[kind * (SceneLights::kMaxLights + 1) + n],
+                                  variant, false, true);
     usePass(p, u);
     glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(f.transform));
     const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(f.transform)));

@@ -68,6 +68,11 @@ void NPCRegistry::start() {
                       " is not a share (0 to 1); squads never fall back");
   cover.build(engine(), coverMask);
   for (const std::string& problem : cover.problems()) engine().logError(problem);
+  // Characters the level reveals later are readied now, hidden as they are, so that their
+  // appearing and their deaths in play allocate less.
+  engine().forEachRoot([](engine::Object& root) {
+    root.forEachComponentInChildren<NPCAI>([](NPCAI& ai) { ai.prepare(); }, true);
+  });
 }
 
 void NPCRegistry::Register(engine::Object* npc) {
@@ -79,6 +84,7 @@ void NPCRegistry::Register(engine::Object* npc) {
   if (ai && std::none_of(characters_.begin(), characters_.end(),
                          [ai](const auto& r) { return r == ai; })) {
     characters_.emplace_back(ai);
+    ai->listedIn_ = this;
     grid_.invalidate();
     hearingFrame_ = -1;
     squadsDirty_ = true;
@@ -87,8 +93,18 @@ void NPCRegistry::Register(engine::Object* npc) {
 
 void NPCRegistry::Unregister(engine::Object* npc) {
   std::erase_if(npcs, [npc](const auto& r) { return r == npc; });
-  std::erase_if(characters_, [npc](const auto& r) { return !r || &r->object() == npc; });
+  std::erase_if(characters_, [this, npc](const auto& r) {
+    if (!r) return true;
+    if (&r->object() != npc) return false;
+    if (r->listedIn_ == this) r->listedIn_ = nullptr;
+    return true;
+  });
   grid_.invalidate();
+}
+
+void NPCRegistry::onDestroy() {
+  for (const engine::Ref<NPCAI>& r : characters_)
+    if (NPCAI* ai = r.get(); ai && ai->listedIn_ == this) ai->listedIn_ = nullptr;
 }
 
 const PlayerHandle& NPCRegistry::player() {
@@ -138,7 +154,7 @@ int NPCRegistry::MoveFollowingNPCs(const engine::Vec3& point) {
 // time, so a group switched on later forms squads of its own.
 void NPCRegistry::formSquads() {
   squadsDirty_ = false;
-  std::vector<std::pair<float, NPCAI*>> near;
+  auto& near = near_;  // kept with its room: squads formed in play allocate less
   for (const engine::Ref<NPCAI>& ref : characters_) {
     NPCAI* a = ref.get();
     if (!a || a->squad != -1 || !fights(a)) continue;
