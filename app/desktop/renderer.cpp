@@ -25,7 +25,7 @@ using engine::Color;
 constexpr Color kMenuBackground{0.07f, 0.08f, 0.11f, 1};
 constexpr float kReliefDistance = 15;  // metres
 // The texture units the baked light is bound to for the whole frame: past the terrain's three.
-constexpr GLint kBakeSunSkyUnit = 4, kBakeLampUnit = 5;
+constexpr GLint kBakeSunSkyUnit = 4, kBakeLampUnit = 5, kBakeLampWayUnit = 6;
 constexpr Color kButtonBase{0.17f, 0.20f, 0.27f, 1};
 // The button skin's pictures (scripts/make_textures.py): square, with corners of this many
 // pixels kept at their own size.
@@ -75,8 +75,11 @@ out vec3 vLight;
 #if BAKED
 BAKE_UNIFORMS
 out vec3 vBake;
+#if BAKED_LAMPS && LIT && !RELIEF && !SKINNED
+out vec3 vBakeNormal;  // the baked lamps light a face as it is turned
+#endif
 #if LIT && !RELIEF
-out vec4 vSky;  // the sky's light (and in w what the face hides of it), the sun's, for the bake
+out vec4 vSky;  // the sky's light (and in w the gain of bakedShade), the sun's, for the bake
 out vec3 vSun;
 #endif
 #endif
@@ -119,13 +122,16 @@ void main() {
 #if BAKED
   vBake = bakeAt(w.xyz, n);
 #endif
+#if BAKED_LAMPS && LIT && !RELIEF && !SKINNED
+  vBakeNormal = n;
+#endif
 #if LIT && RELIEF
   vLight = vec3(0.0);  // the sun and sky are lit per pixel, off the relief
 #elif LIT && BAKED && SKINNED
   // People are small: the bake is read per vertex.
   vec2 shade = bakedShade(vBake, 2.0 - n.y);
   vLight = uAmbient * (0.75 + 0.25 * n.y) * shade.y + uSun * max(dot(n, uToSun), 0.0) * shade.x +
-           bakedLamps(vBake);
+           bakedLamps(vBake, n);
 #elif LIT && BAKED
   vLight = vec3(0.0);
   vSky = vec4(uAmbient * (0.75 + 0.25 * n.y), 2.0 - n.y);
@@ -199,6 +205,9 @@ in vec3 vLight;
 #if BAKED
 BAKE_UNIFORMS
 in vec3 vBake;
+#if BAKED_LAMPS && LIT && !RELIEF && !SKINNED
+in vec3 vBakeNormal;
+#endif
 #if LIT && !RELIEF
 in vec4 vSky;
 in vec3 vSun;
@@ -255,12 +264,13 @@ void main() {
   vec3 light = vLight;
 #if BAKED && !SKINNED && RELIEF
   vec2 shade = bakedShade(vBake, 2.0 - normalize(vFaceNormal).y);
+  light += bakedLamps(vBake, normalize(vFaceNormal));
 #elif BAKED && !SKINNED
   vec2 shade = bakedShade(vBake, vSky.w);
   light += vSky.rgb * shade.y + vSun * shade.x;
+#if BAKED_LAMPS
+  light += bakedLamps(vBake, normalize(vBakeNormal));
 #endif
-#if BAKED && !SKINNED
-  light += bakedLamps(vBake);
 #endif
 #if RELIEF
   // The surface's own normal from its relief; rougher surfaces shine less and wider.
@@ -315,15 +325,24 @@ void main() {
 const char* kBakeFunctions = R"(
 #if BAKED
 vec3 bakeAt(vec3 world, vec3 n) { return (world + n * uBakeLift - uBakeOrigin) * uBakeScale; }
-// x: the sun's share, y: the sky's, for a face that hides `hidden` times less sky than it saw.
-vec2 bakedShade(vec3 at, float hidden) {
+// x: the sun's share, y: the sky's, for a face that sees `gain` times the sky measured above it
+// (1 facing up, 2 a wall, 3 a ceiling). Light comes indoors by doors and off walls too, which the
+// bake does not follow: where no sky is seen, a third of it stays.
+vec2 bakedShade(vec3 at, float gain) {
   vec2 s = textureLod(uBakeSunSky, at, 0.0).rg;
-  return vec2(s.x, min(s.y * hidden, 1.0));
+  return vec2(s.x, clamp(s.y * gain, 0.35, 1.0));
 }
-vec3 bakedLamps(vec3 at) {
-  if (uBakeLamps == 0.0) return vec3(0.0);
+// The lamps' light on a face turned to `n`: as from one lamp where one shines, and more evenly
+// where they shine from several sides (the way they come from is shorter there).
+vec3 bakedLamps(vec3 at, vec3 n) {
+#if BAKED_LAMPS
   vec3 l = textureLod(uBakeLampTex, at, 0.0).rgb;
-  return l * l * uBakeLamps;
+  vec3 way = textureLod(uBakeLampWay, at, 0.0).rgb * 2.0 - 1.0;
+  float facing = max(dot(n, way), 0.0) + (1.0 - length(way)) * 0.5;
+  return l * l * (uBakeLamps * facing);
+#else
+  return vec3(0.0);
+#endif
 }
 #endif
 )";
@@ -332,9 +351,12 @@ const char* kBakeUniforms = R"(
 uniform vec3 uBakeOrigin;
 uniform vec3 uBakeScale;  // 1 / the grid's size in metres
 uniform float uBakeLift;  // metres off the surface it is read at
-uniform float uBakeLamps;  // the lamps' scale; 0: none baked
+uniform float uBakeLamps;  // the lamps' scale
 uniform sampler3D uBakeSunSky;
+#if BAKED_LAMPS
 uniform sampler3D uBakeLampTex;
+uniform sampler3D uBakeLampWay;
+#endif
 )";
 
 // One lamp's light at a point: fading to nothing at its range, and for a spot, at its cone's
@@ -353,7 +375,8 @@ vec3 lamp(int i, vec3 at, vec3 n) {
 #endif
 )";
 
-std::string variantSource(const char* body, int variant, bool instanced, bool skinned) {
+std::string variantSource(const char* body, int variant, bool instanced, bool skinned,
+                          bool bakedLamps) {
   std::string s = std::string("#version 330 core\n#define INSTANCED ") +
                   (instanced ? "1\n" : "0\n") + "#define SKINNED " + (skinned ? "1\n" : "0\n") +
                   "#define JOINTS " + std::to_string(kMostJoints) + "\n#define PARTS " +
@@ -366,7 +389,9 @@ std::string variantSource(const char* body, int variant, bool instanced, bool sk
   const int vertex = vertexLampsOf(variant), pixel = pixelLampsOf(variant);
   s += "#define VERTEX_LAMPS " + std::to_string(vertex) + "\n#define PIXEL_LAMPS " +
        std::to_string(pixel) + "\n#define LAMPS " + std::to_string(vertex + pixel) + "\n";
-  s += std::string("#define BAKED ") + ((variant & MeshVariant::Baked) ? "1\n" : "0\n");
+  const bool baked = (variant & MeshVariant::Baked) != 0;
+  s += std::string("#define BAKED ") + (baked ? "1\n" : "0\n") + "#define BAKED_LAMPS " +
+       (baked && bakedLamps ? "1\n" : "0\n");
   std::string text = body;
   const auto put = [&text](const std::string& mark, const std::string& with) {
     text.replace(text.find(mark), mark.size(), with);
@@ -377,8 +402,9 @@ std::string variantSource(const char* body, int variant, bool instanced, bool sk
 }
 
 // The terrain shader with the baked light or without: the lamps' function is not used by it.
-std::string terrainSource(const char* body, bool baked) {
+std::string terrainSource(const char* body, bool baked, bool bakedLamps) {
   std::string text = std::string("#version 330 core\n#define BAKED ") + (baked ? "1\n" : "0\n") +
+                     "#define BAKED_LAMPS " + (baked && bakedLamps ? "1\n" : "0\n") +
                      "#define LAMPS 0\n" + body;
   const auto put = [&text](const std::string& mark, const std::string& with) {
     const std::size_t at = text.find(mark);
@@ -416,7 +442,7 @@ void main() {
   vec3 n = normalize(vNormal);
   vec3 at = bakeAt(w.xyz, n);
   vShade = bakedShade(at, 2.0 - n.y);
-  vLamps = bakedLamps(at);
+  vLamps = bakedLamps(at, n);
 #endif
   gl_Position = uViewProj * w;
 }
@@ -794,6 +820,8 @@ void Renderer::draw(const engine::Engine& engine, const UiFrame& ui, const Point
     glBindTexture(GL_TEXTURE_3D, bakedSunSky_);
     glActiveTexture(GL_TEXTURE0 + kBakeLampUnit);
     glBindTexture(GL_TEXTURE_3D, bakedLampTex_);
+    glActiveTexture(GL_TEXTURE0 + kBakeLampWayUnit);
+    glBindTexture(GL_TEXTURE_3D, bakedLampWay_);
     glActiveTexture(GL_TEXTURE0);
   }
   painter_->outlines = 0;
@@ -841,7 +869,7 @@ void Renderer::draw(const engine::Engine& engine, const UiFrame& ui, const Point
 }
 
 void Renderer::releaseBakedLight() {
-  for (GLuint* t : {&bakedSunSky_, &bakedLampTex_})
+  for (GLuint* t : {&bakedSunSky_, &bakedLampTex_, &bakedLampWay_})
     if (*t) {
       glDeleteTextures(1, t);
       *t = 0;
@@ -890,7 +918,26 @@ void Renderer::readBakedLight(const engine::Engine& engine) {
   bakedLamps_ = scene.lights.lights;
   static constexpr float kOpen[4] = {1, 1, 0, 0}, kDark[4] = {0, 0, 0, 0};
   bakedSunSky_ = gridTexture(*baked_, baked_->sunSky, false, kOpen);
-  if (!baked_->lamps.empty()) bakedLampTex_ = gridTexture(*baked_, baked_->lamps, true, kDark);
+  if (!baked_->lamps.empty()) {
+    bakedLampTex_ = gridTexture(*baked_, baked_->lamps, true, kDark);
+    bakedLampWay_ = gridTexture(*baked_, baked_->lampWays, true, kDark);
+  }
+  // The programs that read the bake are made for a bake with lamps or for one without.
+  if (programsBakeLamps_ != (bakedLampTex_ != 0)) {
+    programsBakeLamps_ = bakedLampTex_ != 0;
+    const auto drop = [](MeshProgram& p) {
+      if (p.id) glDeleteProgram(p.id);
+      p = MeshProgram{};
+    };
+    for (std::size_t v = 0; v < meshPrograms_.size(); ++v)
+      if (v & MeshVariant::Baked) drop(meshPrograms_[v]);
+    drop(instancedPrograms_[2]);
+    drop(instancedPrograms_[3]);
+    for (std::size_t i = 2 * (SceneLights::kMaxLights + 1); i < skinnedPrograms_.size(); ++i)
+      drop(skinnedPrograms_[i]);
+    if (terrainPrograms_[1]) glDeleteProgram(terrainPrograms_[1]);
+    terrainPrograms_[1] = 0;
+  }
 }
 
 void Renderer::bakeUniforms(PassUniforms& u) const {
@@ -899,7 +946,7 @@ void Renderer::bakeUniforms(PassUniforms& u) const {
   u.bakeOrigin = b.origin;
   u.bakeScale = 1.0f / (glm::vec3(b.size) * b.cell);
   u.bakeLift = b.cell * 0.6f;
-  u.bakeLamps = bakedLampTex_ ? kLampLightScale : 0.0f;
+  u.bakeLamps = kLampLightScale;
 }
 
 void Renderer::shadeAtEye(PassUniforms& u) const {
@@ -907,7 +954,8 @@ void Renderer::shadeAtEye(PassUniforms& u) const {
   const LightSample s = baked_->sample(view_.eye);
   u.sun *= s.sun;
   // What is held at the chest sees the sky as a wall does.
-  u.ambient = u.ambient * std::min(s.sky * 2.0f, 1.0f) + s.lamps;
+  // The lamps' light reaches it from one side: about half of what a face turned to them takes.
+  u.ambient = u.ambient * std::clamp(s.sky * 2.0f, 0.35f, 1.0f) + s.lamps * 0.5f;
 }
 
 void Renderer::drawSky(const glm::mat4& viewProjection) {
@@ -960,12 +1008,13 @@ void Renderer::drawTerrains(const glm::mat4& viewProjection) {
   const bool baked = bakedSunSky_ != 0;
   GLuint& program = terrainPrograms_[baked ? 1 : 0];
   if (!program) {
-    const std::string vertex = terrainSource(kTerrainVertex, baked);
-    const std::string fragment = terrainSource(kTerrainFragment, baked);
+    const std::string vertex = terrainSource(kTerrainVertex, baked, programsBakeLamps_);
+    const std::string fragment = terrainSource(kTerrainFragment, baked, programsBakeLamps_);
     program = gl::program("terrain", vertex.c_str(), fragment.c_str());
     glUseProgram(program);
     glUniform1i(loc(program, "uBakeSunSky"), kBakeSunSkyUnit);
     glUniform1i(loc(program, "uBakeLampTex"), kBakeLampUnit);
+    glUniform1i(loc(program, "uBakeLampWay"), kBakeLampWayUnit);
   }
   const GLuint p = program;
   glUseProgram(p);
@@ -1050,8 +1099,10 @@ Renderer::MeshProgram& Renderer::meshProgram(int variant) {
 Renderer::MeshProgram& Renderer::buildProgram(MeshProgram& p, int variant, bool instanced,
                                               bool skinned) {
   if (p.id) return p;
-  const std::string vertex = variantSource(kMeshVertex, variant, instanced, skinned);
-  const std::string fragment = variantSource(kMeshFragment, variant, instanced, skinned);
+  const std::string vertex =
+      variantSource(kMeshVertex, variant, instanced, skinned, programsBakeLamps_);
+  const std::string fragment =
+      variantSource(kMeshFragment, variant, instanced, skinned, programsBakeLamps_);
   p.id = gl::program(("mesh " + std::to_string(variant)).c_str(), vertex.c_str(), fragment.c_str());
   const GLuint id = p.id;
   p.model = loc(id, "uModel");
@@ -1085,6 +1136,7 @@ Renderer::MeshProgram& Renderer::buildProgram(MeshProgram& p, int variant, bool 
   glUniform1i(p.relief, 1);
   glUniform1i(loc(id, "uBakeSunSky"), kBakeSunSkyUnit);
   glUniform1i(loc(id, "uBakeLampTex"), kBakeLampUnit);
+  glUniform1i(loc(id, "uBakeLampWay"), kBakeLampWayUnit);
   return p;
 }
 

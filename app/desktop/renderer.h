@@ -175,7 +175,8 @@ class Renderer {
   std::array<GLuint, 2> terrainPrograms_{};  // unbaked, baked: made with the first terrain seen
   std::optional<BakedLight> baked_;
   std::vector<LightSource> bakedLamps_;  // drawn from the bake, no longer lit one by one
-  GLuint bakedSunSky_ = 0, bakedLampTex_ = 0;
+  GLuint bakedSunSky_ = 0, bakedLampTex_ = 0, bakedLampWay_ = 0;
+  bool programsBakeLamps_ = false;  // the baked programs read the bake's lamps
   struct SpriteVertex {
     glm::vec3 position;
     glm::vec2 uv;
