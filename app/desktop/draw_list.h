@@ -72,9 +72,11 @@ enum : int {
 }  // namespace MeshVariant
 
 // The variant that draws `d`; `textured` when its picture is loaded, `relief` when the picture
-// has a relief too (flat faces only use it), `fog` when the pass fogs. At most
-// SceneLights::kMaxLights lamps in all, the nearest kept.
-int meshVariant(const Drawn& d, bool textured, bool fog, bool relief = false);
+// has a relief too (flat faces only use it), `fog` when the pass fogs, `flatFaces` when its model
+// is all flat faces (facesFlat), so is drawn as a box's are. At most SceneLights::kMaxLights lamps
+// in all, the nearest kept.
+int meshVariant(const Drawn& d, bool textured, bool fog, bool relief = false,
+                bool flatFaces = false);
 int vertexLampsOf(int variant);
 int pixelLampsOf(int variant);
 

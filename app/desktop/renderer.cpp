@@ -740,7 +740,9 @@ const Renderer::GpuMesh& Renderer::model(const std::string& path) {
     std::string error;
     const std::optional<MeshData> mesh = loadModel(textures_->fileFor(path), content_, error);
     if (!mesh) std::fprintf(stderr, "model %s drawn as its box: %s\n", path.c_str(), error.c_str());
-    it = models_.emplace(path, mesh ? upload(*mesh) : GpuMesh{}).first;
+    GpuMesh g = mesh ? upload(*mesh) : GpuMesh{};
+    g.flatFaces = mesh && facesFlat(*mesh);
+    it = models_.emplace(path, g).first;
   }
   return it->second;
 }
@@ -1217,7 +1219,8 @@ void Renderer::drawItems(const std::vector<DrawItem>& items, const glm::mat4& vi
           textured && d.distance - boundsOf(d.transform).radius < kReliefDistance
               ? textures_->relief(item.material.texture)
               : nullptr;
-      int variant = meshVariant(d, textured, fog, relief != nullptr);
+      const GpuMesh& g = meshOf(item);
+      int variant = meshVariant(d, textured, fog, relief != nullptr, g.flatFaces);
       if (baked && (variant & MeshVariant::Lit)) variant |= MeshVariant::Baked;
       if (pass == 0 && instanceable(d, variant)) {
         instances_.push_back({d.transform, item.material.color});
@@ -1284,7 +1287,6 @@ void Renderer::drawItems(const std::vector<DrawItem>& items, const glm::mat4& vi
           culling = cull;
         }
       }
-      const GpuMesh& g = meshOf(item);
       if (g.vao != bound) {
         glBindVertexArray(g.vao);
         bound = g.vao;

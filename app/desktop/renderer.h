@@ -78,6 +78,7 @@ class Renderer {
   struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
+    bool flatFaces = false;  // a model of flat faces only (facesFlat)
   };
   // One variant of the mesh shader, its uniforms looked up once.
   struct MeshProgram {
