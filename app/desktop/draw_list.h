@@ -63,9 +63,10 @@ enum : int {
   Curved = 2,  // textured, with the projection chosen per pixel
   Lit = 4,
   Fog = 8,
-  Relief = 16,    // textured with a relief: the sun and sky lit per pixel off its normals
-  Baked = 32,     // the level's baked light scales the sun and sky and adds its lamps
-  LampUnit = 64,  // times (vertex lamps + pixel lamps * (kMaxLights + 1))
+  Relief = 16,      // textured with a relief: the sun and sky lit per pixel off its normals
+  Baked = 32,       // the level's baked light scales the sun and sky...
+  BakedLamps = 64,  // ...and adds its lamps, where one of them reaches
+  LampUnit = 128,   // times (vertex lamps + pixel lamps * (kMaxLights + 1))
   Count = LampUnit * (static_cast<int>(SceneLights::kMaxLights) + 1) *
           (static_cast<int>(SceneLights::kMaxLights) + 1)
 };

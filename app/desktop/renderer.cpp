@@ -69,7 +69,7 @@ uniform vec4 uLightPos[LAMPS];  // position, range
 uniform vec4 uLightDir[LAMPS];  // spot direction, cosine of half the cone (-2: a point light)
 uniform vec3 uLightColor[LAMPS];
 #endif
-#if LIT
+#if LIGHT_BY_VERTEX
 out vec3 vLight;
 #endif
 #if BAKED
@@ -78,9 +78,10 @@ out vec3 vBake;
 #if BAKED_LAMPS && LIT && !RELIEF && !SKINNED
 out vec3 vBakeNormal;  // the baked lamps light a face as it is turned
 #endif
-#if LIT && !RELIEF
-out vec4 vSky;  // the sky's light (and in w the gain of bakedShade), the sun's, for the bake
-out vec3 vSun;
+#if LIT && !RELIEF && !SKINNED
+// For the bake to scale per pixel: the sky's share by the face's tilt, the gain of bakedShade,
+// the sun's cosine.
+out vec3 vFacing;
 #endif
 #endif
 #if PIXEL_LAMPS > 0
@@ -125,17 +126,18 @@ void main() {
 #if BAKED_LAMPS && LIT && !RELIEF && !SKINNED
   vBakeNormal = n;
 #endif
+#if LIGHT_BY_VERTEX
+  vLight = vec3(0.0);
+#endif
 #if LIT && RELIEF
-  vLight = vec3(0.0);  // the sun and sky are lit per pixel, off the relief
+  // The sun and sky are lit per pixel, off the relief.
 #elif LIT && BAKED && SKINNED
   // People are small: the bake is read per vertex.
   vec2 shade = bakedShade(vBake, 2.0 - n.y);
   vLight = uAmbient * (0.75 + 0.25 * n.y) * shade.y + uSun * max(dot(n, uToSun), 0.0) * shade.x +
            bakedLamps(vBake, n);
 #elif LIT && BAKED
-  vLight = vec3(0.0);
-  vSky = vec4(uAmbient * (0.75 + 0.25 * n.y), 2.0 - n.y);
-  vSun = uSun * max(dot(n, uToSun), 0.0);
+  vFacing = vec3(0.75 + 0.25 * n.y, 2.0 - n.y, max(dot(n, uToSun), 0.0));
 #elif LIT
   vLight = uAmbient * (0.75 + 0.25 * n.y) + uSun * max(dot(n, uToSun), 0.0);
 #endif
@@ -199,7 +201,7 @@ uniform vec4 uLightPos[LAMPS];
 uniform vec4 uLightDir[LAMPS];
 uniform vec3 uLightColor[LAMPS];
 #endif
-#if LIT
+#if LIGHT_BY_VERTEX
 in vec3 vLight;
 #endif
 #if BAKED
@@ -208,9 +210,10 @@ in vec3 vBake;
 #if BAKED_LAMPS && LIT && !RELIEF && !SKINNED
 in vec3 vBakeNormal;
 #endif
-#if LIT && !RELIEF
-in vec4 vSky;
-in vec3 vSun;
+#if LIT && !RELIEF && !SKINNED
+in vec3 vFacing;
+uniform vec3 uSun;
+uniform vec3 uAmbient;
 #endif
 #endif
 #if PIXEL_LAMPS > 0
@@ -261,13 +264,17 @@ void main() {
   base *= texture(uTex, vUv);
 #endif
 #if LIT
+#if LIGHT_BY_VERTEX
   vec3 light = vLight;
+#else
+  vec3 light = vec3(0.0);
+#endif
 #if BAKED && !SKINNED && RELIEF
   vec2 shade = bakedShade(vBake, 2.0 - normalize(vFaceNormal).y);
   light += bakedLamps(vBake, normalize(vFaceNormal));
 #elif BAKED && !SKINNED
-  vec2 shade = bakedShade(vBake, vSky.w);
-  light += vSky.rgb * shade.y + vSun * shade.x;
+  vec2 shade = bakedShade(vBake, vFacing.y);
+  light += uAmbient * (vFacing.x * shade.y) + uSun * (vFacing.z * shade.x);
 #if BAKED_LAMPS
   light += bakedLamps(vBake, normalize(vBakeNormal));
 #endif
@@ -375,8 +382,7 @@ vec3 lamp(int i, vec3 at, vec3 n) {
 #endif
 )";
 
-std::string variantSource(const char* body, int variant, bool instanced, bool skinned,
-                          bool bakedLamps) {
+std::string variantSource(const char* body, int variant, bool instanced, bool skinned) {
   std::string s = std::string("#version 330 core\n#define INSTANCED ") +
                   (instanced ? "1\n" : "0\n") + "#define SKINNED " + (skinned ? "1\n" : "0\n") +
                   "#define JOINTS " + std::to_string(kMostJoints) + "\n#define PARTS " +
@@ -391,7 +397,10 @@ std::string variantSource(const char* body, int variant, bool instanced, bool sk
        std::to_string(pixel) + "\n#define LAMPS " + std::to_string(vertex + pixel) + "\n";
   const bool baked = (variant & MeshVariant::Baked) != 0;
   s += std::string("#define BAKED ") + (baked ? "1\n" : "0\n") + "#define BAKED_LAMPS " +
-       (baked && bakedLamps ? "1\n" : "0\n");
+       (baked && (variant & MeshVariant::BakedLamps) ? "1\n" : "0\n");
+  // Whether light worked out per vertex is handed on: not where all of it is worked out per
+  // pixel (the relief, the bake's faces) and no lamp is lit per vertex.
+  s += "#define LIGHT_BY_VERTEX (LIT && (VERTEX_LAMPS > 0 || SKINNED || (!RELIEF && !BAKED)))\n";
   std::string text = body;
   const auto put = [&text](const std::string& mark, const std::string& with) {
     text.replace(text.find(mark), mark.size(), with);
@@ -924,22 +933,6 @@ void Renderer::readBakedLight(const engine::Engine& engine) {
     bakedLampTex_ = gridTexture(*baked_, baked_->lamps, true, kDark);
     bakedLampWay_ = gridTexture(*baked_, baked_->lampWays, true, kDark);
   }
-  // The programs that read the bake are made for a bake with lamps or for one without.
-  if (programsBakeLamps_ != (bakedLampTex_ != 0)) {
-    programsBakeLamps_ = bakedLampTex_ != 0;
-    const auto drop = [](MeshProgram& p) {
-      if (p.id) glDeleteProgram(p.id);
-      p = MeshProgram{};
-    };
-    for (std::size_t v = 0; v < meshPrograms_.size(); ++v)
-      if (v & MeshVariant::Baked) drop(meshPrograms_[v]);
-    drop(instancedPrograms_[2]);
-    drop(instancedPrograms_[3]);
-    for (std::size_t i = 2 * (SceneLights::kMaxLights + 1); i < skinnedPrograms_.size(); ++i)
-      drop(skinnedPrograms_[i]);
-    if (terrainPrograms_[1]) glDeleteProgram(terrainPrograms_[1]);
-    terrainPrograms_[1] = 0;
-  }
 }
 
 void Renderer::bakeUniforms(PassUniforms& u) const {
@@ -949,6 +942,19 @@ void Renderer::bakeUniforms(PassUniforms& u) const {
   u.bakeScale = 1.0f / (glm::vec3(b.size) * b.cell);
   u.bakeLift = b.cell * 0.6f;
   u.bakeLamps = kLampLightScale;
+}
+
+bool Renderer::bakeCovers(const Bounds& b) const {
+  if (!baked_) return false;
+  const glm::vec3 lo = baked_->origin, hi = lo + glm::vec3(baked_->size) * baked_->cell;
+  return glm::all(glm::greaterThan(b.centre + b.radius, lo)) &&
+         glm::all(glm::lessThan(b.centre - b.radius, hi));
+}
+
+bool Renderer::bakedLampReaches(const Bounds& b) const {
+  if (!bakedLampTex_) return false;
+  return std::any_of(bakedLamps_.begin(), bakedLamps_.end(),
+                     [&b](const LightSource& l) { return reaches(l, b); });
 }
 
 void Renderer::shadeAtEye(PassUniforms& u) const {
@@ -1007,11 +1013,11 @@ void Renderer::drawTerrains(const glm::mat4& viewProjection) {
     return !seen;
   });
   if (view_.terrains.empty()) return;
-  const bool baked = bakedSunSky_ != 0;
-  GLuint& program = terrainPrograms_[baked ? 1 : 0];
+  const bool baked = bakedSunSky_ != 0, lamps = bakedLampTex_ != 0;
+  GLuint& program = terrainPrograms_[baked ? (lamps ? 2 : 1) : 0];
   if (!program) {
-    const std::string vertex = terrainSource(kTerrainVertex, baked, programsBakeLamps_);
-    const std::string fragment = terrainSource(kTerrainFragment, baked, programsBakeLamps_);
+    const std::string vertex = terrainSource(kTerrainVertex, baked, lamps);
+    const std::string fragment = terrainSource(kTerrainFragment, baked, lamps);
     program = gl::program("terrain", vertex.c_str(), fragment.c_str());
     glUseProgram(program);
     glUniform1i(loc(program, "uBakeSunSky"), kBakeSunSkyUnit);
@@ -1101,10 +1107,8 @@ Renderer::MeshProgram& Renderer::meshProgram(int variant) {
 Renderer::MeshProgram& Renderer::buildProgram(MeshProgram& p, int variant, bool instanced,
                                               bool skinned) {
   if (p.id) return p;
-  const std::string vertex =
-      variantSource(kMeshVertex, variant, instanced, skinned, programsBakeLamps_);
-  const std::string fragment =
-      variantSource(kMeshFragment, variant, instanced, skinned, programsBakeLamps_);
+  const std::string vertex = variantSource(kMeshVertex, variant, instanced, skinned);
+  const std::string fragment = variantSource(kMeshFragment, variant, instanced, skinned);
   p.id = gl::program(("mesh " + std::to_string(variant)).c_str(), vertex.c_str(), fragment.c_str());
   const GLuint id = p.id;
   p.model = loc(id, "uModel");
@@ -1221,7 +1225,15 @@ void Renderer::drawItems(const std::vector<DrawItem>& items, const glm::mat4& vi
               : nullptr;
       const GpuMesh& g = meshOf(item);
       int variant = meshVariant(d, textured, fog, relief != nullptr, g.flatFaces);
-      if (baked && (variant & MeshVariant::Lit)) variant |= MeshVariant::Baked;
+      if (baked && (variant & MeshVariant::Lit)) {
+        // Plain boxes go in one draw, baked alike; anything else wholly past the grid is lit
+        // as unbaked, and reads the baked lamps only where one reaches it.
+        const Bounds b = boundsOf(d.transform);
+        if (bakedLampReaches(b))
+          variant |= MeshVariant::Baked | MeshVariant::BakedLamps;
+        else if (instanceable(d, variant | MeshVariant::Baked) || bakeCovers(b))
+          variant |= MeshVariant::Baked;
+      }
       if (pass == 0 && instanceable(d, variant)) {
         instances_.push_back({d.transform, item.material.color});
         continue;
@@ -1403,12 +1415,13 @@ void Renderer::drawFigures(const std::vector<FigureItem>& figures, const glm::ma
         dir[n] = {l.direction, l.cosHalfAngle};
         colour[n++] = linear(l.color);
       }
+    const bool lamps = baked && bakedLampReaches(b);
     const int variant = MeshVariant::Lit | (fog ? MeshVariant::Fog : 0) |
-                        (baked ? MeshVariant::Baked : 0) |
+                        (baked ? MeshVariant::Baked : 0) | (lamps ? MeshVariant::BakedLamps : 0) |
                         static_cast<int>(n) * MeshVariant::LampUnit;
-    MeshProgram& p = buildProgram(
-        skinnedPrograms_[((fog ? 1 : 0) + (baked ? 2 : 0)) * (SceneLights::kMaxLights + 1) + n],
-        variant, false, true);
+    const std::size_t kind = (fog ? 1 : 0) + 2 * (baked ? (lamps ? 2 : 1) : 0);
+    MeshProgram& p = buildProgram(skinnedPrograms_[kind * (SceneLights::kMaxLights + 1) + n],
+                                  variant, false, true);
     usePass(p, u);
     glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(f.transform));
     const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(f.transform)));
