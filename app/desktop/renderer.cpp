@@ -926,6 +926,14 @@ void Renderer::readBakedLight(const engine::Engine& engine) {
                  file.string().c_str(), error.c_str());
     return;
   }
+  // A long level's grid can pass the driver's 3D texture size (2048 on some): coarser, not black.
+  GLint most = 0;
+  glGetIntegerv(GL_MAX_3D_TEXTURE_SIZE, &most);
+  if (most > 0 && glm::any(glm::greaterThan(baked_->size, glm::ivec3(most)))) {
+    baked_ = fitBakedLight(*baked_, most);
+    std::fprintf(stderr, "light: %s is larger than the driver's %d cells; drawn %g m a cell\n",
+                 file.string().c_str(), most, static_cast<double>(baked_->cell));
+  }
   bakedLamps_ = scene.lights.lights;
   static constexpr float kOpen[4] = {1, 1, 0, 0}, kDark[4] = {0, 0, 0, 0};
   bakedSunSky_ = gridTexture(*baked_, baked_->sunSky, false, kOpen);
