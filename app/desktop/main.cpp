@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <dlfcn.h>
 #include <link.h>
+#include <malloc.h>
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -505,6 +506,12 @@ std::unique_ptr<app::RunLog> startRunLog(Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The GL driver allocates and frees large vertex buffers on every draw. glibc would hand the
+  // top of the heap back to the kernel after each and fault it in afresh on the next (dozens of
+  // brk calls and thousands of page faults a frame): keep freed memory for reuse instead.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  mallopt(M_TOP_PAD, 16 << 20);
   game::registerGame(engine::TypeRegistry::instance());
   Options o;
   CLI::App app{
