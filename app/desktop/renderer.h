@@ -15,6 +15,7 @@
 #include "materials.h"
 #include "meshes.h"
 #include "scene_view.h"
+#include "terrain_mesh.h"
 #include "text_renderer.h"
 #include "texture_cache.h"
 #include "ui_layout.h"
@@ -155,9 +156,13 @@ class Renderer {
   struct TerrainGpu {
     std::shared_ptr<const engine::Heightfield> field;
     GpuMesh mesh;
+    std::vector<TerrainChunk> chunks;
+    float spacing = 1;  // the finest cell's side, metres
   };
   std::vector<TerrainGpu> terrainMeshes_;
-  GLuint terrainProgram_ = 0;  // made with the first terrain seen
+  std::vector<GLsizei> terrainCounts_;       // this frame's chunks in view, kept between frames
+  std::vector<const void*> terrainOffsets_;  // so drawing them allocates nothing
+  GLuint terrainProgram_ = 0;                // made with the first terrain seen
   struct SpriteVertex {
     glm::vec3 position;
     glm::vec2 uv;
