@@ -29,6 +29,12 @@ engine::Object* levelPausePanel(const engine::Engine& e) {
   return c->pausedpanal.get();
 }
 
+// The in-game menu does not open over the pause panel: the two would lie on each other.
+bool pausePanelShowing(const engine::Engine& e) {
+  const engine::Object* panel = levelPausePanel(e);
+  return panel && panel->activeInHierarchy();
+}
+
 bool menuShowing(const engine::Engine& e) {
   const kit::InGameMenu* menu = e.findComponent<kit::InGameMenu>();
   return menu && menu->enabled();
@@ -143,6 +149,7 @@ void InputMapper::pressCode(SDL_Scancode code, bool down, engine::Engine& engine
     }
     return;
   }
+  if (down && pausePanelShowing(engine)) std::erase(actions, Action::Menu);
   for (Action a : actions) {
     int& held = heldKeys_[static_cast<std::size_t>(a)];
     const Key key = actionInfo(a).key;
@@ -420,7 +427,8 @@ void InputMapper::beforeStep(engine::Engine& engine, SDL_Window* window, float d
     // Where the level has a pause panel, Start opens and closes that instead.
     control->pause =
         !options_.isOpen() && !levelPausePanel(engine) && button(SDL_CONTROLLER_BUTTON_START);
-    control->menu = !options_.isOpen() && button(SDL_CONTROLLER_BUTTON_BACK);
+    control->menu =
+        !options_.isOpen() && !pausePanelShowing(engine) && button(SDL_CONTROLLER_BUTTON_BACK);
     // The d-pad picks weapon slots 1 to 4 (up, right, down, left) on a press.
     static constexpr SDL_GameControllerButton kDpad[] = {
         SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_RIGHT,

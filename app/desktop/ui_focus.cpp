@@ -56,9 +56,11 @@ bool UiFocus::update(const UiFrame& ui, std::optional<ScreenRect> entry) {
   });
   std::vector<Place> sortedPlaces;
   std::vector<engine::Ref<engine::Button>> sortedButtons;
+  rows_.clear();
   for (std::size_t i : order) {
     sortedPlaces.push_back(places_[i]);
     sortedButtons.push_back(buttons_[i]);
+    rows_.push_back(static_cast<int>(rank[i]));
   }
   places_ = std::move(sortedPlaces);
   buttons_ = std::move(sortedButtons);
@@ -126,9 +128,7 @@ void UiFocus::move(Direction d) {
   } else if (!visible_) {
     best = from;
   } else if (d == Direction::Up || d == Direction::Down) {
-    // Up and down go through every place in reading order, so one direction reaches them all
-    // however the screen is laid out.
-    best = (from + (d == Direction::Down ? 1 : n - 1)) % n;
+    best = rowStep(from, d == Direction::Down);
   } else {
     const ScreenRect& a = places_[static_cast<std::size_t>(from)].rect;
     const float ax = a.x + a.w / 2, ay = a.y + a.h / 2;
@@ -155,6 +155,33 @@ void UiFocus::move(Direction d) {
   onEntry_ = to.button < 0;
   focused_ = buttons_[static_cast<std::size_t>(best)];
   bringIntoView(to);
+}
+
+// Up and down go to the next row that way (wrapping round at the ends), to its place nearest
+// across, and never sideways along a row: in a dialog of one row (the quit question's Yes and
+// No) they stay put, so a stray Down cannot put the ring on the answer the player did not want.
+int UiFocus::rowStep(int from, bool down) const {
+  const int n = static_cast<int>(places_.size());
+  const int rowCount = rows_.empty() ? 0 : rows_.back() + 1;
+  const int own = rows_[static_cast<std::size_t>(from)];
+  if (rowCount < 2) return from;
+  const int target = (own + (down ? 1 : rowCount - 1)) % rowCount;
+  const ScreenRect& a = places_[static_cast<std::size_t>(from)].rect;
+  const float ax = a.x + a.w / 2;
+  int best = from;
+  float nearest = std::numeric_limits<float>::max();
+  for (int i = 0; i < n; ++i) {
+    if (rows_[static_cast<std::size_t>(i)] != target || i == from) continue;
+    const Place& p = places_[static_cast<std::size_t>(i)];
+    // Into a carousel, the card in its middle: the one the player sees chosen.
+    const float to = p.scroll ? p.view.x + p.view.w / 2 : ax;
+    const float across = std::fabs(p.rect.x + p.rect.w / 2 - to);
+    if (across < nearest) {
+      nearest = across;
+      best = i;
+    }
+  }
+  return best;
 }
 
 // Drags the view by the card's distance from its middle; the carousel then settles on it.

@@ -1,6 +1,6 @@
 #pragma once
-// Keyboard and gamepad focus on the UI the player sees: up and down (arrow keys or d-pad) step
-// through the usable buttons in reading order, left and right go to the nearest one that way,
+// Keyboard and gamepad focus on the UI the player sees: up and down (arrow keys or d-pad) go
+// from row to row of the usable buttons, left and right to the nearest one that way,
 // Return or A presses the one in focus. The desktop's options button takes part as one more
 // place to go. Only what can be seen and pressed takes focus: a button under a dimmer or another
 // panel, or off the window, does not; a card of a scroll view counts while the view itself is
@@ -57,9 +57,11 @@ class UiFocus {
     ScreenRect view;
   };
   int current() const;  // index into places_, or -1
+  int rowStep(int from, bool down) const;
   void bringIntoView(const Place& p) const;
   std::vector<Place> places_;
   std::vector<engine::Ref<engine::Button>> buttons_;  // per place; empty ref for the entry
+  std::vector<int> rows_;                             // per place: its row, top to bottom
   std::vector<const engine::Button*> last_;           // the buttons of the last frame's places
   engine::Ref<engine::Button> focused_;
   float scale_ = 1;

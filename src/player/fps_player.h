@@ -304,6 +304,7 @@ class FPSPlayer : public engine::Component, public kit::PlayerLink {
     raycastCrosshair = crosshairFollowsAim;
   }
   void requestRestart() override { RestartMap(); }
+  void closeMenu() override;
   engine::Routine startBulletTime(float duration) override { return ActivateBulletTime(duration); }
   bool showsAmmo() const override { return showAmmo; }
   engine::TemplateRef ammoDisplayTemplate() const override { return ammoGuiObj; }
@@ -345,6 +346,7 @@ class FPSPlayer : public engine::Component, public kit::PlayerLink {
   void hudStep();
   void deathSteps();
   void menuStep();
+  void toggleMenu();
   void pauseStep();
   void bulletTimeStep();
   void zoomInputStep(const kit::WeaponBehavior& w);

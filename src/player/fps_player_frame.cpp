@@ -81,7 +81,14 @@ void FPSPlayer::deathSteps() {
 }
 
 void FPSPlayer::menuStep() {
-  if (!inputComponent->pressed(Button::Menu)) return;
+  if (inputComponent->pressed(Button::Menu)) toggleMenu();
+}
+
+void FPSPlayer::closeMenu() {
+  if (menuDisplayed) toggleMenu();
+}
+
+void FPSPlayer::toggleMenu() {
   kit::InGameMenu* menu = inGameMenuComponent.get();
   if (menuDisplayed) {
     if (menu) menu->setEnabled(false);

@@ -260,6 +260,36 @@ TEST(DesktopInput, TheBackKeyOpensAndClosesALevelsPausePanel) {
   }
 }
 
+// The game menu key opens the in-game menu in play but not over the pause panel (they would
+// lie on each other); Escape leaves the in-game menu by its Resume and play goes on.
+TEST(DesktopInput, TheMenuKeyStaysOffThePausePanelAndEscapeClosesTheMenu) {
+  DesktopRun run(kSource + "/content", "level1", DesktopSettings{}, nullptr);
+  run.frames(40);
+  const auto tap = [&run](SDL_Scancode code) {
+    run.send(keyEvent(code, true));
+    run.send(keyEvent(code, false));
+    run.frames(2);
+  };
+  tap(SDL_SCANCODE_RETURN);  // past the briefing
+  const engine::Object* pause = run.engine().findByPath("Canvas/PausePanel");
+  const engine::Object* menu = run.engine().findByPath("Player/CameraRig/MenuPanel");
+  ASSERT_NE(pause, nullptr);
+  ASSERT_NE(menu, nullptr);
+  tap(SDL_SCANCODE_ESCAPE);
+  ASSERT_TRUE(pause->activeInHierarchy());
+  tap(SDL_SCANCODE_TAB);
+  EXPECT_FALSE(menu->activeInHierarchy()) << "no menu over the pause panel";
+  tap(SDL_SCANCODE_ESCAPE);
+  ASSERT_FALSE(pause->activeInHierarchy());
+  tap(SDL_SCANCODE_TAB);
+  EXPECT_TRUE(menu->activeInHierarchy());
+  EXPECT_EQ(run.engine().timeScale(), 0);
+  tap(SDL_SCANCODE_ESCAPE);
+  EXPECT_FALSE(menu->activeInHierarchy());
+  EXPECT_FALSE(pause->activeInHierarchy()) << "Escape closed the menu, it did not pause";
+  EXPECT_EQ(run.engine().timeScale(), 1);
+}
+
 TEST(DesktopInput, MouseSensitivityAndInversionScaleTheLook) {
   struct Case {
     float sensitivity;

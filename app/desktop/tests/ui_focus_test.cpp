@@ -27,7 +27,9 @@ class UiFocusTest : public ::testing::Test {
   UiFocus focus;
 };
 
-TEST_F(UiFocusTest, UpAndDownReachEveryButtonInReadingOrder) {
+// Up and down go row by row to the place nearest across, wrapping at the ends; left and right
+// reach the rest of a row.
+TEST_F(UiFocusTest, UpAndDownGoRowByRowAndLeftAndRightAlongARow) {
   add("Corner", {1050, 40, 180, 40});
   add("Play", {440, 200, 400, 90});
   add("Settings", {490, 320, 300, 46});
@@ -39,29 +41,35 @@ TEST_F(UiFocusTest, UpAndDownReachEveryButtonInReadingOrder) {
   focus.move(Direction::Down);
   EXPECT_EQ(focused(), "Play") << "the first move lands on the main action";
   std::vector<std::string> seen;
-  for (int i = 0; i < 7; ++i) {
+  for (int i = 0; i < 5; ++i) {
     focus.move(Direction::Down);
     seen.push_back(focused());
   }
-  EXPECT_EQ(seen, (std::vector<std::string>{"Settings", "Reward", "Privacy", "Exit", "(options)",
-                                            "Corner", "Play"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"Settings", "Privacy", "(options)", "Corner", "Play"}));
   focus.move(Direction::Up);
   EXPECT_EQ(focused(), "Corner");
+  focus.move(Direction::Up);
+  EXPECT_EQ(focused(), "(options)") << "up from the top wraps to the bottom row";
+  focus.move(Direction::Up);
+  ASSERT_EQ(focused(), "Exit") << "the nearest across to the options button";
+  focus.move(Direction::Left);
+  EXPECT_EQ(focused(), "Privacy");
+  focus.move(Direction::Left);
+  EXPECT_EQ(focused(), "Reward");
 }
 
-TEST_F(UiFocusTest, LeftAndRightGoToTheNearestThatWay) {
-  add("A", {50, 500, 180, 44});
-  add("B", {450, 500, 180, 44});
-  add("C", {850, 500, 180, 44});
-  add("High", {450, 100, 180, 44});
+// The quit question: a stray up or down must not move the ring onto the other answer.
+TEST_F(UiFocusTest, UpAndDownStayPutInARowOfOne) {
+  add("Yes", {340, 373, 260, 54});
+  add("No", {680, 373, 260, 54}).focusFirst = true;
   focus.update(ui, std::nullopt);
-  focus.move(Direction::Down);  // shows the ring on the first of the largest: High
-  focus.move(Direction::Down);
-  ASSERT_EQ(focused(), "A");
-  focus.move(Direction::Right);
-  EXPECT_EQ(focused(), "B");
-  focus.move(Direction::Right);
-  EXPECT_EQ(focused(), "C");
+  ASSERT_EQ(focused(), "No");
+  for (Direction d : {Direction::Down, Direction::Up, Direction::Down}) {
+    focus.move(d);
+    EXPECT_EQ(focused(), "No");
+  }
+  focus.move(Direction::Left);
+  EXPECT_EQ(focused(), "Yes");
 }
 
 TEST_F(UiFocusTest, TheFocusFollowsItsButtonAndSkipsOnesThatCannotBePressed) {

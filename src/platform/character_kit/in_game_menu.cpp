@@ -22,6 +22,10 @@ void InGameMenu::Restart() {
   if (PlayerLink* p = player()) p->requestRestart();
 }
 
+void InGameMenu::Close() {
+  if (PlayerLink* p = player()) p->closeMenu();
+}
+
 void InGameMenu::ToggleInvulnerable() {
   if (PlayerLink* p = player()) p->setInvulnerable(!p->isInvulnerable());
 }
@@ -38,6 +42,7 @@ void registerInGameMenu(engine::TypeRegistry& registry) {
   registry.add<InGameMenu>("InGameMenu", [](auto& t) {
     t.field("menuPanel", &InGameMenu::menuPanel, "shown while the menu is enabled");
     t.op("Restart", &InGameMenu::Restart);
+    t.op("Close", &InGameMenu::Close);
     t.op("ToggleInvulnerable", &InGameMenu::ToggleInvulnerable);
     t.op("ToggleHunger", &InGameMenu::ToggleHunger);
     t.op("ToggleThirst", &InGameMenu::ToggleThirst);

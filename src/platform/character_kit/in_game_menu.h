@@ -1,7 +1,7 @@
 #pragma once
-// The in-game menu: while enabled its panel is shown. Its buttons restart the level and switch
-// invulnerability, hunger and thirst. The player component enables and disables it on the menu
-// input; place it disabled in the scene, with its panel inactive.
+// The in-game menu: while enabled its panel is shown. Its buttons close it, restart the level
+// and switch invulnerability, hunger and thirst. The player component enables and disables it on
+// the menu input; place it disabled in the scene, with its panel inactive.
 #include "platform/character_kit/player_link.h"
 #include "platform/engine/component.h"
 
@@ -15,6 +15,7 @@ class InGameMenu : public engine::Component {
   void onDisable() override;
 
   void Restart();
+  void Close();
   void ToggleInvulnerable();
   void ToggleHunger();
   void ToggleThirst();

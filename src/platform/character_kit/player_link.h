@@ -49,6 +49,8 @@ class PlayerLink : public Damageable {
   virtual void setAimState(bool deadZoneAiming, bool crosshairFollowsAim) = 0;
   // The in-game menu's restart button.
   virtual void requestRestart() = 0;
+  // The in-game menu's way out: closes it as the menu input would.
+  virtual void closeMenu() {}
   // Slow motion for `duration` seconds of game time; the caller starts the routine on itself.
   virtual engine::Routine startBulletTime(float duration) = 0;
   virtual bool showsAmmo() const = 0;

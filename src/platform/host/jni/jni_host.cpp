@@ -32,14 +32,24 @@ JniHost::JniHost(engine::Engine& engine, JniHostSettings settings)
     reportJavaError("JniHost: no JVM is running, so the host cannot be called");
     return;
   }
-  if (auto error =
-          bindEngineMessages(env, engine, this, settings_.messageClass, settings_.messageMethod))
-    reportJavaError(*error + " (JniHost: the host cannot report videos)");
+  messages_ = std::make_unique<EngineMessages>(env, engine, settings_.messageClass,
+                                               settings_.messageMethod);
+  if (!messages_->object()) {
+    reportJavaError(messages_->error() + " (JniHost: the host cannot report videos)");
+    return;
+  }
+  // The activity there now may report before the game calls it; one not there yet is handed
+  // its messages at the first call, so nothing is logged here.
+  LocalFrame frame(env, kLocalsPerCall);
+  if (!frame.pushed()) {
+    takeJavaException(env);
+    return;
+  }
+  if (jobject activity = currentActivity(env, true))
+    handMessages(env, activity, env->GetObjectClass(activity), true);
 }
 
-JniHost::~JniHost() {
-  unbindEngineMessages(this);
-}
+JniHost::~JniHost() = default;
 
 bool JniHost::reportException(JNIEnv* env, std::string_view context) {
   auto thrown = takeJavaException(env);
@@ -49,24 +59,50 @@ bool JniHost::reportException(JNIEnv* env, std::string_view context) {
 }
 
 // The activity as the holder's static field has it now: never cached, so a host that swaps its
-// activity is followed at once.
-jobject JniHost::currentActivity(JNIEnv* env) {
+// activity is followed at once. `quiet`: a failure is cleared, not logged.
+jobject JniHost::currentActivity(JNIEnv* env, bool quiet) {
   const JniHostSettings& s = settings_;
-  jclass holder = env->FindClass(s.activityClass.c_str());
-  if (!holder) {
-    reportException(env, "looking up the host activity");
+  const auto failed = [&] {
+    if (quiet)
+      takeJavaException(env);
+    else
+      reportException(env, "looking up the host activity");
     return nullptr;
-  }
+  };
+  jclass holder = env->FindClass(s.activityClass.c_str());
+  if (!holder) return failed();
   jfieldID field =
       env->GetStaticFieldID(holder, s.activityField.c_str(), s.activityFieldType.c_str());
-  if (!field) {
-    reportException(env, "looking up the host activity");
-    return nullptr;
-  }
+  if (!field) return failed();
   jobject activity = env->GetStaticObjectField(holder, field);
-  if (!activity)
+  if (!activity && !quiet)
     reportJavaError("no host activity: " + s.activityClass + "." + s.activityField + " is null");
   return activity;
+}
+
+// Every call hands the activity this engine's messages: the activity may have been swapped, or
+// last called by another engine's host, since.
+void JniHost::handMessages(JNIEnv* env, jobject activity, jclass cls, bool quiet) {
+  if (!messages_ || !messages_->object()) return;
+  const JniHostSettings& s = settings_;
+  const std::string signature = "(L" + s.messageClass + ";)V";
+  jmethodID setter = env->GetMethodID(cls, s.messageSetter.c_str(), signature.c_str());
+  if (!setter) {
+    const auto thrown = takeJavaException(env).value_or("");
+    if (quiet || setterMissingLogged_) return;
+    setterMissingLogged_ = true;
+    if (thrown.starts_with("java.lang.NoSuchMethodError"))
+      reportJavaError(noSuchMethodError(slashName(env, cls), s.messageSetter, signature) +
+                      " (JniHost: this activity cannot report videos)");
+    else
+      reportJavaError(thrown + " (looking up " + s.messageSetter + signature + ")");
+    return;
+  }
+  env->CallVoidMethod(activity, setter, messages_->object());
+  if (quiet)
+    takeJavaException(env);
+  else
+    reportException(env, "handing the activity its messages");
 }
 
 // A method the activity's class lacks is reported in the Java bridge's words (host_activity.h).
@@ -75,6 +111,7 @@ bool JniHost::find(JNIEnv* env, std::string_view method, std::string_view signat
   target.activity = currentActivity(env);
   if (!target.activity) return false;
   target.cls = env->GetObjectClass(target.activity);
+  handMessages(env, target.activity, target.cls, false);
   target.method =
       env->GetMethodID(target.cls, std::string(method).c_str(), std::string(signature).c_str());
   if (target.method) return true;

@@ -9,24 +9,32 @@
 // its type's zero value. Each call runs in a local reference frame of its own, so no local
 // reference outlives it.
 //
-// While it lives, the Java class's native sendMessage(object, method, argument) posts into this
-// engine's message queue (engine_messages.h): that is how the host reports a watched video.
+// Each JniHost makes its engine's message queue as a Java object (engine_messages.h) and hands
+// it to every activity it calls, through the activity's setEngineMessages before the method
+// itself (and to the activity there when it is made): the activity reports a watched video
+// through the one it was handed, so two engines on two activities each receive only their own.
+// An activity without setEngineMessages is logged once per host and cannot report.
 #include <jni.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/host/host_activity.h"
 
 namespace host::jni {
 
+class EngineMessages;
+
 struct JniHostSettings {
   // Where the current activity is kept: class (slash-separated), field and the field's type.
   std::string activityClass = "com/campaign/host/HostPlayer";
   std::string activityField = "currentActivity";
   std::string activityFieldType = "Ljava/lang/Object;";
-  // The Java class whose static native method posts engine messages, and the method.
+  // The Java class of an engine's message queue, its static native method that posts, and the
+  // activity's method that is handed one.
   std::string messageClass = "com/campaign/host/EngineMessages";
-  std::string messageMethod = "sendMessage";
+  std::string messageMethod = "post";
+  std::string messageSetter = "setEngineMessages";
 };
 
 class JniHost : public HostActivity {
@@ -34,7 +42,7 @@ class JniHost : public HostActivity {
   // Needs a running JVM (jvm.h); without one, or when the message class is missing, it says so
   // in the engine's error log and every call answers its zero value.
   explicit JniHost(engine::Engine& engine, JniHostSettings settings = {});
-  ~JniHost() override;
+  ~JniHost() override;  // its engine's messages are refused from then on
 
   const JniHostSettings& settings() const { return settings_; }
 
@@ -52,10 +60,13 @@ class JniHost : public HostActivity {
   template <class Result, class Invoke>
   Result call(std::string_view method, std::string_view signature, Result none, Invoke invoke);
   bool find(JNIEnv* env, std::string_view method, std::string_view signature, Target& target);
-  jobject currentActivity(JNIEnv* env);
+  jobject currentActivity(JNIEnv* env, bool quiet = false);
+  void handMessages(JNIEnv* env, jobject activity, jclass cls, bool quiet);
   bool reportException(JNIEnv* env, std::string_view context);
 
   JniHostSettings settings_;
+  std::unique_ptr<EngineMessages> messages_;
+  bool setterMissingLogged_ = false;
 };
 
 }  // namespace host::jni

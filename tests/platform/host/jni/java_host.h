@@ -15,6 +15,7 @@ namespace testing_jni {
 
 inline constexpr const char* kHostClass = "com/campaign/host/HostActivity";
 inline constexpr const char* kPlayerClass = "com/campaign/host/HostPlayer";
+inline constexpr const char* kSecondPlayerClass = "com/campaign/host/SecondHostPlayer";
 
 inline JNIEnv* env() {
   JNIEnv* e = host::jni::currentEnv();
@@ -101,6 +102,40 @@ inline void setActivity(const char* javaClass) {
   e->SetStaticObjectField(
       player, e->GetStaticFieldID(player, "currentActivity", "Ljava/lang/Object;"), activity);
   expectNoException(e, "setting the activity");
+}
+
+// The activity kept in `holder`'s currentActivity: a local reference in the caller's frame.
+inline jobject activityIn(JNIEnv* e, const char* holder) {
+  jclass c = e->FindClass(holder);
+  jobject activity =
+      e->GetStaticObjectField(c, e->GetStaticFieldID(c, "currentActivity", "Ljava/lang/Object;"));
+  expectNoException(e, holder);
+  e->DeleteLocalRef(c);
+  return activity;
+}
+
+// Puts a new HostActivity named `name` in `holder`'s currentActivity.
+inline void installIn(const char* holder, const std::string& name) {
+  JNIEnv* e = env();
+  host::jni::LocalFrame frame(e, 4);
+  jclass c = hostClass(e);
+  jobject activity = e->NewObject(c, e->GetMethodID(c, "<init>", "(Ljava/lang/String;)V"),
+                                  host::jni::newJavaString(e, name));
+  expectNoException(e, "a new HostActivity");
+  jclass h = e->FindClass(holder);
+  e->SetStaticObjectField(h, e->GetStaticFieldID(h, "currentActivity", "Ljava/lang/Object;"),
+                          activity);
+  expectNoException(e, holder);
+}
+
+// The activity in `holder` reports a watched video; returns what Java threw, or nullopt.
+inline std::optional<std::string> reportFrom(const char* holder) {
+  JNIEnv* e = env();
+  host::jni::LocalFrame frame(e, 4);
+  jobject activity = activityIn(e, holder);
+  jclass c = hostClass(e);
+  e->CallVoidMethod(activity, e->GetMethodID(c, "reportWatchedVideo", "()V"));
+  return host::jni::takeJavaException(e);
 }
 
 inline int callCount() {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "host/reward_fixture.h"
 #include "java_host.h"
+#include "platform/host/jni/engine_messages.h"
 #include "platform/host/jni/jvm.h"
 
 namespace hj = host::jni;
@@ -257,21 +259,66 @@ TEST_F(JniHostTest, AReportFromAnotherJavaThreadArrivesAtTheNextFrame) {
   EXPECT_EQ(runs, 1);
 }
 
-TEST_F(JniHostTest, AReportWithNoGameBoundIsRefused) {
+std::size_t hostMessages(engine::Engine& en) {
+  return static_cast<std::size_t>(
+      std::count_if(en.trace().records().begin(), en.trace().records().end(),
+                    [](const auto& r) { return r.kind == "host.message"; }));
+}
+
+// Two games in one process, each on an activity of its own: each hears only its own reports,
+// whichever host was made or called last.
+TEST_F(JniHostTest, TwoEnginesOnTwoHostsEachReceiveOnlyTheirOwnReports) {
+  engine::Engine other;
+  hj::JniHost otherHost(other, {.activityClass = java::kSecondPlayerClass});
+  java::installIn(java::kSecondPlayerClass, "second");  // after its host: handed at the first call
+  EXPECT_EQ(otherHost.callInt("getAge", ::host::sig::kInt), 18);
   int runs = 0;
   bridge()->openVideo([&] { ++runs; });
-  JNIEnv* env = java::env();
-  e.setService<::host::HostActivity>(host);  // the JNI host goes, and its binding with it
-  jniHost.reset();
+  for (const char* holder : {java::kPlayerClass, java::kSecondPlayerClass, java::kPlayerClass})
+    EXPECT_EQ(java::reportFrom(holder), std::nullopt) << holder;
+  stepFrames(1);
+  other.step(1.0f / 60);
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(hostMessages(e), 2u);
+  EXPECT_EQ(hostMessages(other), 1u);
+  EXPECT_EQ(errors(), std::vector<std::string>{});
+}
+
+// A report through the messages of an engine that is gone is dropped with one line: it reaches
+// no other engine, and Java sees no exception. An activity no game has called cannot report.
+TEST_F(JniHostTest, AReportToAnEngineThatIsGoneIsDroppedWithOneLogLine) {
+  std::vector<std::string> dropped;
+  struct Restore {
+    hj::DroppedMessageLog log;
+    ~Restore() { hj::setDroppedMessageLog(std::move(log)); }
+  } restore{hj::setDroppedMessageLog([&](std::string_view l) { dropped.emplace_back(l); })};
   {
-    hj::LocalFrame frame(env, 4);
-    jclass c = env->FindClass(kHost);
-    env->CallStaticVoidMethod(c, env->GetStaticMethodID(c, "reportVideo", "()V"));
-    EXPECT_EQ(hj::takeJavaException(env),
-              "java.lang.IllegalStateException: sendMessage: no game engine receives messages");
+    engine::Engine gone;
+    hj::JniHost goneHost(gone, {.activityClass = java::kSecondPlayerClass});
+    java::installIn(java::kSecondPlayerClass, "second");
+    goneHost.callInt("getAge", ::host::sig::kInt);
   }
+  int runs = 0;
+  bridge()->openVideo([&] { ++runs; });
+  EXPECT_EQ(java::reportFrom(java::kSecondPlayerClass), std::nullopt);
   stepFrames(1);
   EXPECT_EQ(runs, 0);
+  EXPECT_EQ(hostMessages(e), 0u);
+  const std::string line =
+      "EngineMessages: dropped RewardNode.RewardSuccess, sent to a game engine that is gone";
+  EXPECT_EQ(dropped, std::vector<std::string>{line});
+
+  e.setService<::host::HostActivity>(host);  // the fixture's JNI host goes too
+  jniHost.reset();
+  EXPECT_EQ(java::reportFrom(java::kPlayerClass), std::nullopt);
+  stepFrames(1);
+  EXPECT_EQ(runs, 0);
+  EXPECT_EQ(dropped, std::vector<std::string>(2, line));
+
+  java::installIn(java::kSecondPlayerClass, "uncalled");
+  EXPECT_EQ(java::reportFrom(java::kSecondPlayerClass),
+            "java.lang.IllegalStateException: reportWatchedVideo: no game engine has called "
+            "uncalled");
 }
 
 TEST_F(JniHostTest, AMethodTheActivityLacksIsLoggedInTheBridgesWordsAndAnswersZero) {
@@ -281,7 +328,11 @@ TEST_F(JniHostTest, AMethodTheActivityLacksIsLoggedInTheBridgesWordsAndAnswersZe
   bridge()->changeState(3);  // it has changeState(String) only
   EXPECT_EQ(bridge()->getChannel(), "legacy");
   const std::string cls = "com/campaign/host/IncompleteActivity";
+  // It cannot be handed the engine's messages either: said once, not at every call.
   EXPECT_EQ(errors(), (std::vector<std::string>{
+                          ::host::noSuchMethodError(cls, "setEngineMessages",
+                                                    "(Lcom/campaign/host/EngineMessages;)V") +
+                              " (JniHost: this activity cannot report videos)",
                           ::host::noSuchMethodError(cls, "getAge", "()I"),
                           ::host::noSuchMethodError(cls, "changeState", "(I)V"),
                       }));
@@ -354,7 +405,7 @@ TEST_F(JniHostTest, TheActivitysHolderIsASettingAndAWrongOneIsLogged) {
     EXPECT_EQ(all.back(), c.error);
   }
   EXPECT_EQ(java::callCount(), 0);
-  // Each bound the engine's messages while it lived; the fixture's host receives again.
+  // None reached the activity; the fixture's host still receives its reports.
   int runs = 0;
   bridge()->openVideo([&] { ++runs; });
   java::reportVideo();

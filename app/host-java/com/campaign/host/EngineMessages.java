@@ -1,13 +1,24 @@
 package com.campaign.host;
 
 /**
- * The game's message queue as Java reaches it: a message to a named scene object, queued by the
- * engine and delivered on the game thread between frames. The game binds the native method when
- * its host bridge starts; until then a call fails with UnsatisfiedLinkError.
+ * One game engine's message queue as Java reaches it: a message to a named scene object, queued
+ * by that engine and delivered on its game thread between frames. Only the game's bridge makes
+ * these, one for each engine it serves, and hands it to the activity it calls; the activity
+ * reports through the one it was handed. Once its engine is gone, a message is dropped (the game
+ * logs it) rather than delivered anywhere else.
  */
 public final class EngineMessages {
-  private EngineMessages() {}
+  private final long engine;
+
+  private EngineMessages(long engine) {
+    this.engine = engine;
+  }
 
   /** Queues `methodName(argument)` for the scene object named `objectName`. */
-  public static native void sendMessage(String objectName, String methodName, String argument);
+  public void sendMessage(String objectName, String methodName, String argument) {
+    post(engine, objectName, methodName, argument);
+  }
+
+  private static native void post(
+      long engine, String objectName, String methodName, String argument);
 }

@@ -8,11 +8,14 @@ import java.util.Map;
 /**
  * A host activity of our own for tests and the headless runner: the sixteen methods the game's
  * bridge calls, answering what its test set, keeping a record of every call, and reporting a
- * watched video by sending "RewardSuccess" into the game's message queue.
+ * watched video by sending "RewardSuccess" into the message queue of the engine whose bridge
+ * called it.
  *
  * <p>The answers, the record and the failures are static, so the test sets them once however
  * many activity objects it swaps into {@link HostPlayer#currentActivity}; each record names the
- * activity that served the call.
+ * activity that served the call. The message queue is the activity's own: the bridge hands it
+ * over ({@link #setEngineMessages}), so two games on two activities each hear only their own
+ * reports.
  */
 public class HostActivity {
   /** One call as the activity received it. */
@@ -44,6 +47,7 @@ public class HostActivity {
   }
 
   private final String name;
+  private volatile EngineMessages messages; // reports may come from threads of the host's own
 
   public HostActivity() {
     this("activity");
@@ -103,7 +107,7 @@ public class HostActivity {
 
   public void openVideo() {
     enter("openVideo", null);
-    if (reportOnOpen) reportVideo();
+    if (reportOnOpen) reportWatchedVideo();
   }
 
   public void changeState(int num) {
@@ -124,6 +128,19 @@ public class HostActivity {
 
   public void closeNativeIcon() {
     enter("closeNativeIcon", null);
+  }
+
+  /** Called by the game's bridge, not a bridge method: not recorded. */
+  public void setEngineMessages(EngineMessages messages) {
+    this.messages = messages;
+  }
+
+  /** Reports a watched video into the queue of the engine this activity was handed. */
+  public void reportWatchedVideo() {
+    EngineMessages m = messages;
+    if (m == null)
+      throw new IllegalStateException("reportWatchedVideo: no game engine has called " + name);
+    m.sendMessage(rewardObject, "RewardSuccess", "");
   }
 
   private void enter(String method, Object argument) {
@@ -197,19 +214,27 @@ public class HostActivity {
     else failures.put(method, message);
   }
 
-  /** Reports a watched video: "RewardSuccess" goes to the reward object's message queue. */
+  /** The activity installed in {@link HostPlayer#currentActivity}. */
+  private static HostActivity installed() {
+    Object current = HostPlayer.currentActivity;
+    if (current instanceof HostActivity) return (HostActivity) current;
+    throw new IllegalStateException("no HostActivity is installed in HostPlayer.currentActivity");
+  }
+
+  /** The installed activity reports a watched video. */
   public static void reportVideo() {
-    EngineMessages.sendMessage(rewardObject, "RewardSuccess", "");
+    installed().reportWatchedVideo();
   }
 
   /** Reports a video from a thread of its own; returns what that thread threw, or null. */
   public static String reportVideoFromAnotherThread() throws InterruptedException {
+    final HostActivity activity = installed();
     final Throwable[] thrown = new Throwable[1];
     Thread reporter =
         new Thread(
             () -> {
               try {
-                reportVideo();
+                activity.reportWatchedVideo();
               } catch (Throwable t) {
                 thrown[0] = t;
               }
