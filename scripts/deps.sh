@@ -5,7 +5,7 @@
 set -euo pipefail
 play=(build-essential cmake ninja-build pkg-config libsqlite3-dev libbullet-dev librecast-dev
   nlohmann-json3-dev libcli11-dev libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libepoxy-dev
-  libglm-dev libimgui-dev libtinygltf-dev libgl1-mesa-dri libopenal-dev libsndfile1-dev
+  libglm-dev libimgui-dev libtinygltf-dev libgl1-mesa-dri libopenal-dev libsndfile1-dev zlib1g-dev
   fonts-wqy-microhei)
 test=(clang libclang-rt-14-dev clang-format libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   openjdk-17-jdk-headless python3 python3-jsonschema desktop-file-utils appstream python3-numpy

@@ -138,6 +138,21 @@ std::optional<Wording> controlText(std::string_view key, const KeyBindings& keys
                    "Tip: " + moveKeys(keys, Language::English) + " to move, the mouse to aim, " +
                        keysOf(keys, Action::Fire, Language::English) + " to shoot"};
   }
+  // The HUD's pause button cannot be clicked while the mouse turns the view: it names the keys
+  // that press it.
+  if (key == "hud_pause") {
+    if (pad) return Wording{"暂停 (Start)", "Pause (Start)"};
+    std::string zh = "Esc", en = "Esc";
+    for (SDL_Scancode k : keys[static_cast<std::size_t>(Action::Pause)]) {
+      if (k == SDL_SCANCODE_UNKNOWN) continue;
+      if (k != SDL_SCANCODE_ESCAPE) {
+        zh += "/" + keyLabel(k, Language::Chinese);
+        en += "/" + keyLabel(k, Language::English);
+      }
+      break;
+    }
+    return Wording{"暂停 (" + zh + ")", "Pause (" + en + ")"};
+  }
   if (key == "level8_orders_follow")
     return Wording{
         "对队友按 " + useKey(keys, d, Language::Chinese) + "：跟随 / 原地待命",
@@ -152,7 +167,7 @@ std::optional<Wording> controlText(std::string_view key, const KeyBindings& keys
 void applyControlTexts(engine::Engine& e, const KeyBindings& keys, Device d) {
   game::LocalizationManager& table = game::LocalizationManager::GetInstance(e);
   for (const char* key :
-       {"help_line", "hint_controls", "level8_orders_follow", "level8_orders_move"})
+       {"help_line", "hint_controls", "hud_pause", "level8_orders_follow", "level8_orders_move"})
     if (std::optional<Wording> w = controlText(key, keys, d))
       table.SetValue(key, std::move(w->chinese), std::move(w->english));
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The texts that speak of controls (the in-level help line, the level-1 tip, the squad orders)
+// The texts that speak of controls (the in-level help line, the level-1 tip, the squad orders,
+// the HUD's pause button)
 // as the desktop says them: built from the player's current bindings and the device in use
 // (keyboard and mouse, or a pad), in both languages, and put into the game's text table so
 // every label showing them follows. The phone build keeps the table's own wording.

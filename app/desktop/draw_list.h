@@ -64,7 +64,8 @@ enum : int {
   Lit = 4,
   Fog = 8,
   Relief = 16,    // textured with a relief: the sun and sky lit per pixel off its normals
-  LampUnit = 32,  // times (vertex lamps + pixel lamps * (kMaxLights + 1))
+  Baked = 32,     // the level's baked light scales the sun and sky and adds its lamps
+  LampUnit = 64,  // times (vertex lamps + pixel lamps * (kMaxLights + 1))
   Count = LampUnit * (static_cast<int>(SceneLights::kMaxLights) + 1) *
           (static_cast<int>(SceneLights::kMaxLights) + 1)
 };

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "flow/controller.h"
+#include "flow/game_start.h"
 #include "platform/character_kit/in_game_menu.h"
 #include "platform/character_kit/input_control.h"
 #include "platform/character_kit/iron_sights.h"
@@ -64,14 +66,38 @@ bool isConfirm(SDL_Scancode code) {
   return code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
 }
 
+// The level number of a level scene ("level3": 3), or 0.
+int levelOf(std::string_view scene) {
+  constexpr std::string_view kPrefix = "level";
+  if (!scene.starts_with(kPrefix) || scene.size() == kPrefix.size()) return 0;
+  int n = 0;
+  for (char c : scene.substr(kPrefix.size())) {
+    if (c < '0' || c > '9' || n > 1000) return 0;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
 }  // namespace
 
 bool wantsCapture(const CaptureState& s) {
   return s.focused && s.inLevel && !s.paused && !s.menuOpen && !s.optionsOpen;
 }
 
+namespace {
+
+// The start scene's splash covers the menu until its bar is full: the options are part of the
+// menu, so they show (and take the focus) only once it is gone.
+bool splashShowing(const engine::Engine& e) {
+  const game::gamestart* splash = e.findComponent<game::gamestart>();
+  const engine::Object* screen = splash ? splash->loading.get() : nullptr;
+  return screen && screen->activeInHierarchy();
+}
+
+}  // namespace
+
 bool offersOptions(const engine::Engine& e) {
-  if (e.activeSceneName() == "start") return true;
+  if (e.activeSceneName() == "start") return !splashShowing(e);
   if (const game::controller* c = e.findComponent<game::controller>())
     if (const engine::Object* panel = c->pausedpanal.get(); panel && panel->activeInHierarchy())
       return true;
@@ -275,7 +301,36 @@ void InputMapper::activateFocus() {
   if (focus_.activate()) options_.open();
 }
 
+// Left for the level select from a level (Next on its won panel, or a video's skip), the player
+// goes on to the level after it: its card takes the focus rather than the screen's safe choice,
+// level 1. A card is the button that runs the controller's operation of the level's name.
+void InputMapper::followScene(const engine::Engine& engine, const UiFrame& ui) {
+  const std::string& scene = engine.activeSceneName();
+  if (scene != scene_) {
+    const int next = levelOf(scene_) + 1;
+    const bool goesOn = scene == "levelselect" && next > 1 &&
+                        engine.sceneIndex("level" + std::to_string(next)) >= 0;
+    wantedCard_ = goesOn ? next : 0;
+    focus_.prefer(nullptr);
+    scene_ = scene;
+  }
+  if (wantedCard_ <= 0) return;
+  char operation[16];
+  std::snprintf(operation, sizeof operation, "level%d", wantedCard_);
+  for (const ButtonHit& hit : ui.buttons) {
+    engine::Button* b = hit.button.get();
+    if (!b) continue;
+    for (const engine::ClickBinding& binding : b->bindings)
+      if (binding.operation == operation) {
+        focus_.prefer(b);
+        wantedCard_ = 0;
+        return;
+      }
+  }
+}
+
 void InputMapper::afterLayout(const engine::Engine& engine, const UiFrame& ui) {
+  followScene(engine, ui);
   entry_.reset();
   if (!options_.isOpen() && offersOptions(engine))
     entry_ = optionsEntryRect(ui.mapping, activeControl(engine) != nullptr);

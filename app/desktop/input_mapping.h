@@ -84,6 +84,7 @@ class InputMapper {
   bool closeTopPanel();
   bool openLevelPause(engine::Engine& engine);
   void rumbleOnEvents(engine::Engine& engine);
+  void followScene(const engine::Engine& engine, const UiFrame& ui);
   void applyFieldOfView(engine::Engine& engine);
 
   const DesktopSettings& settings_;
@@ -91,6 +92,8 @@ class InputMapper {
   Gamepads* pads_;
   UiFocus focus_;
   std::optional<ScreenRect> entry_;
+  std::string scene_;   // the active scene at the last layout
+  int wantedCard_ = 0;  // the level whose card the level select is to focus once laid out
 
   bool captured_ = false;
   bool running_ = false;  // a level runs: the pads play rather than navigate

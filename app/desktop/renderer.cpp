@@ -2,6 +2,7 @@
 
 #include "model_file.h"
 #include "platform/engine/files.h"
+#include "platform/engine/widgets/camera.h"
 
 #include <SDL_image.h>
 
@@ -23,6 +24,8 @@ using engine::Color;
 
 constexpr Color kMenuBackground{0.07f, 0.08f, 0.11f, 1};
 constexpr float kReliefDistance = 15;  // metres
+// The texture units the baked light is bound to for the whole frame: past the terrain's three.
+constexpr GLint kBakeSunSkyUnit = 4, kBakeLampUnit = 5;
 constexpr Color kButtonBase{0.17f, 0.20f, 0.27f, 1};
 // The button skin's pictures (scripts/make_textures.py): square, with corners of this many
 // pixels kept at their own size.
@@ -69,6 +72,14 @@ uniform vec3 uLightColor[LAMPS];
 #if LIT
 out vec3 vLight;
 #endif
+#if BAKED
+BAKE_UNIFORMS
+out vec3 vBake;
+#if LIT && !RELIEF
+out vec4 vSky;  // the sky's light (and in w what the face hides of it), the sun's, for the bake
+out vec3 vSun;
+#endif
+#endif
 #if PIXEL_LAMPS > 0
 out vec3 vWorld;
 out vec3 vNormal;
@@ -105,8 +116,20 @@ void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
   vec3 n = normalize(uNormalMat * aNormal);
 #endif
+#if BAKED
+  vBake = bakeAt(w.xyz, n);
+#endif
 #if LIT && RELIEF
   vLight = vec3(0.0);  // the sun and sky are lit per pixel, off the relief
+#elif LIT && BAKED && SKINNED
+  // People are small: the bake is read per vertex.
+  vec2 shade = bakedShade(vBake, 2.0 - n.y);
+  vLight = uAmbient * (0.75 + 0.25 * n.y) * shade.y + uSun * max(dot(n, uToSun), 0.0) * shade.x +
+           bakedLamps(vBake);
+#elif LIT && BAKED
+  vLight = vec3(0.0);
+  vSky = vec4(uAmbient * (0.75 + 0.25 * n.y), 2.0 - n.y);
+  vSun = uSun * max(dot(n, uToSun), 0.0);
 #elif LIT
   vLight = uAmbient * (0.75 + 0.25 * n.y) + uSun * max(dot(n, uToSun), 0.0);
 #endif
@@ -173,6 +196,14 @@ uniform vec3 uLightColor[LAMPS];
 #if LIT
 in vec3 vLight;
 #endif
+#if BAKED
+BAKE_UNIFORMS
+in vec3 vBake;
+#if LIT && !RELIEF
+in vec4 vSky;
+in vec3 vSun;
+#endif
+#endif
 #if PIXEL_LAMPS > 0
 in vec3 vWorld;
 in vec3 vNormal;
@@ -222,6 +253,15 @@ void main() {
 #endif
 #if LIT
   vec3 light = vLight;
+#if BAKED && !SKINNED && RELIEF
+  vec2 shade = bakedShade(vBake, 2.0 - normalize(vFaceNormal).y);
+#elif BAKED && !SKINNED
+  vec2 shade = bakedShade(vBake, vSky.w);
+  light += vSky.rgb * shade.y + vSun * shade.x;
+#endif
+#if BAKED && !SKINNED
+  light += bakedLamps(vBake);
+#endif
 #if RELIEF
   // The surface's own normal from its relief; rougher surfaces shine less and wider.
   vec4 relief = texture(uRelief, vUv);
@@ -231,7 +271,11 @@ void main() {
   vec3 n = normalize(normalize(vTangent) * t.x + normalize(vBitangent) * t.y +
                      normalize(vFaceNormal) * t.z);
   float facing = max(dot(n, uToSun), 0.0);
+#if BAKED
+  light += uAmbient * (0.75 + 0.25 * n.y) * shade.y + uSun * facing * shade.x;
+#else
   light += uAmbient * (0.75 + 0.25 * n.y) + uSun * facing;
+#endif
   float gloss = 1.0 - relief.a;
   // A highlight of the eighth power (three squarings: no pow to pay for), as bright as the
   // surface is smooth.
@@ -240,6 +284,9 @@ void main() {
   h *= h;
   h *= h;
   vec3 shine = uSun * (gloss * gloss * 0.6 * h) * step(0.0, facing);
+#if BAKED
+  shine *= shade.x;
+#endif
 #elif PIXEL_LAMPS > 0
   vec3 n = normalize(vNormal);
 #endif
@@ -259,6 +306,35 @@ void main() {
 #endif
   fragColor = vec4(colour, base.a);
 }
+)";
+
+// The level's baked light (baked_light.h), read a little off the surface so that a face reads
+// the cells on its own side: red the sun's share, green the sky's; its lamps apart, their square
+// roots kept. The sky was measured over the hemisphere above, of which a wall sees half and a
+// ceiling none: what the face itself hides is given back.
+const char* kBakeFunctions = R"(
+#if BAKED
+vec3 bakeAt(vec3 world, vec3 n) { return (world + n * uBakeLift - uBakeOrigin) * uBakeScale; }
+// x: the sun's share, y: the sky's, for a face that hides `hidden` times less sky than it saw.
+vec2 bakedShade(vec3 at, float hidden) {
+  vec2 s = textureLod(uBakeSunSky, at, 0.0).rg;
+  return vec2(s.x, min(s.y * hidden, 1.0));
+}
+vec3 bakedLamps(vec3 at) {
+  if (uBakeLamps == 0.0) return vec3(0.0);
+  vec3 l = textureLod(uBakeLampTex, at, 0.0).rgb;
+  return l * l * uBakeLamps;
+}
+#endif
+)";
+
+const char* kBakeUniforms = R"(
+uniform vec3 uBakeOrigin;
+uniform vec3 uBakeScale;  // 1 / the grid's size in metres
+uniform float uBakeLift;  // metres off the surface it is read at
+uniform float uBakeLamps;  // the lamps' scale; 0: none baked
+uniform sampler3D uBakeSunSky;
+uniform sampler3D uBakeLampTex;
 )";
 
 // One lamp's light at a point: fading to nothing at its range, and for a spot, at its cone's
@@ -290,15 +366,32 @@ std::string variantSource(const char* body, int variant, bool instanced, bool sk
   const int vertex = vertexLampsOf(variant), pixel = pixelLampsOf(variant);
   s += "#define VERTEX_LAMPS " + std::to_string(vertex) + "\n#define PIXEL_LAMPS " +
        std::to_string(pixel) + "\n#define LAMPS " + std::to_string(vertex + pixel) + "\n";
+  s += std::string("#define BAKED ") + ((variant & MeshVariant::Baked) ? "1\n" : "0\n");
   std::string text = body;
-  const std::string mark = "LAMP_FUNCTION";
-  text.replace(text.find(mark), mark.size(), kLampFunction);
+  const auto put = [&text](const std::string& mark, const std::string& with) {
+    text.replace(text.find(mark), mark.size(), with);
+  };
+  put("BAKE_UNIFORMS", kBakeUniforms);
+  put("LAMP_FUNCTION", std::string(kLampFunction) + kBakeFunctions);
   return s + text;
+}
+
+// The terrain shader with the baked light or without: the lamps' function is not used by it.
+std::string terrainSource(const char* body, bool baked) {
+  std::string text = std::string("#version 330 core\n#define BAKED ") + (baked ? "1\n" : "0\n") +
+                     "#define LAMPS 0\n" + body;
+  const auto put = [&text](const std::string& mark, const std::string& with) {
+    const std::size_t at = text.find(mark);
+    if (at != std::string::npos) text.replace(at, mark.size(), with);
+  };
+  put("BAKE_UNIFORMS", kBakeUniforms);
+  put("LAMP_FUNCTION", kBakeFunctions);
+  return text;
 }
 
 // Terrain: three materials blended by the shares each vertex carries, their pictures tiled in
 // world metres seen from above, lit by the sun and the sky and fogged like the meshes.
-const char* kTerrainVertex = R"(#version 330 core
+const char* kTerrainVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec3 aWeights;
@@ -307,16 +400,29 @@ uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vWeights;
+#if BAKED
+BAKE_UNIFORMS
+out vec2 vShade;
+out vec3 vLamps;
+#endif
+LAMP_FUNCTION
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
   vWorld = w.xyz;
   vNormal = mat3(uModel) * aNormal;
   vWeights = aWeights;
+#if BAKED
+  // Read per vertex: the field's samples are about as far apart as the bake's cells.
+  vec3 n = normalize(vNormal);
+  vec3 at = bakeAt(w.xyz, n);
+  vShade = bakedShade(at, 2.0 - n.y);
+  vLamps = bakedLamps(at);
+#endif
   gl_Position = uViewProj * w;
 }
 )";
 
-const char* kTerrainFragment = R"(#version 330 core
+const char* kTerrainFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vWeights;
@@ -332,6 +438,10 @@ uniform vec3 uAmbient;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform vec2 uFog;  // start, 1 / (end - start); 0 for none
+#if BAKED
+in vec2 vShade;
+in vec3 vLamps;
+#endif
 out vec4 fragColor;
 vec3 layer(int i, sampler2D tex) {
   vec3 c = uColor[i].rgb;
@@ -342,7 +452,12 @@ void main() {
   vec3 n = normalize(vNormal);
   vec3 base = layer(0, uTex0) * vWeights.x + layer(1, uTex1) * vWeights.y +
               layer(2, uTex2) * vWeights.z;
+#if BAKED
+  vec3 light = uAmbient * (0.75 + 0.25 * n.y) * vShade.y +
+               uSun * max(dot(n, uToSun), 0.0) * vShade.x + vLamps;
+#else
   vec3 light = uAmbient * (0.75 + 0.25 * n.y) + uSun * max(dot(n, uToSun), 0.0);
+#endif
   vec3 colour = base * light;
   if (uFog.y > 0.0)
     colour = mix(colour, uFogColor, clamp((length(vWorld - uEye) - uFog.x) * uFog.y, 0.0, 1.0));
@@ -449,8 +564,8 @@ void meshAttributes() {
 // Plain lit boxes (crates, walls, the weapon in hand): one instanced draw at the end of the pass.
 bool instanceable(const Drawn& d, int variant) {
   const DrawItem& item = *d.item;
-  return (variant & ~MeshVariant::Fog) == MeshVariant::Lit && item.model.empty() &&
-         item.shape == Shape::Box && item.material.emission == glm::vec3(0) &&
+  return (variant & ~(MeshVariant::Fog | MeshVariant::Baked)) == MeshVariant::Lit &&
+         item.model.empty() && item.shape == Shape::Box && item.material.emission == glm::vec3(0) &&
          glm::determinant(glm::mat3(d.transform)) > 0;  // mirrored ones turn their faces
 }
 
@@ -557,7 +672,9 @@ Renderer::~Renderer() {
   for (auto& [path, m] : models_) release(m);
   for (auto& [path, m] : skinnedMeshes_) release(m);
   for (TerrainGpu& t : terrainMeshes_) release(t.mesh);
-  if (terrainProgram_) glDeleteProgram(terrainProgram_);
+  for (GLuint p : terrainPrograms_)
+    if (p) glDeleteProgram(p);
+  releaseBakedLight();
   glDeleteVertexArrays(1, &instanceVao_);
   glDeleteBuffers(1, &instanceVbo_);
   glDeleteVertexArrays(1, &spriteVao_);
@@ -661,8 +778,24 @@ void Renderer::draw(const engine::Engine& engine, const UiFrame& ui, const Point
   if (engine.activeSceneName() != modelsScene_) {
     modelsScene_ = engine.activeSceneName();
     for (const std::string& path : sceneModels(engine)) model(path);
+    readBakedLight(engine);
   }
   view_ = builder_.build(engine, sw, sh, materials_, {settings_.debugColliders});
+  // The lamps the bake holds light the world through it, shadows and all.
+  if (!bakedLamps_.empty())
+    std::erase_if(view_.lights.lights, [this](const LightSource& l) {
+      return std::any_of(bakedLamps_.begin(), bakedLamps_.end(), [&l](const LightSource& b) {
+        return b.position == l.position && b.color == l.color && b.range == l.range &&
+               b.direction == l.direction && b.cosHalfAngle == l.cosHalfAngle;
+      });
+    });
+  if (bakedSunSky_) {
+    glActiveTexture(GL_TEXTURE0 + kBakeSunSkyUnit);
+    glBindTexture(GL_TEXTURE_3D, bakedSunSky_);
+    glActiveTexture(GL_TEXTURE0 + kBakeLampUnit);
+    glBindTexture(GL_TEXTURE_3D, bakedLampTex_);
+    glActiveTexture(GL_TEXTURE0);
+  }
   painter_->outlines = 0;
 
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -705,6 +838,76 @@ void Renderer::draw(const engine::Engine& engine, const UiFrame& ui, const Point
   }
   drawUi(ui, pointer, w, h);
   errors_.check("frame");
+}
+
+void Renderer::releaseBakedLight() {
+  for (GLuint* t : {&bakedSunSky_, &bakedLampTex_})
+    if (*t) {
+      glDeleteTextures(1, t);
+      *t = 0;
+    }
+  baked_.reset();
+  bakedLamps_.clear();
+}
+
+namespace {
+
+GLuint gridTexture(const BakedLight& b, const std::vector<std::uint8_t>& cells, bool rgb,
+                   const float (&border)[4]) {
+  GLuint t = 0;
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_3D, t);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage3D(GL_TEXTURE_3D, 0, rgb ? GL_RGB8 : GL_RG8, b.size.x, b.size.y, b.size.z, 0,
+               rgb ? GL_RGB : GL_RG, GL_UNSIGNED_BYTE, cells.data());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  // Past the grid: open sky and no lamps.
+  for (GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
+    glTexParameteri(GL_TEXTURE_3D, wrap, GL_CLAMP_TO_BORDER);
+  glTexParameterfv(GL_TEXTURE_3D, GL_TEXTURE_BORDER_COLOR, border);
+  glBindTexture(GL_TEXTURE_3D, 0);
+  return t;
+}
+
+}  // namespace
+
+void Renderer::readBakedLight(const engine::Engine& engine) {
+  releaseBakedLight();
+  if (!engine::Camera::main(engine)) return;  // a menu: nothing lit
+  const LightScene scene = gatherLightScene(engine, materials_);
+  if (scene.items.empty() && scene.terrains.empty()) return;
+  const std::filesystem::path file = bakedLightFile(content_, engine.activeSceneName());
+  const engine::FileRead in = engine::readWholeFile(file, std::uintmax_t{1} << 28);
+  std::string error = in.status == engine::ReadStatus::Missing ? "missing" : in.error;
+  if (in) baked_ = desktop::loadBakedLight(in.bytes, lightFingerprint(scene), error);
+  if (!baked_) {
+    std::fprintf(stderr, "light: %s is %s; the scene is lit without it (./scripts/bake_light.sh)\n",
+                 file.string().c_str(), error.c_str());
+    return;
+  }
+  bakedLamps_ = scene.lights.lights;
+  static constexpr float kOpen[4] = {1, 1, 0, 0}, kDark[4] = {0, 0, 0, 0};
+  bakedSunSky_ = gridTexture(*baked_, baked_->sunSky, false, kOpen);
+  if (!baked_->lamps.empty()) bakedLampTex_ = gridTexture(*baked_, baked_->lamps, true, kDark);
+}
+
+void Renderer::bakeUniforms(PassUniforms& u) const {
+  if (!baked_) return;
+  const BakedLight& b = *baked_;
+  u.bakeOrigin = b.origin;
+  u.bakeScale = 1.0f / (glm::vec3(b.size) * b.cell);
+  u.bakeLift = b.cell * 0.6f;
+  u.bakeLamps = bakedLampTex_ ? kLampLightScale : 0.0f;
+}
+
+void Renderer::shadeAtEye(PassUniforms& u) const {
+  if (!baked_) return;
+  const LightSample s = baked_->sample(view_.eye);
+  u.sun *= s.sun;
+  // What is held at the chest sees the sky as a wall does.
+  u.ambient = u.ambient * std::min(s.sky * 2.0f, 1.0f) + s.lamps;
 }
 
 void Renderer::drawSky(const glm::mat4& viewProjection) {
@@ -754,9 +957,26 @@ void Renderer::drawTerrains(const glm::mat4& viewProjection) {
     return !seen;
   });
   if (view_.terrains.empty()) return;
-  if (!terrainProgram_) terrainProgram_ = gl::program("terrain", kTerrainVertex, kTerrainFragment);
-  const GLuint p = terrainProgram_;
+  const bool baked = bakedSunSky_ != 0;
+  GLuint& program = terrainPrograms_[baked ? 1 : 0];
+  if (!program) {
+    const std::string vertex = terrainSource(kTerrainVertex, baked);
+    const std::string fragment = terrainSource(kTerrainFragment, baked);
+    program = gl::program("terrain", vertex.c_str(), fragment.c_str());
+    glUseProgram(program);
+    glUniform1i(loc(program, "uBakeSunSky"), kBakeSunSkyUnit);
+    glUniform1i(loc(program, "uBakeLampTex"), kBakeLampUnit);
+  }
+  const GLuint p = program;
   glUseProgram(p);
+  if (baked) {
+    PassUniforms b;
+    bakeUniforms(b);
+    glUniform3fv(loc(p, "uBakeOrigin"), 1, glm::value_ptr(b.bakeOrigin));
+    glUniform3fv(loc(p, "uBakeScale"), 1, glm::value_ptr(b.bakeScale));
+    glUniform1f(loc(p, "uBakeLift"), b.bakeLift);
+    glUniform1f(loc(p, "uBakeLamps"), b.bakeLamps);
+  }
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDisable(GL_BLEND);
@@ -874,9 +1094,15 @@ Renderer::MeshProgram& Renderer::buildProgram(MeshProgram& p, int variant, bool 
   p.joints = loc(id, "uJoints[0]");
   p.relief = loc(id, "uRelief");
   p.parts = loc(id, "uParts[0]");
+  p.bakeOrigin = loc(id, "uBakeOrigin");
+  p.bakeScale = loc(id, "uBakeScale");
+  p.bakeLift = loc(id, "uBakeLift");
+  p.bakeLamps = loc(id, "uBakeLamps");
   glUseProgram(id);
   glUniform1i(p.tex, 0);
   glUniform1i(p.relief, 1);
+  glUniform1i(loc(id, "uBakeSunSky"), kBakeSunSkyUnit);
+  glUniform1i(loc(id, "uBakeLampTex"), kBakeLampUnit);
   return p;
 }
 
@@ -891,6 +1117,12 @@ void Renderer::usePass(MeshProgram& p, const PassUniforms& u) {
   glUniform3fv(p.eye, 1, glm::value_ptr(u.eye));
   glUniform3fv(p.fogColor, 1, glm::value_ptr(u.fogColor));
   glUniform2fv(p.fog, 1, glm::value_ptr(u.fog));
+  if (p.bakeOrigin >= 0) {
+    glUniform3fv(p.bakeOrigin, 1, glm::value_ptr(u.bakeOrigin));
+    glUniform3fv(p.bakeScale, 1, glm::value_ptr(u.bakeScale));
+    glUniform1f(p.bakeLift, u.bakeLift);
+    glUniform1f(p.bakeLamps, u.bakeLamps);
+  }
 }
 
 void Renderer::drawItems(const std::vector<DrawItem>& items, const glm::mat4& view,
@@ -913,6 +1145,9 @@ void Renderer::drawItems(const std::vector<DrawItem>& items, const glm::mat4& vi
   u.fogColor = env.fog;
   const bool fog = world && env.fogEnd > env.fogStart;
   if (fog) u.fog = {env.fogStart, 1.0f / (env.fogEnd - env.fogStart)};
+  const bool baked = world && bakedSunSky_;
+  if (baked) bakeUniforms(u);
+  if (!world) shadeAtEye(u);
   static const std::vector<LightSource> kNoLamps;
   const std::vector<LightSource>& lamps = world ? lights.lights : kNoLamps;
   // Only what is in view, nearest first, so what is hidden is not shaded.
@@ -948,7 +1183,8 @@ void Renderer::drawItems(const std::vector<DrawItem>& items, const glm::mat4& vi
           textured && d.distance - boundsOf(d.transform).radius < kReliefDistance
               ? textures_->relief(item.material.texture)
               : nullptr;
-      const int variant = meshVariant(d, textured, fog, relief != nullptr);
+      int variant = meshVariant(d, textured, fog, relief != nullptr);
+      if (baked && (variant & MeshVariant::Lit)) variant |= MeshVariant::Baked;
       if (pass == 0 && instanceable(d, variant)) {
         instances_.push_back({d.transform, item.material.color});
         continue;
@@ -1022,7 +1258,7 @@ void Renderer::drawItems(const std::vector<DrawItem>& items, const glm::mat4& vi
       glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
     }
     glFrontFace(GL_CW);
-    if (pass == 0) drawInstances(u, fog);
+    if (pass == 0) drawInstances(u, fog, baked);
   }
   glDisable(GL_CULL_FACE);
   glBindVertexArray(0);
@@ -1030,10 +1266,11 @@ void Renderer::drawItems(const std::vector<DrawItem>& items, const glm::mat4& vi
   glDisable(GL_BLEND);
 }
 
-void Renderer::drawInstances(const PassUniforms& u, bool fog) {
+void Renderer::drawInstances(const PassUniforms& u, bool fog, bool baked) {
   if (instances_.empty()) return;
-  MeshProgram& p = buildProgram(instancedPrograms_[fog ? 1 : 0],
-                                MeshVariant::Lit | (fog ? MeshVariant::Fog : 0), true);
+  MeshProgram& p = buildProgram(
+      instancedPrograms_[(fog ? 1 : 0) + (baked ? 2 : 0)],
+      MeshVariant::Lit | (fog ? MeshVariant::Fog : 0) | (baked ? MeshVariant::Baked : 0), true);
   usePass(p, u);
   glUniform3f(p.emission, 0, 0, 0);
   glEnable(GL_CULL_FACE);
@@ -1104,6 +1341,9 @@ void Renderer::drawFigures(const std::vector<FigureItem>& figures, const glm::ma
   u.fogColor = v.environment.fog;
   const bool fog = world && v.environment.fogEnd > v.environment.fogStart;
   if (fog) u.fog = {v.environment.fogStart, 1.0f / (v.environment.fogEnd - v.environment.fogStart)};
+  const bool baked = world && bakedSunSky_;
+  if (baked) bakeUniforms(u);
+  if (!world) shadeAtEye(u);
   const Frustum frustum(u.viewProj);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -1128,9 +1368,11 @@ void Renderer::drawFigures(const std::vector<FigureItem>& figures, const glm::ma
         colour[n++] = linear(l.color);
       }
     const int variant = MeshVariant::Lit | (fog ? MeshVariant::Fog : 0) |
+                        (baked ? MeshVariant::Baked : 0) |
                         static_cast<int>(n) * MeshVariant::LampUnit;
     MeshProgram& p = buildProgram(
-        skinnedPrograms_[(fog ? 1 : 0) * (SceneLights::kMaxLights + 1) + n], variant, false, true);
+        skinnedPrograms_[((fog ? 1 : 0) + (baked ? 2 : 0)) * (SceneLights::kMaxLights + 1) + n],
+        variant, false, true);
     usePass(p, u);
     glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(f.transform));
     const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(f.transform)));
@@ -1185,7 +1427,10 @@ void Renderer::drawSprites(const std::vector<Sprite>& sprites, const glm::mat4& 
     }
     const glm::vec3 corner[4] = {centre - a - b, centre + a - b, centre + a + b, centre - a + b};
     const glm::vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-    for (int k : {0, 1, 2, 0, 2, 3}) spriteVertices_.push_back({corner[k], uv[k], s.color});
+    glm::vec4 colour = s.color;
+    // A shadow on the ground fades where the level's own shade already lies.
+    if (s.flat && baked_) colour.a *= baked_->sample(s.position + glm::vec3(0, 0.3f, 0)).sun;
+    for (int k : {0, 1, 2, 0, 2, 3}) spriteVertices_.push_back({corner[k], uv[k], colour});
   }
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);

@@ -8,8 +8,10 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "baked_light.h"
 #include "draw_list.h"
 #include "gl_util.h"
 #include "materials.h"
@@ -84,7 +86,8 @@ class Renderer {
     GLint model = -1, normalMat = -1, viewProj = -1, color = -1, emission = -1, tiling = -1,
           size = -1, pieceScale = -1, pieceOffset = -1, toSun = -1, sun = -1, ambient = -1,
           eye = -1, fogColor = -1, fog = -1, lightPos = -1, lightDir = -1, lightColor = -1,
-          tex = -1, joints = -1, parts = -1, relief = -1;
+          tex = -1, joints = -1, parts = -1, relief = -1, bakeOrigin = -1, bakeScale = -1,
+          bakeLift = -1, bakeLamps = -1;
     unsigned pass = 0;  // the drawItems call its pass-wide uniforms were set for
   };
   // What every draw of one drawItems call shares.
@@ -92,7 +95,18 @@ class Renderer {
     glm::mat4 viewProj{1};
     glm::vec3 toSun{0}, sun{0}, ambient{0}, eye{0}, fogColor{0};
     glm::vec2 fog{0};
+    glm::vec3 bakeOrigin{0}, bakeScale{0};
+    float bakeLift = 0, bakeLamps = 0;
   };
+  // The pass-wide values of the baked light, when the scene has it.
+  void bakeUniforms(PassUniforms& u) const;
+  // A pass in camera space (the weapon in hand) lit as the eye is: its sun and sky scaled by
+  // the bake there, its lamps added.
+  void shadeAtEye(PassUniforms& u) const;
+  // The running scene's baked light, read as the scene starts: none (and a line saying why)
+  // when its file is missing, stale or broken.
+  void readBakedLight(const engine::Engine& engine);
+  void releaseBakedLight();
   MeshProgram& meshProgram(int variant);
   MeshProgram& buildProgram(MeshProgram& p, int variant, bool instanced, bool skinned = false);
   // Plain lit boxes gathered in a pass, drawn in one go.
@@ -100,7 +114,7 @@ class Renderer {
     glm::mat4 model;
     glm::vec4 color;
   };
-  void drawInstances(const PassUniforms& u, bool fog);
+  void drawInstances(const PassUniforms& u, bool fog, bool baked);
   void usePass(MeshProgram& p, const PassUniforms& u);
   GpuMesh upload(const MeshData& m);
   // The mesh an item is drawn with: its shape, or its model file (one that cannot be read is
@@ -146,9 +160,10 @@ class Renderer {
   std::map<std::string, GpuMesh, std::less<>> models_;  // by path; vao 0: unreadable
   std::string modelsScene_;                             // the scene whose models have been read
   std::array<MeshProgram, MeshVariant::Count> meshPrograms_{};
-  std::array<MeshProgram, 2> instancedPrograms_{};  // without fog, with it
-  // Skinned: without fog and with it, times the lamps (0 to 8), all lit per vertex.
-  std::array<MeshProgram, 2 * (SceneLights::kMaxLights + 1)> skinnedPrograms_{};
+  std::array<MeshProgram, 4> instancedPrograms_{};  // without fog, with it; then baked
+  // Skinned: without fog and with it, unbaked and baked, times the lamps (0 to 8), all lit per
+  // vertex.
+  std::array<MeshProgram, 4 * (SceneLights::kMaxLights + 1)> skinnedPrograms_{};
   std::map<std::string, GpuMesh, std::less<>> skinnedMeshes_;  // vao 0: unreadable
   std::vector<Instance> instances_;
   GLuint instanceVao_ = 0, instanceVbo_ = 0;
@@ -162,7 +177,10 @@ class Renderer {
   std::vector<TerrainGpu> terrainMeshes_;
   std::vector<GLsizei> terrainCounts_;       // this frame's chunks in view, kept between frames
   std::vector<const void*> terrainOffsets_;  // so drawing them allocates nothing
-  GLuint terrainProgram_ = 0;                // made with the first terrain seen
+  std::array<GLuint, 2> terrainPrograms_{};  // unbaked, baked: made with the first terrain seen
+  std::optional<BakedLight> baked_;
+  std::vector<LightSource> bakedLamps_;  // drawn from the bake, no longer lit one by one
+  GLuint bakedSunSky_ = 0, bakedLampTex_ = 0;
   struct SpriteVertex {
     glm::vec3 position;
     glm::vec2 uv;

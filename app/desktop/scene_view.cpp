@@ -9,6 +9,7 @@
 
 #include "platform/character_kit/character_look.h"
 #include "platform/character_kit/damageable.h"
+#include "platform/character_kit/door.h"
 #include "platform/character_kit/iron_sights.h"
 #include "platform/character_kit/vehicle.h"
 #include "platform/character_kit/weapon_behavior.h"
@@ -17,6 +18,7 @@
 #include "platform/engine/visual/light.h"
 #include "platform/engine/visual/mesh_renderer.h"
 #include "platform/engine/visual/scene_environment.h"
+#include "platform/engine/widgets/animator.h"
 #include "platform/engine/widgets/camera.h"
 #include "platform/engine/widgets/particle_system.h"
 #include "view_model.h"
@@ -40,21 +42,6 @@ glm::vec4 rgba(const engine::Color& c) {
 }
 glm::quat quat(const engine::Quat& q) {
   return {q.w, q.x, q.y, q.z};
-}
-
-TerrainItem terrainItem(const engine::Terrain& t, MaterialLibrary& materials) {
-  TerrainItem item;
-  item.field = t.field();
-  const engine::Transform& at = t.transform();
-  item.transform = glm::translate(glm::mat4(1), v3(at.position() + at.rotation() * t.center)) *
-                   glm::mat4_cast(quat(at.rotation()));
-  item.materials = {materials.get(t.lowMaterial), materials.get(t.highMaterial),
-                    materials.get(t.steepMaterial)};
-  item.highFrom = t.highFrom;
-  item.highTo = t.highTo;
-  item.steepFrom = t.steepFrom;
-  item.steepTo = t.steepTo;
-  return item;
 }
 
 bool answers(const Object& o, std::string_view op) {
@@ -226,6 +213,99 @@ glm::vec3 toWindow(const glm::mat4& viewProjection, const glm::vec3& world, int 
           (1 - ndc.y) * 0.5f * static_cast<float>(height), (ndc.z + 1) * 0.5f};
 }
 
+TerrainItem terrainItem(const engine::Terrain& t, MaterialLibrary& materials) {
+  TerrainItem item;
+  item.field = t.field();
+  const engine::Transform& at = t.transform();
+  item.transform = glm::translate(glm::mat4(1), v3(at.position() + at.rotation() * t.center)) *
+                   glm::mat4_cast(quat(at.rotation()));
+  item.materials = {materials.get(t.lowMaterial), materials.get(t.highMaterial),
+                    materials.get(t.steepMaterial)};
+  item.highFrom = t.highFrom;
+  item.highTo = t.highTo;
+  item.steepFrom = t.steepFrom;
+  item.steepTo = t.steepTo;
+  return item;
+}
+
+bool standsForGood(const Object& o) {
+  if (answers(o, "PickUpItem")) return false;
+  for (const Object* p = &o; p; p = p->parent()) {
+    if (p->getComponent<engine::Rigidbody>() || p->getComponent<engine::CharacterBody>() ||
+        p->getComponent<kit::CharacterLook>() || p->getComponent<kit::Door>() ||
+        p->getComponent<engine::Animator>())
+      return false;
+    for (const auto& c : p->components())
+      if ((c->hooks() & engine::kMovesObject) || dynamic_cast<const kit::Damageable*>(c.get()))
+        return false;
+  }
+  return true;
+}
+
+DrawItem visualItem(const engine::MeshRenderer& r, MaterialLibrary& materials) {
+  DrawItem item;
+  if (!shapeByName(r.mesh, item.shape)) item.model = r.mesh;
+  const engine::Transform& t = r.transform();
+  item.transform = objectMatrix(t.position(), t.rotation(), t.lossyScale()) *
+                   glm::translate(glm::mat4(1), v3(r.center)) *
+                   glm::mat4_cast(quat(engine::Quat::euler(r.rotation))) *
+                   glm::scale(glm::mat4(1), v3(r.size));
+  item.material = materials.get(r.material);
+  item.material.color *= rgba(r.color);
+  return item;
+}
+
+glm::mat4 colliderMatrix(const engine::Collider& c, Shape& shape) {
+  const engine::ShapeDesc s = c.shape();
+  const engine::Transform& t = c.transform();
+  const glm::mat4 at = glm::translate(glm::mat4(1), v3(t.position() + t.rotation() * s.center)) *
+                       glm::mat4_cast(quat(t.rotation()));
+  glm::vec3 size{1};
+  shape = Shape::Box;
+  switch (s.kind) {
+    case engine::ShapeKind::Box:
+      size = v3(s.halfExtents) * 2.0f;
+      break;
+    case engine::ShapeKind::Sphere:
+      size = glm::vec3(s.radius * 2);
+      shape = Shape::Sphere;
+      break;
+    case engine::ShapeKind::Capsule:
+      size = {s.radius * 2, s.height, s.radius * 2};
+      shape = Shape::Capsule;
+      break;
+    case engine::ShapeKind::Heightfield:  // terrains are drawn as terrains
+      break;
+  }
+  return at * glm::scale(glm::mat4(1), size);
+}
+
+bool undressed(const engine::Collider& c) {
+  return !hasVisual(c.object());
+}
+
+void addLight(const engine::Light& l, SceneLights& out, bool& sawSun, bool& sawAmbient) {
+  const glm::vec3 colour = rgb(l.color) * std::max(l.intensity, 0.0f);
+  const glm::vec3 forward = v3(l.transform().forward());
+  if (l.kind == "sun") {
+    out.toSun = glm::normalize(-forward);
+    out.sun = sawSun ? out.sun + colour : colour;
+    sawSun = true;
+  } else if (l.kind == "ambient") {
+    out.ambient = sawAmbient ? out.ambient + colour : colour;
+    sawAmbient = true;
+  } else {
+    LightSource s;
+    s.position = v3(l.transform().position());
+    s.direction = forward;
+    s.color = colour;
+    s.range = std::max(l.range, 0.01f);
+    if (l.kind == "spot")
+      s.cosHalfAngle = std::cos(glm::radians(std::clamp(l.spotAngle, 1.0f, 179.0f) / 2));
+    out.lights.push_back(s);
+  }
+}
+
 namespace {
 
 std::uint32_t nameHash(std::string_view s) {
@@ -369,26 +449,7 @@ SceneView SceneViewBuilder::build(const engine::Engine& e, int width, int height
   for (Object* root : e.roots()) {
     if (!root->activeInHierarchy()) continue;
     for (engine::Light* l : root->getComponentsInChildren<engine::Light>()) {
-      if (!l->enabled()) continue;
-      const glm::vec3 colour = rgb(l->color) * std::max(l->intensity, 0.0f);
-      const glm::vec3 forward = v3(l->transform().forward());
-      if (l->kind == "sun") {
-        out.lights.toSun = glm::normalize(-forward);
-        out.lights.sun = sawSun ? out.lights.sun + colour : colour;
-        sawSun = true;
-      } else if (l->kind == "ambient") {
-        out.lights.ambient = sawAmbient ? out.lights.ambient + colour : colour;
-        sawAmbient = true;
-      } else {
-        LightSource s;
-        s.position = v3(l->transform().position());
-        s.direction = forward;
-        s.color = colour;
-        s.range = std::max(l->range, 0.01f);
-        if (l->kind == "spot")
-          s.cosHalfAngle = std::cos(glm::radians(std::clamp(l->spotAngle, 1.0f, 179.0f) / 2));
-        out.lights.lights.push_back(s);
-      }
+      if (l->enabled()) addLight(*l, out.lights, sawSun, sawAmbient);
     }
   }
   // A scene that places ambient light but no sun is a night: no sun at all.
@@ -406,16 +467,7 @@ SceneView SceneViewBuilder::build(const engine::Engine& e, int width, int height
     // Visuals.
     for (engine::MeshRenderer* r : root->getComponentsInChildren<engine::MeshRenderer>()) {
       if (!r->enabled() || viewer.count(&r->object())) continue;
-      DrawItem item;
-      if (!shapeByName(r->mesh, item.shape)) item.model = r->mesh;
-      const engine::Transform& t = r->transform();
-      item.transform = objectMatrix(t.position(), t.rotation(), t.lossyScale()) *
-                       glm::translate(glm::mat4(1), v3(r->center)) *
-                       glm::mat4_cast(quat(engine::Quat::euler(r->rotation))) *
-                       glm::scale(glm::mat4(1), v3(r->size));
-      item.material = materials.get(r->material);
-      item.material.color *= rgba(r->color);
-      out.items.push_back(std::move(item));
+      out.items.push_back(visualItem(*r, materials));
     }
     // Colliders: stand-ins for undressed ones, wires in the debug view.
     for (engine::Collider* c : root->getComponentsInChildren<engine::Collider>()) {
@@ -424,37 +476,17 @@ SceneView SceneViewBuilder::build(const engine::Engine& e, int width, int height
         out.terrains.push_back(terrainItem(*terrain, materials));
         continue;
       }
-      const engine::ShapeDesc s = c->shape();
-      const engine::Transform& t = c->transform();
-      const glm::mat4 at =
-          glm::translate(glm::mat4(1), v3(t.position() + t.rotation() * s.center)) *
-          glm::mat4_cast(quat(t.rotation()));
-      glm::vec3 size{1};
       Shape shape = Shape::Box;
-      switch (s.kind) {
-        case engine::ShapeKind::Box:
-          size = v3(s.halfExtents) * 2.0f;
-          break;
-        case engine::ShapeKind::Sphere:
-          size = glm::vec3(s.radius * 2);
-          shape = Shape::Sphere;
-          break;
-        case engine::ShapeKind::Capsule:
-          size = {s.radius * 2, s.height, s.radius * 2};
-          shape = Shape::Capsule;
-          break;
-        case engine::ShapeKind::Heightfield:  // terrains are drawn above
-          break;
-      }
+      const glm::mat4 m = colliderMatrix(*c, shape);
       if (options.debugColliders) {
         const glm::vec4 col = debugColor(*c);
         if (shape == Shape::Box) {
-          addWireBox(out.lines, at * glm::scale(glm::mat4(1), size), col);
+          addWireBox(out.lines, m, col);
         } else {
-          const glm::vec3 centre = glm::vec3(at[3]);
-          const glm::vec3 x = glm::vec3(at[0]) * (size.x / 2);
-          const glm::vec3 y = glm::vec3(at[1]) * (size.y / 2);
-          const glm::vec3 z = glm::vec3(at[2]) * (size.z / 2);
+          const glm::vec3 centre = glm::vec3(m[3]);
+          const glm::vec3 x = glm::vec3(m[0]) / 2.0f;
+          const glm::vec3 y = glm::vec3(m[1]) / 2.0f;
+          const glm::vec3 z = glm::vec3(m[2]) / 2.0f;
           addWireCircle(out.lines, centre, x, z, col);
           addWireCircle(out.lines, centre, x, y, col);
           addWireCircle(out.lines, centre, z, y, col);
@@ -468,7 +500,7 @@ SceneView SceneViewBuilder::build(const engine::Engine& e, int width, int height
       if (character || o.getComponentInParent<kit::CharacterLook>() || hasVisual(o)) continue;
       DrawItem item;
       item.shape = shape;
-      item.transform = at * glm::scale(glm::mat4(1), size);
+      item.transform = m;
       item.material = standInMaterial(*c);
       item.standIn = true;
       out.items.push_back(std::move(item));

@@ -23,6 +23,12 @@
 namespace kit {
 class WeaponBehavior;
 }
+namespace engine {
+class Collider;
+class Light;
+class MeshRenderer;
+class Terrain;
+}  // namespace engine
 
 namespace desktop {
 
@@ -129,6 +135,20 @@ glm::vec3 toWindow(const glm::mat4& viewProjection, const glm::vec3& world, int 
 // The model files the running scene names (mesh renderers and character looks, inactive objects
 // too), so they are read when the scene loads rather than when each is first drawn.
 std::vector<std::string> sceneModels(const engine::Engine& engine);
+
+// Whether `o` stays where the level put it for as long as the level runs: nothing on it or
+// above it is a body, a character, a door, an animation, a pickup, something that moves its
+// object or can be destroyed. Light is baked only over such things.
+bool standsForGood(const engine::Object& o);
+// A mesh renderer as the view draws it, in world space.
+DrawItem visualItem(const engine::MeshRenderer& r, MaterialLibrary& materials);
+TerrainItem terrainItem(const engine::Terrain& t, MaterialLibrary& materials);
+// A collider's shape as the view draws its stand-in: the unit shape and its transform.
+glm::mat4 colliderMatrix(const engine::Collider& c, Shape& shape);
+// No visual on the collider's object or below it: drawn as its stand-in where the scene wants.
+bool undressed(const engine::Collider& c);
+// A light of the scene into `out`: the sun and ambient light add up, lamps are appended.
+void addLight(const engine::Light& l, SceneLights& out, bool& sawSun, bool& sawAmbient);
 
 struct ViewOptions {
   bool debugColliders = false;

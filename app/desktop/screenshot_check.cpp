@@ -6,6 +6,8 @@
 // 5 x 5 pixels around the point):
 //   hue:X,Y,NAME         the colour there is mostly red, green or blue, or grey (no hue)
 //   brighter:X,Y,X2,Y2   the first place is clearly brighter than the second
+//   dimmer:X,Y,X2,Y2     the second place is at most four fifths as bright as the first (a
+//                        corner's occlusion: less than a shadow, more than noise)
 //   textured:X,Y,W,H     the box shows a picture: many colours and light that varies
 //   detailed:X,Y,W,H     the box has fine detail (a picture or relief on a surface): next
 //                        pixels differ, where a plainly shaded surface, a fog or a sky's
@@ -83,6 +85,12 @@ bool probe(const SDL_Surface* s, const std::string& probeText) {
     std::cout << probeText << ": " << l1 << " against " << l2 << (ok ? "" : "  FAILED") << "\n";
     return ok;
   }
+  if (kind == "dimmer" && a.size() == 4) {
+    const double l1 = at(s, num(0), num(1)).light(), l2 = at(s, num(2), num(3)).light();
+    const bool ok = l2 <= l1 * 0.8;
+    std::cout << probeText << ": " << l2 << " against " << l1 << (ok ? "" : "  FAILED") << "\n";
+    return ok;
+  }
   if (kind == "textured" && a.size() == 4) {
     std::unordered_set<Uint32> colours;
     double sum = 0, sum2 = 0;
@@ -151,7 +159,8 @@ bool probe(const SDL_Surface* s, const std::string& probeText) {
     return ok;
   }
   std::cerr << probeText << ": not a probe (hue:X,Y,red|green|blue|grey, brighter:X,Y,X2,Y2, "
-            << "textured:X,Y,W,H, detailed:X,Y,W,H, differs:FILE,X,Y,W,H, alike:FILE,X,Y,W,H)\n";
+            << "dimmer:X,Y,X2,Y2, textured:X,Y,W,H, detailed:X,Y,W,H, differs:FILE,X,Y,W,H, "
+            << "alike:FILE,X,Y,W,H)\n";
   return false;
 }
 

@@ -124,6 +124,15 @@ TerrainMesh makeTerrainMesh(const TerrainItem& t) {
   return m;
 }
 
+std::vector<std::uint32_t> finestGround(const TerrainMesh& m) {
+  std::vector<std::uint32_t> out;
+  for (const TerrainChunk& c : m.chunks) {
+    const auto first = m.indices.begin() + c.lods[0].first;
+    out.insert(out.end(), first, first + c.lods[0].surface);
+  }
+  return out;
+}
+
 int terrainLod(float distance, float spacing) {
   if (!(spacing > 0) || !(distance > 60 * spacing)) return 0;
   const int lod = 1 + static_cast<int>(std::floor(std::log2(distance / (60 * spacing))));

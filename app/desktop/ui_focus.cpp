@@ -5,6 +5,13 @@
 #include <limits>
 
 namespace desktop {
+namespace {
+
+// How long a preferred card may take to reach its carousel's middle (a carousel that cannot
+// bring it there is not dragged for ever).
+constexpr int kCentringFrames = 30;
+
+}  // namespace
 
 bool UiFocus::update(const UiFrame& ui, std::optional<ScreenRect> entry) {
   places_.clear();
@@ -97,6 +104,27 @@ bool UiFocus::update(const UiFrame& ui, std::optional<ScreenRect> entry) {
       }
     if (focused_) visible_ = !pointer_;
   }
+  if (preferred_) {
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+      if (buttons_[i].get() != preferred_.get()) continue;
+      onEntry_ = false;
+      focused_ = preferred_;
+      visible_ = !pointer_;
+      preferred_ = nullptr;
+      centring_ = kCentringFrames;
+      break;
+    }
+  }
+  if (centring_ > 0) {
+    --centring_;
+    const int i = current();
+    const Place* p = i < 0 ? nullptr : &places_[static_cast<std::size_t>(i)];
+    if (!p || !p->scroll ||
+        std::fabs(p->view.x + p->view.w / 2 - (p->rect.x + p->rect.w / 2)) < p->rect.w / 4)
+      centring_ = 0;
+    else
+      bringIntoView(*p);
+  }
   return appeared;
 }
 
@@ -151,6 +179,7 @@ void UiFocus::move(Direction d) {
   }
   visible_ = true;
   pointer_ = false;
+  centring_ = 0;
   const Place& to = places_[static_cast<std::size_t>(best)];
   onEntry_ = to.button < 0;
   focused_ = buttons_[static_cast<std::size_t>(best)];

@@ -28,6 +28,7 @@ class UiFocus {
   void hide() {
     visible_ = false;
     pointer_ = true;
+    centring_ = 0;
   }
   // A key or a pad button worked the UI: the next panel to show has its safe choice lit, even
   // though the pointer had the UI before (the back key opening the quit question).
@@ -38,6 +39,10 @@ class UiFocus {
     visible_ = false;
     pointer_ = false;
   }
+
+  // The next safe choice to show is `b` instead, as soon as it can take the focus (the card of
+  // the level the player goes on to); null drops a wish not yet met.
+  void prefer(engine::Button* b) { preferred_ = b; }
 
   bool visible() const { return visible_; }
   // The focused button's index in the frame, -1 for the options button or none.
@@ -64,6 +69,10 @@ class UiFocus {
   std::vector<int> rows_;                             // per place: its row, top to bottom
   std::vector<const engine::Button*> last_;           // the buttons of the last frame's places
   engine::Ref<engine::Button> focused_;
+  engine::Ref<engine::Button> preferred_;
+  // Frames left in which the preferred card is brought to its view's middle until it is there:
+  // a carousel that has just loaded sets its row in place at its start, after the first drag.
+  int centring_ = 0;
   float scale_ = 1;
   bool onEntry_ = false;
   bool visible_ = false;

@@ -468,10 +468,16 @@ class Layout {
       out_.buttons.push_back({w.button, r, scroll_});
       out_.targets.push_back({r, button_});
     } else if (w.image) {
-      UiItem img{UiKind::Image, r, w.image->color, w.image->fillAmount()};
+      // A plain panel over the whole canvas (a dimmer) goes to the window's edges, so the bands
+      // beside a canvas of another shape are dimmed too; a picture keeps its shape.
+      const bool dims = covers(c) && w.image->sprite.path.empty() && box.cx == 0 && box.cy == 0 &&
+                        box.w == CanvasMapping::kWidth && box.h == CanvasMapping::kHeight;
+      const ScreenRect area =
+          dims ? ScreenRect{0, 0, 2 * out_.mapping.centreX, 2 * out_.mapping.centreY} : r;
+      UiItem img{UiKind::Image, area, w.image->color, w.image->fillAmount()};
       img.sprite = w.image->sprite.path;
       out_.items.push_back(img);
-      out_.targets.push_back({r, button_});
+      out_.targets.push_back({area, button_});
     }
     if (w.text) emitText(*w.text, r, scale);
     if (w.scroll) out_.scrolls.push_back({w.scroll, r, out_.targets.size(), out_.targets.size()});

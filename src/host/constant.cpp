@@ -98,7 +98,11 @@ int Constant::getPlan() {
 }
 
 std::optional<std::string> Constant::getChannel() {
-  engine().log("getChannel：" + (channelIsNull_ ? std::string() : sChannel));
+  std::string line = "getChannel：" + (channelIsNull_ ? std::string() : sChannel);
+  if (line != loggedChannel_) {
+    engine().log(line);
+    loggedChannel_ = std::move(line);
+  }
   const Mode m = mode();
   if (m == Mode::Test) return std::string("none");
   if (m == Mode::Android) {

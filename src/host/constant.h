@@ -63,6 +63,8 @@ class Constant : public engine::Component, public engine::EventSource {
   bool getAdProj();
   bool getReward();
   // A Java null from the host is kept as nullopt; it compares unequal to every channel name.
+  // Its log line is written when the stored channel differs from the one last logged: the menu
+  // buttons ask again for every comparison, which would fill the log with one line.
   std::optional<std::string> getChannel();
   int getAge();
   int getPlan();
@@ -98,7 +100,8 @@ class Constant : public engine::Component, public engine::EventSource {
   // Log lines for the operations that stay silent in test mode.
   bool logUnlessTest(const std::string& line);
 
-  bool channelIsNull_ = false;  // the host last answered getChannel with a Java null
+  bool channelIsNull_ = false;                // the host last answered getChannel with a Java null
+  std::optional<std::string> loggedChannel_;  // getChannel's last log line
 };
 
 }  // namespace game

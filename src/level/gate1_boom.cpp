@@ -33,11 +33,13 @@ void gate1boom::onTriggerEnter(engine::Collider& other) {
   level::setActive(instructionpanalpopup, false);
 }
 
-// Every frame after the blast starts one more pair of routines, so the bomb goes off again
-// within 1.5 s of anything bringing it back.
+// The blast starts its two waits once: started every frame they would pile up for as long as
+// the level runs, and take the bomb away again whenever anything brought it back.
 void gate1boom::update() {
+  if (blasted_) return;
   auto* charge = boom ? boom->getComponent<kit::Explosive>() : nullptr;
   if (!charge || charge->hitPoints > 0) return;
+  blasted_ = true;
   level::setComponentEnabled<engine::BoxCollider>(bombcollider, false);
   startRoutine(WAit_());
   startRoutine(WAitforgate());

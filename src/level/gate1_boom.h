@@ -22,6 +22,9 @@ class gate1boom : public engine::Component {
   void update() override;
   engine::Routine WAit_();
   engine::Routine WAitforgate();
+
+ private:
+  bool blasted_ = false;  // the blast's waits are started once
 };
 
 }  // namespace game

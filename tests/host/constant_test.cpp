@@ -204,10 +204,24 @@ TEST_F(ConstantTest, ANullChannelIsStoredAndMatchesNoChannelName) {
   EXPECT_FALSE(first.has_value());
   EXPECT_FALSE(first == "none");
   e.setPlatform(engine::RuntimePlatform::Desktop);
-  EXPECT_FALSE(bridge->getChannel().has_value());  // stored as it came
   newLog();
-  bridge->getChannel();
+  EXPECT_FALSE(bridge->getChannel().has_value());  // stored as it came
   EXPECT_EQ(newLog(), std::vector<std::string>{"getChannel："});
+}
+
+// Each menu button asks for the channel at every comparison: the line comes once for each
+// channel stored, still the one stored before the call.
+TEST_F(ConstantTest, TheChannelIsLoggedOnlyWhenTheStoredChannelChanges) {
+  setMode(Mode::Android);
+  newLog();
+  for (const char* answer : {"vivo", "vivo", "vivo", "oppo", "oppo", "oppo"}) {
+    host->answers().channel = std::string(answer);
+    EXPECT_EQ(bridge->getChannel(), answer);
+  }
+  e.setPlatform(engine::RuntimePlatform::Desktop);
+  for (int i = 0; i < 3; ++i) bridge->getChannel();
+  EXPECT_EQ(newLog(), (std::vector<std::string>{"getChannel：xiaomi", "getChannel：vivo",
+                                                "getChannel：oppo"}));
 }
 
 TEST_F(ConstantTest, TwoVideoRequestsBeforeTheReportRunOnlyTheSecondOncePerReport) {

@@ -1,10 +1,10 @@
-// The bomb gate: the player's arrival brings the bomb out; once its hit points are gone every
-// frame starts another pair of waits, so the gate opens after 0.1 s and the bomb goes off, and
-// keeps going off, 1.5 s later.
+// The bomb gate: the player's arrival brings the bomb out; once its hit points are gone one pair
+// of waits opens the gate after 0.1 s and takes the bomb away 1.5 s after the blast.
 #include "level/gate1_boom.h"
 
 #include "level_fixture.h"
 #include "platform/character_kit/explosive.h"
+#include "platform/engine/scheduler.h"
 #include "platform/engine/widgets/animator.h"
 
 using namespace game;
@@ -82,20 +82,21 @@ TEST_F(Gate1BoomTest, BlastOpensTheGateAfterATenthAndRemovesTheBombAfterOneAndAH
   EXPECT_FALSE(boom->activeSelf());
 }
 
-// Waits started in every frame since the blast keep coming due, so a bomb shown again goes off
-// again well within 1.5 s.
-TEST_F(Gate1BoomTest, BombShownAgainAfterTheBlastGoesOffAgain) {
+// The blast starts its waits once, however long its hit points stay gone: nothing piles up, and
+// a bomb shown again after the blast stays.
+TEST_F(Gate1BoomTest, TheBlastStartsItsTwoWaitsOnce) {
   enter(body());
+  const std::size_t before = e.scheduler().activeCount();
   charge->ApplyDamage(charge->hitPoints);
+  frames(30);
+  EXPECT_EQ(e.scheduler().activeCount(), before + 1) << "WAit_ alone is still waiting";
   seconds(1.6f);
   ASSERT_FALSE(boom->activeSelf());
-  seconds(1);
+  EXPECT_EQ(e.scheduler().activeCount(), before);
   boom->setActive(true);
-  seconds(1.5f);
-  EXPECT_FALSE(boom->activeSelf());
-  boom->setActive(true);
-  frames(2);
-  EXPECT_FALSE(boom->activeSelf());
+  seconds(3);
+  EXPECT_TRUE(boom->activeSelf());
+  EXPECT_EQ(e.scheduler().activeCount(), before);
 }
 
 }  // namespace

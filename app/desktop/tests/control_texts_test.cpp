@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/engine/widgets/button.h"
 #include "platform/engine/widgets/text.h"
 #include "test_session.h"
 
@@ -43,6 +44,29 @@ TEST(ControlTexts, TheHelpLineNamesTheBoundKeysOrThePadsButtons) {
   EXPECT_FALSE(controlText("brief_level1", keys, Device::Keyboard)) << "not a text about controls";
 }
 
+// The HUD's pause button, which the captured mouse cannot reach, names the keys that press it:
+// Escape always, and the pause action's first key.
+TEST(ControlTexts, TheHudsPauseButtonNamesItsKeys) {
+  struct Case {
+    SDL_Scancode pause;  // bound to the pause action's first slot
+    Device device;
+    const char* chinese;
+    const char* english;
+  };
+  for (const Case& c :
+       {Case{SDL_SCANCODE_P, Device::Keyboard, "暂停 (Esc/P)", "Pause (Esc/P)"},
+        Case{SDL_SCANCODE_SPACE, Device::Keyboard, "暂停 (Esc/空格)", "Pause (Esc/Space)"},
+        Case{SDL_SCANCODE_ESCAPE, Device::Keyboard, "暂停 (Esc)", "Pause (Esc)"},
+        Case{SDL_SCANCODE_UNKNOWN, Device::Keyboard, "暂停 (Esc)", "Pause (Esc)"},
+        Case{SDL_SCANCODE_P, Device::Pad, "暂停 (Start)", "Pause (Start)"}}) {
+    KeyBindings keys = defaultKeyBindings();
+    bind(keys, Action::Pause, 0, c.pause);
+    const Wording w = *controlText("hud_pause", keys, c.device);
+    EXPECT_EQ(w.chinese, c.chinese);
+    EXPECT_EQ(w.english, c.english);
+  }
+}
+
 TEST(ControlTexts, KeyNamesReadInTheChosenLanguage) {
   struct Case {
     SDL_Scancode code;
@@ -71,6 +95,15 @@ TEST(ControlTexts, ALevelsHelpLineFollowsTheBindings) {
   ASSERT_NE(help, nullptr);
   const std::string& shown = help->getComponent<engine::Text>()->text;
   EXPECT_TRUE(has(shown, "G 射击")) << shown;
+  const engine::Object* pause = e.findByPath("Canvas/HUD/Pause/Label");
+  ASSERT_NE(pause, nullptr);
+  // The HUD shows once the briefing is closed.
+  engine::Object* ok = e.findByPath("Canvas/Brief/OK");
+  ASSERT_NE(ok, nullptr);
+  ok->getComponent<engine::Button>()->click();
+  for (int i = 0; i < 2; ++i) e.step(1.0f / 60);
+  ASSERT_TRUE(pause->activeInHierarchy());
+  EXPECT_EQ(pause->getComponent<engine::Text>()->text, "暂停 (Esc/P)");
 }
 
 }  // namespace

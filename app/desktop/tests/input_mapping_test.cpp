@@ -755,6 +755,54 @@ TEST(DesktopMenuPath, TheKeyboardAloneGoesFromTheHealthNoticeToLevelOneAndBack) 
   EXPECT_EQ(run.input().device(), Device::Keyboard);
 }
 
+// Next on a won panel opens the level select on the card of the level after it, brought to the
+// carousel's middle (level 5's card starts off the view), not on level 1.
+TEST(DesktopMenuPath, NextOnAWonPanelFocusesTheLevelAfterIt) {
+  for (const int level : {1, 4}) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    DesktopRun run(kSource + "/content", "level" + std::to_string(level), DesktopSettings{},
+                   nullptr);
+    engine::Engine& e = run.engine();
+    for (int i = 0; i < 120 && !run.input().captured(); ++i) run.frames();
+    engine::Object* won = e.findByPath("Canvas/LevelCleared");
+    ASSERT_NE(won, nullptr);
+    won->setActive(true);
+    run.frames(40);  // past the click guard
+    ASSERT_EQ(run.visibleFocus(), "Next");
+    keyPress(run, SDL_SCANCODE_RETURN);
+    for (int i = 0; i < 300 && e.activeSceneName() != "levelselect"; ++i) run.frames();
+    ASSERT_EQ(e.activeSceneName(), "levelselect");
+    run.frames(40);  // the carousel's glide
+    EXPECT_EQ(run.visibleFocus(), "Level" + std::to_string(level + 1));
+    const auto& focused = run.ui().buttons[static_cast<std::size_t>(run.input().focus().button())];
+    ASSERT_GE(focused.scroll, 0);
+    const ScreenRect& view = run.ui().scrolls[static_cast<std::size_t>(focused.scroll)].rect;
+    EXPECT_NEAR(focused.rect.x + focused.rect.w / 2, view.x + view.w / 2, focused.rect.w / 4)
+        << "the card is not in the carousel's middle";
+  }
+}
+
+// The splash covers the main menu until its bar is full: the options button, part of the menu,
+// neither shows nor takes the focus before then, however the arrows are pressed.
+TEST(DesktopMenuPath, TheOptionsButtonWaitsForTheSplash) {
+  DesktopRun run(kSource + "/content", "", DesktopSettings{}, nullptr);
+  engine::Engine& e = run.engine();
+  for (int i = 0; i < 900 && e.activeSceneName() != "start"; ++i) run.frames();
+  const engine::Object* splash = e.findByPath("Canvas/Splash");
+  ASSERT_NE(splash, nullptr);
+  int splashFrames = 0;
+  for (int i = 0; i < 900 && splash->activeInHierarchy(); ++i, ++splashFrames) {
+    keyPress(run, i % 2 ? SDL_SCANCODE_UP : SDL_SCANCODE_DOWN);
+    if (!splash->activeInHierarchy()) break;  // it went in this frame
+    EXPECT_FALSE(run.input().entryShown()) << "frame " << i << " of the splash";
+    EXPECT_FALSE(run.input().focus().onEntry()) << "frame " << i << " of the splash";
+  }
+  EXPECT_GT(splashFrames, 10) << "the splash was not seen";
+  ASSERT_FALSE(splash->activeInHierarchy());
+  run.frames();
+  EXPECT_TRUE(run.input().entryShown());
+}
+
 // The back key is the keyboard taking over from the mouse: after a click opened the settings
 // panel, each panel the key opens or leaves behind shows its safe choice lit (the quit question
 // on No), not an unlit screen where Return does nothing.

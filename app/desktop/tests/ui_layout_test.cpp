@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "platform/engine/collider.h"
@@ -311,6 +312,49 @@ TEST_F(UiLayoutTest, ACoveringPanelLiesOverTheSiblingsAfterIt) {
   EXPECT_EQ(f.items[0].rect.w, 200);   // the count-down first
   EXPECT_EQ(f.items[1].rect.w, 1280);  // then the panel over it
   EXPECT_EQ(f.targets.back().rect.w, 1280);
+}
+
+// A window of another shape than the canvas: a dimming panel over the whole canvas reaches the
+// window's edges, bands included, while what stands on it, a smaller panel and a picture keep
+// the canvas's place.
+TEST_F(UiLayoutTest, ADimmerCoversTheWholeWindowAtAnyShape) {
+  Object& canvas = make("Canvas");
+  Object& pause = make("PausePanel", &canvas);
+  pause.addComponent<engine::Image>().color = {0, 0, 0, 0.75f};
+  Object& resume = make("Resume", &pause, {0, 100, 0});
+  sized(resume, 260, 52);
+  resume.addComponent<engine::Button>();
+  Object& box = make("Box", &canvas, {0, 0, 0});
+  sized(box, 400, 300);
+  box.addComponent<engine::Image>();
+  withText(make("Text", &box), "x");
+  Object& poster = make("Poster", &canvas);
+  poster.addComponent<engine::Image>().sprite.path = "ui/backdrop";
+  withText(make("Title", &poster), "poster");
+  struct Case {
+    int w, h;
+    ScreenRect canvas;  // where the reference canvas lies on the window
+  };
+  const Case cases[] = {{1280, 720, {0, 0, 1280, 720}},
+                        {1024, 768, {0, 96, 1024, 576}},    // 4:3, bands above and below
+                        {2560, 720, {640, 0, 1280, 720}}};  // bands left and right
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    const UiFrame f = layout(c.w, c.h);
+    const std::vector<const UiItem*> images = itemsOf(f, UiKind::Image);
+    ASSERT_EQ(images.size(), 3u);
+    const auto w = static_cast<float>(c.w), h = static_cast<float>(c.h);
+    // The covering panels after the smaller one, in hierarchy order.
+    EXPECT_EQ(images[0]->rect.w, 400 * c.canvas.w / 1280) << "the smaller panel";
+    EXPECT_EQ(images[1]->rect, (ScreenRect{0, 0, w, h})) << "the dimmer";
+    EXPECT_EQ(images[2]->rect, c.canvas) << "the picture";
+    EXPECT_TRUE(std::ranges::any_of(f.targets, [&](const PointerTarget& t) {
+      return t.rect == ScreenRect{0, 0, w, h};
+    })) << "a press in a band is not taken by the dimmer";
+    ASSERT_EQ(f.buttons.size(), 1u);
+    EXPECT_FLOAT_EQ(f.buttons[0].rect.y + f.buttons[0].rect.h / 2,
+                    c.canvas.y + c.canvas.h / 2 - 100 * c.canvas.h / 720);
+  }
 }
 
 // Lines broken to fit a width: at spaces in English, between characters in Chinese with the
