@@ -221,7 +221,7 @@ BakedLight bakeLight(const LightScene& scene, const std::filesystem::path& conte
     mesh.vertices.reserve(samples);
     for (std::size_t i = 0; i < samples; ++i)
       mesh.vertices.push_back({tm.vertices[i].position, tm.vertices[i].normal, {}});
-    mesh.indices = finestGround(tm);
+    mesh.indices = finestGround(*t.field);
     const Box b = addMesh(caster, mesh, t.transform, RayCaster::Kind::Solid);
     if (b.empty()) continue;
     all.add(b);

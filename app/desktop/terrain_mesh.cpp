@@ -124,12 +124,17 @@ TerrainMesh makeTerrainMesh(const TerrainItem& t) {
   return m;
 }
 
-std::vector<std::uint32_t> finestGround(const TerrainMesh& m) {
+std::vector<std::uint32_t> finestGround(const engine::Heightfield& f) {
   std::vector<std::uint32_t> out;
-  for (const TerrainChunk& c : m.chunks) {
-    const auto first = m.indices.begin() + c.lods[0].first;
-    out.insert(out.end(), first, first + c.lods[0].surface);
-  }
+  out.reserve(static_cast<std::size_t>(std::max(f.rows - 1, 0) * std::max(f.columns - 1, 0) * 6));
+  for (int r = 0; r + 1 < f.rows; ++r)
+    for (int c = 0; c + 1 < f.columns; ++c)
+      for (int k = 0; k < 2; ++k) {
+        int tri[3][2];
+        f.cellTriangle(c, r, k, tri);
+        for (const auto& v : tri)
+          out.push_back(static_cast<std::uint32_t>(v[1] * f.columns + v[0]));
+      }
   return out;
 }
 

@@ -55,9 +55,9 @@ struct TerrainMesh {
 // takes over on slopes, the high one above `highFrom` of what is left.
 glm::vec3 terrainWeights(const TerrainItem& t, float height, float slopeDegrees);
 TerrainMesh makeTerrainMesh(const TerrainItem& t);
-// The finest ground alone, as one list of triangles over the grid's samples (the first
+// The finest ground alone, row by row, as triangles over the grid's samples (a mesh's first
 // rows * columns vertices): the physics world's own, without coarser versions or skirts.
-std::vector<std::uint32_t> finestGround(const TerrainMesh& m);
+std::vector<std::uint32_t> finestGround(const engine::Heightfield& f);
 // The level of detail for a chunk seen from `distance` metres, its finest cell `spacing` metres
 // wide: a coarser one each time the distance doubles past 60 cells, where a cell is a few pixels.
 int terrainLod(float distance, float spacing);

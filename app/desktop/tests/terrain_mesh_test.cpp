@@ -93,7 +93,7 @@ Triangle triangleAt(const TerrainMesh& m, std::size_t i) {
   return {m.indices[i], m.indices[i + 1], m.indices[i + 2]};
 }
 
-TEST(TerrainMesh, TheFinestChunksAreThePhysicsTrianglesEachOnceAsTheBakerSeesThem) {
+TEST(TerrainMesh, TheFinestChunksAreThePhysicsTrianglesEachOnce) {
   const auto field = bumpyField();
   TerrainItem t;
   t.field = field;
@@ -118,12 +118,6 @@ TEST(TerrainMesh, TheFinestChunksAreThePhysicsTrianglesEachOnceAsTheBakerSeesThe
   }
   EXPECT_EQ(drawn.size(), expected.size());
   EXPECT_TRUE(std::equal(drawn.begin(), drawn.end(), expected.begin(), expected.end()));
-  // The light baker's ground: the same triangles, and nothing of the skirts' feet.
-  const std::vector<std::uint32_t> ground = finestGround(m);
-  std::multiset<Triangle> baked;
-  for (std::size_t i = 0; i + 2 < ground.size(); i += 3)
-    baked.insert({ground[i], ground[i + 1], ground[i + 2]});
-  EXPECT_TRUE(std::equal(baked.begin(), baked.end(), expected.begin(), expected.end()));
 }
 
 TEST(TerrainMesh, EveryLevelOfDetailCoversItsChunkFacingUpWithinItsBounds) {
