@@ -4,6 +4,8 @@
 // each level played by the bot, with its heap allocations per frame counted at malloc.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -83,7 +85,8 @@ constexpr int kWarmUpFrames = 60;  // the first second of play: the level's firs
 constexpr int kPlayedFrames = 60 * 60;
 
 // The bot plays level `n` for a minute of game time (or until it wins or dies), the trace off.
-// Frames after the first second count: `allocs_per_frame` is the steady figure to hold at 0.
+// Frames after the first second count: `allocs_per_frame` is the steady figure to hold at 0,
+// `max_frame_ms` the longest of them (a navmesh refresh spread over frames keeps it low).
 void BM_BotPlaysLevel(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   runner::Options o;
@@ -110,13 +113,17 @@ void BM_BotPlaysLevel(benchmark::State& state) {
   long mallocs = 0;
   long mark = 0;
   bool counting = false;
+  double longest = 0;
   for (auto _ : state) {
     if (frame == kWarmUpFrames && playing && !playing->finished()) {
       mark = bench_malloc::begin();
       counting = true;
     }
     const long beforeFrame = bench_malloc::mallocs.load();
+    const auto start = std::chrono::steady_clock::now();
     e.step(kFrame);
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ++frame;
     if (!counting) continue;
     // Won, lost, or on to another scene (level 10's way out): that frame (the panel, the next
@@ -128,11 +135,13 @@ void BM_BotPlaysLevel(benchmark::State& state) {
       continue;
     }
     ++counted;
+    longest = std::max(longest, took);
   }
   if (counting) mallocs += bench_malloc::end() - mark;
   state.counters["allocs_per_frame"] =
       static_cast<double>(mallocs) / static_cast<double>(counted > 0 ? counted : 1);
   state.counters["counted_frames"] = static_cast<double>(counted);
+  state.counters["max_frame_ms"] = longest * 1e3;
   state.counters["frames_per_second"] =
       benchmark::Counter(static_cast<double>(frame), benchmark::Counter::kIsRate);
 }

@@ -97,7 +97,9 @@ void templatesNamed(const nlohmann::json& j, const fs::path& dir, std::set<std::
 
 // Loading level N as the game does once it runs (the scene list read, the shared templates it
 // uses already met once): build, fill, resolve, activate and the navmesh. `load_over_parse` is a
-// load's time over the time the JSON library takes to parse the level's file and its templates.
+// load's time over the time the JSON library takes to parse the level's file and its templates:
+// the level loaded again over itself, as a retry does (its navmesh kept); `entry_over_parse` the
+// same for the level entered from the main menu, as the level select does (its navmesh read).
 void BM_LoadLevel(benchmark::State& state) {
   const std::string content = std::string(CAMPAIGN_SOURCE_DIR) + "/content";
   const std::string scene = "level" + std::to_string(state.range(0));
@@ -127,6 +129,15 @@ void BM_LoadLevel(benchmark::State& state) {
     if (!e.loadSceneNow(scene)) state.SkipWithError("the level did not load");
     loadSeconds += std::chrono::duration<double>(Clock::now() - start).count();
   }
+  constexpr int kEntries = 20;
+  double entrySeconds = 0;
+  for (int i = 0; i < kEntries; ++i) {
+    if (!e.loadSceneNow("start")) state.SkipWithError("the main menu did not load");
+    const auto start = Clock::now();
+    if (!e.loadSceneNow(scene)) state.SkipWithError("the level did not load");
+    entrySeconds += std::chrono::duration<double>(Clock::now() - start).count();
+  }
+  state.counters["entry_over_parse"] = entrySeconds / kEntries / parseSeconds;
   state.counters["parse_ms"] = parseSeconds * 1e3;
   state.counters["load_over_parse"] =
       loadSeconds / static_cast<double>(state.iterations()) / parseSeconds;

@@ -30,6 +30,8 @@ void registerObjectiveHud(engine::TypeRegistry& registry);
 void registerLevelDifficulty(engine::TypeRegistry& registry);
 void registerCutSceneCamera(engine::TypeRegistry& registry);
 void registerPromptUntil(engine::TypeRegistry& registry);
+void registerDifficultyOnly(engine::TypeRegistry& registry);
+void registerReinforcements(engine::TypeRegistry& registry);
 }  // namespace game
 
 namespace game {
@@ -62,6 +64,8 @@ void registerLevelComponents(engine::TypeRegistry& registry) {
   registerLevelDifficulty(registry);
   registerCutSceneCamera(registry);
   registerPromptUntil(registry);
+  registerDifficultyOnly(registry);
+  registerReinforcements(registry);
 }
 
 }  // namespace game

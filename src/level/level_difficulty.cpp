@@ -12,13 +12,16 @@ namespace game {
 void registerLevelDifficulty(engine::TypeRegistry& registry) {
   registry.add<LevelDifficulty>("LevelDifficulty", [](auto& t) {
     t.field("applied", &LevelDifficulty::applied, "the difficulty applied (0 easy, 1, 2 hard)");
+    t.field("hardEnemyDamage", &LevelDifficulty::hardEnemyDamage,
+            "at hard, this enemy damage and aim multiplier instead of the common one; 0: common");
   });
 }
 
 // Once per load: a restart loads the scene afresh, with the level's own values again.
 void LevelDifficulty::start() {
   applied = storedDifficulty(engine());
-  const DifficultyScale s = difficultyScale(applied);
+  DifficultyScale s = difficultyScale(applied);
+  if (applied == names::kHard && hardEnemyDamage > 0) s.enemyDamage = hardEnemyDamage;
   if (auto* registry = engine().findComponent<kit::NPCRegistry>()) {
     registry->difficulty *= s.enemyDamage;
     registry->reactionScale *= s.enemyReaction;

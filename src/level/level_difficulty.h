@@ -9,6 +9,9 @@ namespace game {
 class LevelDifficulty : public engine::Component {
  public:
   int applied = -1;  // the difficulty applied, once it has been
+  // A level whose own threat is thin at hard (few enemies, spread wide) hits harder there: this
+  // instead of the common hard multiplier of enemy damage and aim; 0 keeps the common one.
+  float hardEnemyDamage = 0;
 
   void start() override;
 };

@@ -298,6 +298,12 @@ class FPSPlayer : public engine::Component, public kit::PlayerLink {
   void onWeaponSelected(kit::WeaponBehavior* weapon) override { currentWeaponComponent = weapon; }
   void onHitConfirmed() override { UpdateHitTime(); }
   void onKillConfirmed() override;
+  bool lastBlowFrom(engine::Vec3& from, float& at) const override {
+    if (!damagedFromKnown) return false;
+    from = damagedFrom;
+    at = timeLastDamaged;
+    return true;
+  }
   void attachWeaponPivot(kit::WeaponPivot* pivot) override { weaponPivotComponent = pivot; }
   void setAimState(bool deadZoneAiming, bool crosshairFollowsAim) override {
     dzAiming = deadZoneAiming;

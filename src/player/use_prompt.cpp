@@ -43,7 +43,12 @@ void UsePrompt::update() {
   if (p && p->activeSelf() != (target != nullptr)) p->setActive(target != nullptr);
   if (!target || !label) return;
   const std::string* what = LocalizationManager::GetInstance(engine()).GetValue(actionKey(*target));
-  label->text = what ? *what : std::string();
+  // Assigned in place: the text keeps its room, so aiming from one thing to another allocates
+  // nothing once the longest prompt has been shown.
+  if (what)
+    label->text.assign(*what);
+  else
+    label->text.clear();
 }
 
 }  // namespace game

@@ -10,21 +10,13 @@
 #include "fuzz_support.h"
 #include "platform/engine/nav_mesh.h"
 
-namespace {
-
-std::uint64_t fnv(const std::string& b) {
-  std::uint64_t h = 1469598103934665603ull;
-  for (const char c : b) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-  return h;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string file(reinterpret_cast<const char*>(data), size);
   std::uint64_t hash = 0;
   if (file.size() >= 20) std::memcpy(&hash, file.data() + 12, sizeof hash);
-  const std::uint64_t sum = fnv(file);
+  // A body of the older version differs only in how it is summed: read it as the newer.
+  if (file.size() >= 12 && file.compare(8, 4, std::string("\x01\0\0\0", 4)) == 0) file[8] = 2;
+  const std::uint64_t sum = engine::NavMesh::fileChecksum(file);
   file.append(reinterpret_cast<const char*>(&sum), sizeof sum);
   static engine::NavMesh* const mesh = new engine::NavMesh();
   std::string error;

@@ -34,6 +34,12 @@ constexpr float kWobbleSeconds = 0.4f;      // a person's aim drifts to a new er
 constexpr float kReactAgainSeconds = 0.5f;  // unseen this long, an enemy surprises again
 constexpr float kAmmoSearchRange = 30;      // metres a person short of bullets looks for more
 constexpr float kScanSpeed = 60;            // degrees a second a person turns looking round
+constexpr float kHealthSearchRange = 60;    // metres a hurt person goes back for a health pack
+constexpr float kPickupGiveUpSeconds = 30;  // a pickup it cannot get to in this long is let be
+constexpr float kBlowShownSeconds = 1.2f;   // the HUD's damage mark shows this long
+constexpr float kKnifeRange = 3;     // metres: an enemy this close to an empty gun gets the knife
+constexpr float kKnifeReach = 1.2f;  // and is closed with to this
+constexpr float kPeekSpacing = 4;    // metres: one look round covers a corner this wide
 // A barrel is worth a shot when the enemy stands within this share of its blast radius (it
 // takes at least half the blast) and the bot itself is clear of the blast by this much.
 constexpr float kBarrelReach = 0.5f;
@@ -96,6 +102,7 @@ bool Bot::refresh() {
 
 void Bot::begin() {
   if (stopped_) return;
+  tried_.reserve(64);  // a level's pickups: trying one in play allocates nothing
   active = true;
   state = "walk";
   refresh();
@@ -112,6 +119,7 @@ void Bot::release() {
   if (!in) return;
   in->moveX = in->moveY = in->lookX = in->lookY = 0;
   in->fire = in->reload = in->useHold = in->jump = in->sprint = false;
+  in->selectWeapon = 0;
 }
 
 void Bot::stop(const char* reason) {
@@ -142,6 +150,7 @@ void Bot::lateUpdate() {
   InputControl& in = *input_;
   in.moveX = in.moveY = in.lookX = in.lookY = 0;
   in.fire = in.jump = false;
+  in.selectWeapon = 0;
   if (const float dt = engine().time().unscaledDeltaTime; dt > 0) {
     const engine::Vec3 here = object().transform().position();
     ownSpeed_ = flatDistance(here, lastPosition_) / dt;
@@ -162,10 +171,18 @@ void Bot::lateUpdate() {
     work();
     return;
   }
+  if (person) noticePickups();
   if (hasTask_ && !task_.pickup && phase_ == Phase::Approach) lookForPickups();
 
-  // With nothing left to shoot a person stops trading fire and goes on (or for ammunition).
-  NPCAI* enemy = person && outOfAmmo() ? nullptr : nearestEnemy(true);
+  // With nothing left to shoot a person stops trading fire and goes on (or for ammunition),
+  // drawing the knife only on an enemy at arm's length.
+  NPCAI* enemy = nearestEnemy(true);
+  if (person) {
+    const bool close = enemy && flatDistance(enemy->transform().position(),
+                                             object().transform().position()) <= kKnifeRange;
+    if ((outOfAmmo() || holdingMelee()) && !close) enemy = nullptr;
+    chooseWeapon(close);
+  }
   if (enemy) {
     // Out of sight a while and seen again: a person takes their reaction time again.
     if (engine().now() - lastSeen_ > kReactAgainSeconds) reactingTo_ = nullptr;
@@ -184,6 +201,20 @@ void Bot::lateUpdate() {
     fought_ = enemy;
     state = "fight";
     fight(*enemy);
+    // An empty gun in a fight: a person gets out of the line of fire to reload.
+    if (const WeaponBehavior* w = inventory_ ? inventory_->currentWeaponBehavior() : nullptr;
+        person && w && w->ammo > 0 && w->meleeSwingDelay <= 0 &&
+        (w->bulletsLeft <= 0 || w->isReloading())) {
+      reloadInCover(*enemy);
+      return;
+    }
+    coverSought_ = false;
+    if (person && holdingMelee()) {
+      if (flatDistance(enemy->transform().position(), object().transform().position()) >
+          kKnifeReach)
+        walkToward(enemy->transform().position());
+      return;
+    }
     // Near enough it stands and shoots; farther off it keeps to its way, gun up.
     if (flatDistance(enemy->transform().position(), object().transform().position()) >
             engageDistance &&
@@ -192,9 +223,16 @@ void Bot::lateUpdate() {
     return;
   }
   reloadIfNeeded(false);
+  // Hit by someone it cannot see: a person turns the way the HUD's damage mark points.
+  if (person && turnToBlow()) return;
   if (person && engine().time().realTime < pausedUntil_) {
     state = "look";
     in.lookX = kScanSpeed * engine().time().unscaledDeltaTime;
+    return;
+  }
+  if (person && engine().time().realTime < peekUntil_) {
+    state = "peek";
+    faceAlong(peekToward_);
     return;
   }
   if (!hasTask_) {
@@ -289,9 +327,20 @@ void Bot::finishTask() {
   hasTask_ = false;
 }
 
+// Short of a clip's worth in the gun in hand; with the knife in hand, in every gun it owns.
 bool Bot::lowOnAmmo() const {
-  const WeaponBehavior* w = inventory_ ? inventory_->currentWeaponBehavior() : nullptr;
-  return w && w->meleeSwingDelay <= 0 && w->bulletsLeft + w->ammo < w->bulletsPerClip;
+  const WeaponInventory* inv = inventory_.get();
+  const WeaponBehavior* w = inv ? inv->currentWeaponBehavior() : nullptr;
+  if (!w) return false;
+  if (w->meleeSwingDelay <= 0) return w->bulletsLeft + w->ammo < w->bulletsPerClip;
+  bool anyGun = false;
+  for (int i = 0; i < static_cast<int>(inv->weaponOrder.size()); ++i) {
+    const WeaponBehavior* g = inv->weaponAt(i);
+    if (!g || !g->haveWeapon || g->meleeSwingDelay > 0) continue;
+    if (g->bulletsLeft + g->ammo >= g->bulletsPerClip) return false;
+    anyGun = true;
+  }
+  return anyGun;
 }
 
 bool Bot::outOfAmmo() const {
@@ -310,7 +359,7 @@ void Bot::lookForPickups() {
   // Short of bullets a person goes out of their way for ammunition they can see lying about.
   const bool wantAmmo = person && lowOnAmmo();
   float bestDistance = wantAmmo ? kAmmoSearchRange : pickupRange;
-  engine().forEachWithTag("Usable", [&](engine::Object& found) {
+  auto consider = [&](engine::Object& found) {
     engine::Object* o = &found;
     if (!isPickup(*o)) return;
     if (wantAmmo && !o->getComponent<AmmoPickup>() &&
@@ -323,14 +372,123 @@ void Bot::lookForPickups() {
     if (nav.ready() && !nav.walkableLine(here, p)) return;
     best = o;
     bestDistance = d;
-  });
+  };
+  if (!person) {
+    engine().forEachWithTag("Usable", consider);
+  } else {
+    // A person knows the pickups it has seen. Hurt, or short of bullets, it goes back for one
+    // it passed, however it has to walk there.
+    const bool wantHealth = hurt();
+    for (const auto& ref : seen_) {
+      engine::Object* o = ref.get();
+      if (!o || !o->activeInHierarchy()) continue;
+      if (std::any_of(tried_.begin(), tried_.end(), [o](const auto& r) { return r == o; }))
+        continue;
+      const bool needed = (wantHealth && o->getComponent<HealthPickup>()) ||
+                          (wantAmmo && o->getComponent<AmmoPickup>());
+      const float d = flatDistance(o->transform().position(), here);
+      if (needed && d < (wantHealth ? kHealthSearchRange : kAmmoSearchRange) &&
+          (!best || d < bestDistance)) {
+        best = o;
+        bestDistance = d;
+        continue;
+      }
+      consider(*o);
+    }
+  }
   if (!best) return;
   task_ = Task{};
   task_.target = best;
   task_.action = BotAction::Use;
   task_.pickup = true;
   phase_ = Phase::Approach;
+  phaseStart_ = now;
   planned_ = false;
+}
+
+// What a person sees of the pickups: in view, within reach of the eye and nothing in between.
+void Bot::noticePickups() {
+  const float now = engine().now();
+  if (now < nextNoticeScan_) return;
+  nextNoticeScan_ = now + kPickupScanSeconds;
+  const engine::Vec3 from = eye();
+  const engine::Vec3 fwd = flat(camera_->transform().forward());
+  WeaponBehavior* w = inventory_ ? inventory_->currentWeaponBehavior() : nullptr;
+  const auto mask = static_cast<std::uint32_t>(w ? w->hitMask : -1);
+  engine().forEachWithTag("Usable", [&](engine::Object& o) {
+    if (!isPickup(o) || !o.activeInHierarchy()) return;
+    if (std::any_of(seen_.begin(), seen_.end(), [&o](const auto& r) { return r == &o; })) return;
+    const engine::Vec3 way = centreOf(o) - from;
+    const float d = way.length();
+    if (d > pickupSightRange || d < 1e-3f) return;
+    if (std::fabs(yawBetween(fwd, flat(way))) > sightAngle) return;
+    auto hit = engine().physicsBridge().raycast(from, way / d, d, mask);
+    if (hit && hit->object() != &o && hit->distance < d - 0.3f) return;
+    seen_.push_back(&o);
+  });
+}
+
+bool Bot::turnToBlow() {
+  const PlayerLink* p = player_.get();
+  engine::Vec3 from;
+  float at = 0;
+  if (!p || outOfAmmo() || !p->lastBlowFrom(from, at) || engine().now() > at + kBlowShownSeconds)
+    return false;
+  state = "turn";
+  faceAlong(from);
+  return true;
+}
+
+bool Bot::holdingMelee() const {
+  const WeaponBehavior* w = inventory_ ? inventory_->currentWeaponBehavior() : nullptr;
+  return w && w->meleeSwingDelay > 0;
+}
+
+// A person with an empty gun and an enemy at arm's length draws the knife; with the enemy gone
+// they take up a gun that has bullets again.
+void Bot::chooseWeapon(bool enemyClose) {
+  WeaponInventory* inv = inventory_.get();
+  if (!inv || inv->switching) return;
+  const bool dry = outOfAmmo();
+  const bool melee = holdingMelee();
+  if (!dry && !(melee && !enemyClose)) return;
+  int gun = -1, knife = -1;
+  for (int i = 0; i < static_cast<int>(inv->weaponOrder.size()); ++i) {
+    const WeaponBehavior* w = inv->weaponAt(i);
+    if (!w || !w->haveWeapon || i == inv->currentWeapon) continue;
+    if (w->meleeSwingDelay > 0) {
+      if (knife < 0) knife = i;
+    } else if (gun < 0 && w->bulletsLeft + w->ammo > 0) {
+      gun = i;
+    }
+  }
+  const int pick = gun >= 0 && !enemyClose ? gun : dry && enemyClose ? knife : -1;
+  if (pick >= 0) input_->selectWeapon = pick + 1;
+}
+
+bool Bot::hurt() const {
+  const PlayerLink* p = player_.get();
+  return p && p->currentHitPoints() < hurtShare * p->maxHitPoints();
+}
+
+// Behind the nearest cover the enemy cannot see into, or, with none near, backing away from it.
+void Bot::reloadInCover(NPCAI& enemy) {
+  state = "reload";
+  NPCRegistry* r = registry_.get();
+  const engine::Vec3 here = object().transform().position();
+  if (!coverSought_) {
+    coverSought_ = true;
+    coverSpot_ = -1;
+    WeaponBehavior* w = inventory_ ? inventory_->currentWeaponBehavior() : nullptr;
+    const int mask = w ? w->hitMask : -1;
+    const engine::Vec3 threatEye = enemy.transform().position() + engine::Vec3{0, 0.6f, 0};
+    if (r && r->cover.built())
+      coverSpot_ = r->cover.find(engine(), here, threatEye, coverRange, 3, mask, nullptr);
+  }
+  if (r && coverSpot_ >= 0 && coverSpot_ < r->cover.size())
+    walkToward(r->cover.spot(coverSpot_).at);
+  else
+    stepAwayFrom(enemy.transform().position());
 }
 
 NPCAI* Bot::nearestEnemy(bool visibleOnly) {
@@ -441,8 +599,19 @@ void Bot::walkToward(const engine::Vec3& point) {
     progressAt_ = here;
     progressTime_ = now;
   }
-  while (corner_ + 1 < path_.size() && flatDistance(path_[corner_], here) < kCornerReached)
+  while (corner_ + 1 < path_.size() && flatDistance(path_[corner_], here) < kCornerReached) {
+    // Someone new to the place does not walk blind round a sharp corner: they stop and look
+    // along the way it opens onto first.
+    if (person && state != "fight" && corner_ > 0 &&
+        std::fabs(yawBetween(flat(path_[corner_] - path_[corner_ - 1]),
+                             flat(path_[corner_ + 1] - path_[corner_]))) > peekAngle &&
+        flatDistance(here, peekedAt_) > kPeekSpacing) {
+      peekedAt_ = here;
+      peekToward_ = path_[corner_ + 1];
+      peekUntil_ = engine().time().realTime + peekSeconds * engine().randomRange(0.6f, 1.4f);
+    }
     ++corner_;
+  }
   engine::Vec3 aim = path_.empty() ? point : path_[corner_];
   // A corner of the path hugs the wall it turns round; it steers a little wide of it.
   if (corner_ > 0 && corner_ + 1 < path_.size()) {
@@ -491,8 +660,8 @@ void Bot::fight(NPCAI& enemy) {
   }
   const bool onTarget = aimAt(point);
   WeaponBehavior* w = inventory_ ? inventory_->currentWeaponBehavior() : nullptr;
-  input_->fire = ready && onTarget && w && w->bulletsLeft > 0 && !w->isReloading() &&
-                 engine().now() - lastSeen_ < 0.05f;
+  input_->fire = ready && onTarget && w && (w->bulletsLeft > 0 || w->meleeSwingDelay > 0) &&
+                 !w->isReloading() && engine().now() - lastSeen_ < 0.05f;
   reloadIfNeeded(true);
 }
 
@@ -690,6 +859,12 @@ void Bot::work() {
     case Phase::Approach:
       state = "walk";
       input_->useHold = false;
+      // A pickup it finds no way to is let be.
+      if (task_.pickup && now - phaseStart_ >= kPickupGiveUpSeconds) {
+        finishTask();
+        hasTask_ = false;
+        return;
+      }
       if (d > near) {
         walkToward(standAt);
         return;

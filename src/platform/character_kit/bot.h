@@ -7,7 +7,10 @@
 // As a person (`person`), for play-testing: it waits `reactionTime` from first seeing an enemy to
 // its first shot, its aim wanders by an error that grows with the distance and with its own
 // speed, and it knows of the level only what the HUD shows: the objective's steps and where the
-// current one points, no enemy it has not seen.
+// current one points, no enemy it has not seen. It plays as someone new to the level: it stops
+// to look round a sharp corner before going round it, knows only the pickups it has seen (and
+// goes back for a health pack it passed once it is hurt), and reloads an empty gun behind
+// cover when there is some near, backing off from the enemy when there is none.
 //
 // Its goal: `goal` when set (the runner's `autoplay goal PATH`; a BotGoal on that object says
 // what to do there, otherwise it walks to it), else the level's BotGoal steps in order
@@ -49,6 +52,11 @@ class Bot : public engine::Component {
   float personWalk = 0.75f;          // person: share of the full walking speed it keeps to
   float lookAroundSeconds = 4;       // person: stands looking round after a fight this long
   float readSeconds = 3;             // person: reads a new objective this long
+  float peekSeconds = 1;             // person: looks round a sharp corner this long
+  float peekAngle = 50;              // person: degrees of turn that make a corner sharp
+  float pickupSightRange = 25;       // person: metres it notices a pickup in view
+  float hurtShare = 0.5f;            // person: below this share of hit points it goes for health
+  float coverRange = 8;              // person: metres it looks for cover to reload behind
   std::string state = "idle";  // what it does now: idle, walk, fight, use, hold, drive, stopped
   std::string stopReason;      // once stopped: "level ended" or "player died"
 
@@ -85,6 +93,11 @@ class Bot : public engine::Component {
   bool taskDone();
   void finishTask();
   void lookForPickups();
+  void noticePickups();
+  bool hurt() const;
+  bool turnToBlow();
+  bool holdingMelee() const;
+  void chooseWeapon(bool enemyClose);
   bool lowOnAmmo() const;
   bool outOfAmmo() const;
   NPCAI* nearestEnemy(bool visibleOnly);
@@ -123,6 +136,7 @@ class Bot : public engine::Component {
   float lastSeen_ = -10;
   std::vector<engine::Ref<engine::Object>> tried_;  // pickups it went for
   float nextPickupScan_ = 0;
+  float nextNoticeScan_ = 0;
   engine::Ref<Explosive> barrel_;  // the one beside the enemy it fights
   engine::Ref<NPCAI> barrelFor_;
   float nextBarrelScan_ = 0;
@@ -147,6 +161,13 @@ class Bot : public engine::Component {
   engine::Ref<NPCAI> fought_;  // the enemy of its last fight
   double pausedUntil_ = 0;     // real time: stands looking round until then
   void pauseFor(float seconds);
+  std::vector<engine::Ref<engine::Object>> seen_;  // pickups it has noticed
+  double peekUntil_ = 0;                           // real time: looks round a corner until then
+  engine::Vec3 peekToward_;
+  engine::Vec3 peekedAt_{1e9f, 0, 1e9f};  // where it last did
+  int coverSpot_ = -1;                    // the cover it reloads behind; -1 none
+  bool coverSought_ = false;              // for this reload
+  void reloadInCover(NPCAI& enemy);
 };
 
 }  // namespace kit

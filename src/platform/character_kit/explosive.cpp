@@ -52,17 +52,19 @@ void Explosive::vanish() {
 // between. Hit zones are skipped: the character they belong to takes the blast itself.
 void Explosive::hurtDamageables(const engine::Vec3& centre) {
   // Collected before any damage is dealt: damage may set off neighbours that change the scene.
-  std::vector<std::pair<engine::Ref<engine::Component>, float>> targets;
-  for (engine::Object* root : engine().roots())
-    for (Damageable* d : root->getComponentsInChildren<Damageable>()) {
-      auto* c = dynamic_cast<engine::Component*>(d);
-      if (!c || c == this || dynamic_cast<LocationDamage*>(d)) continue;
+  // The list is kept, with its room, from one blast to the next (a charge may come back).
+  targets_.clear();
+  engine().forEachRoot([&](engine::Object& root) {
+    root.forEachComponentInChildren<Damageable>([&](Damageable& d) {
+      auto* c = dynamic_cast<engine::Component*>(&d);
+      if (!c || c == this || dynamic_cast<LocationDamage*>(&d)) return;
       const engine::Vec3 at = c->transform().position();
       const float share = falloff(centre, at);
-      if (share > 0 && !shielded(centre, c->object())) targets.emplace_back(c, share);
-    }
+      if (share > 0 && !shielded(centre, c->object())) targets_.emplace_back(c, share);
+    });
+  });
   engine::Trace& trace = engine().trace();
-  for (auto& [ref, share] : targets)
+  for (auto& [ref, share] : targets_)
     if (auto* d = dynamic_cast<Damageable*>(ref.get())) {
       const float amount = blastDamage * share;
       if (trace.wanted())
@@ -84,12 +86,13 @@ bool Explosive::shielded(const engine::Vec3& centre, const engine::Object& targe
 }
 
 void Explosive::pushBodies(const engine::Vec3& centre) {
-  for (engine::Object* root : engine().roots())
-    for (engine::Rigidbody* rb : root->getComponentsInChildren<engine::Rigidbody>()) {
-      engine::Vec3 at = rb->transform().position();
+  engine().forEachRoot([&](engine::Object& root) {
+    root.forEachComponentInChildren<engine::Rigidbody>([&](engine::Rigidbody& rb) {
+      engine::Vec3 at = rb.transform().position();
       float share = falloff(centre, at);
-      if (share > 0) rb->addForce((at - centre).normalized() * (blastForce * share));
-    }
+      if (share > 0) rb.addForce((at - centre).normalized() * (blastForce * share));
+    });
+  });
 }
 
 void registerExplosive(engine::TypeRegistry& registry) {

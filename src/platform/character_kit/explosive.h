@@ -4,6 +4,9 @@
 // effect, hurting every damageable within its radius once (by the distance to its object's
 // origin, unless a solid collider stands between; hit zones add nothing) and pushing the free
 // bodies there. What blew up is gone: its solid colliders and its meshes switch off.
+#include <utility>
+#include <vector>
+
 #include "platform/character_kit/damageable.h"
 #include "platform/engine/asset.h"
 #include "platform/engine/component.h"
@@ -34,6 +37,7 @@ class Explosive : public engine::Component, public Damageable {
   bool shielded(const engine::Vec3& centre, const engine::Object& target);
 
   bool detonated_ = false;
+  std::vector<std::pair<engine::Ref<engine::Component>, float>> targets_;  // of the blast
 };
 
 }  // namespace kit

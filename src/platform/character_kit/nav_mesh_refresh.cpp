@@ -6,7 +6,7 @@
 namespace kit {
 
 // Activation reaches a parent before its children, so at this moment the walls below are not
-// active yet: the build waits for the end of the frame, when the whole revealed part stands.
+// active yet: the refresh waits for the late steps, when the whole revealed part stands.
 void NavMeshRefresh::onEnable() {
   pending_ = true;
 }
@@ -14,13 +14,13 @@ void NavMeshRefresh::onEnable() {
 void NavMeshRefresh::lateUpdate() {
   if (!pending_) return;
   pending_ = false;
-  engine().navigation().rebuild();
+  engine().navigation().refresh(object());
   ++rebuilds;
 }
 
 void registerNavMeshRefresh(engine::TypeRegistry& registry) {
   registry.add<NavMeshRefresh>("NavMeshRefresh", [](auto& t) {
-    t.field("rebuilds", &NavMeshRefresh::rebuilds, "how many times it has rebuilt");
+    t.field("rebuilds", &NavMeshRefresh::rebuilds, "how many times it has asked for a refresh");
   });
 }
 

@@ -44,6 +44,8 @@ void NPCAI::start() {
   else
     player_.find(engine());
   addCombat();
+  // Made now and held back under it, so that a death in play allocates nothing for it.
+  if (dropOnDeath && !drop_) drop_ = engine().instantiateHeld(*dropOnDeath, &object(), dropActive_);
 }
 
 // Added here rather than when it wakes, so components the scene placed are all in place.
@@ -289,7 +291,16 @@ void NPCAI::die(bool byPlayer) {
   if (NPCBehavior* b = behavior_.get()) b->fell();
   crouched = false;
   if (NPCRegistry* registry = registry_.get()) registry->fell(*this);
-  if (dropOnDeath) engine().instantiate(*dropOnDeath, dropPoint(), {});
+  if (engine::Object* drop = drop_.get()) {
+    drop_ = nullptr;
+    const engine::Vec3 at = dropPoint();
+    drop->setParent(nullptr, false);
+    drop->transform().setPosition(at);
+    drop->transform().setRotation({});
+    drop->setActive(dropActive_);
+  } else if (dropOnDeath) {
+    engine().instantiate(*dropOnDeath, dropPoint(), {});
+  }
   // The routine belongs to this component and outlives its being disabled below.
   if (PlayerLink* p = player_.get(); byPlayer && p && killBulletTime > 0)
     startRoutine(p->startBulletTime(killBulletTime));

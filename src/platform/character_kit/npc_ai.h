@@ -119,6 +119,8 @@ class NPCAI : public engine::Component, public Damageable {
   bool standing_ = false;  // it stood at its goal in the last step
   float plannedAt_ = 0;
   int crowdOrder_ = -1;
+  engine::Ref<engine::Object> drop_;  // dropOnDeath, made at start and held back under it
+  bool dropActive_ = true;            // what its template says once it is let go
 };
 
 }  // namespace kit

@@ -43,6 +43,9 @@ class PlayerLink : public Damageable {
   virtual void onHitConfirmed() = 0;
   // That hit was the one that killed a character (after onHitConfirmed).
   virtual void onKillConfirmed() {}
+  // Where the last blow with a known source came from and when (game time), as the HUD's
+  // damage direction shows it; false when none has.
+  virtual bool lastBlowFrom(engine::Vec3& /*from*/, float& /*at*/) const { return false; }
   // The weapon pivot makes itself known, then reports each frame whether the aim may leave the
   // screen centre.
   virtual void attachWeaponPivot(WeaponPivot* pivot) = 0;

@@ -182,6 +182,7 @@ void Engine::step(float frameTime) {
   scheduler_->resumeDue();
   scheduler_->runDueInvokes();
   runList(kLate, [](Component* c) { guardHook(*c, "lateUpdate", [c] { c->lateUpdate(); }); });
+  if (navigation_) navigation_->frame();
   advanceLoads();
   endOfFrame();
   audio_.endFrame();
@@ -232,7 +233,10 @@ void Engine::deliverMessages() {
 
 void Engine::runPendingStarts() {
   while (!pendingStarts_.empty()) {
-    std::vector<Component*> batch;
+    // The two lists trade places and keep their room: a character made in play starts without
+    // allocating.
+    std::vector<Component*>& batch = startBatch_;
+    batch.clear();
     batch.swap(pendingStarts_);
     for (Component* c : batch) {
       c->startPending_ = false;
@@ -344,6 +348,16 @@ Object& Engine::createObject(std::string name, Object* parent) {
 
 Object* Engine::instantiate(const Template& t, const Vec3& position, const Quat& rotation,
                             Object* parent) {
+  return instantiate(t, position, rotation, parent, nullptr);
+}
+
+Object* Engine::instantiateHeld(const Template& t, Object* parent, bool& active) {
+  active = true;
+  return instantiate(t, {}, {}, parent, &active);
+}
+
+Object* Engine::instantiate(const Template& t, const Vec3& position, const Quat& rotation,
+                            Object* parent, bool* held) {
   if (!t.build) return nullptr;
   const std::size_t mark = objects_.size();
   const bool wasStaging = staging_;
@@ -376,6 +390,7 @@ Object* Engine::instantiate(const Template& t, const Vec3& position, const Quat&
     for (Object* c : o->children_) stack.push_back(c);
   }
   if (!parent) sceneRoots_.push_back(root);
+  if (held) *held = std::exchange(root->activeSelf_, false);
   root->refreshActive(parent ? parent->activeInHierarchy_ : true);
   return root;
 }

@@ -76,6 +76,11 @@ class Engine {
   Object* instantiate(const Template& t, const Vec3& position, const Quat& rotation,
                       Object* parent = nullptr);
   Object* instantiate(const Template& t) { return instantiate(t, {}, {}); }
+  // Builds `t` under `parent` held back: inactive whatever its template says, nothing of it
+  // awake, until the caller sets it active; `active` receives what the template says. For a
+  // thing made ahead of the moment it is wanted (a drop made when its carrier starts), so that
+  // moment allocates nothing.
+  Object* instantiateHeld(const Template& t, Object* parent, bool& active);
   void destroy(Object* o);
   void destroy(Component* c);
   void dontDestroyOnLoad(Object* o);
@@ -209,6 +214,8 @@ class Engine {
   void addLogLine(LogLevel level, std::string_view line);
   void deliverMessages();
   void runPendingStarts();
+  Object* instantiate(const Template& t, const Vec3& position, const Quat& rotation, Object* parent,
+                      bool* held);
   void runFixedSteps();
   template <class Fn>
   void runList(int list, Fn&& fn);
@@ -243,6 +250,7 @@ class Engine {
   std::vector<const HookRunners*> listRunners_[3];
   bool listsDirty_ = false;
   std::vector<Component*> pendingStarts_;
+  std::vector<Component*> startBatch_;  // the starts being run, its room kept
   std::vector<Object*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
   std::vector<Object*> destroyingObjects_;  // the queues' contents while they are worked off

@@ -5,9 +5,13 @@
 #include <DetourNavMeshQuery.h>
 #include <Recast.h>
 
+#include <RecastAlloc.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 static_assert(sizeof(dtPolyRef) == sizeof(std::uint32_t), "the mesh keeps 32-bit polygon refs");
@@ -20,6 +24,31 @@ constexpr int kMaxPathPolys = 512;
 constexpr int kMaxCorners = 128;
 constexpr int kQueryNodes = 4096;
 const float kSearchExtents[3] = {2.0f, 4.0f, 2.0f};
+
+// What a tile rebuilt in play may take: the library's scratch for one tile (height fields,
+// regions, contours; well under this for a tile of the default size) and the data of the tiles
+// rebuilt until the mesh is made again. Reserved, not touched: untouched pages cost nothing.
+constexpr std::size_t kScratchBytes = std::size_t{16} << 20;
+constexpr std::size_t kTileDataBytes = std::size_t{4} << 20;
+
+// ---- the library's allocations ----
+// While a tile is rebuilt in play the library allocates from the mesh's scratch region, so a
+// frame that rebuilds one allocates nothing; everywhere else (the load's build on its worker
+// threads) it is the C heap. A block the region cannot hold comes from the heap too.
+thread_local void* tScratch = nullptr;  // the Region of the tile being rebuilt on this thread
+
+template <class Region>
+void* libraryAlloc(std::size_t n) {
+  if (tScratch)
+    if (void* p = static_cast<Region*>(tScratch)->take(n)) return p;
+  return std::malloc(n);
+}
+
+template <class Region>
+void libraryFree(void* p) {
+  if (!p || (tScratch && static_cast<Region*>(tScratch)->owns(p))) return;  // freed with it
+  std::free(p);
+}
 
 // ---- hashing (FNV-1a, 64 bits) ----
 struct Fnv {
@@ -42,7 +71,16 @@ struct Fnv {
 
 // ---- the baked file: magic, version, geometry hash, mesh parameters, tiles, checksum ----
 constexpr char kMagic[8] = {'N', 'A', 'V', 'M', 'E', 'S', 'H', '1'};
-constexpr std::uint32_t kVersion = 1;
+// Version 1 summed the file a byte at a time, most of a large level's load; version 2 sums it
+// in words. Both read, so a file baked before still loads.
+constexpr std::uint32_t kVersion = 2;
+constexpr std::uint32_t kByteSummedVersion = 1;
+
+std::uint64_t byteChecksum(std::string_view body) {
+  Fnv f;
+  f.bytes(body.data(), body.size());
+  return f.h;
+}
 
 template <class T>
 void put(std::string& out, const T& v) {
@@ -275,8 +313,9 @@ using RecastPtr = std::unique_ptr<T, RecastFree>;
 
 // One tile, as the library's tiled build does it: rasterize what touches the tile and its
 // border, keep the spans a character fits on, grow regions, trace them into polygons.
+// `areas` is scratch, kept by the caller.
 void buildTile(const TriangleSoup& soup, const rcConfig& base, const NavMeshConfig& nc,
-               TileInput& in, TileOutput& out) {
+               const TileInput& in, TileOutput& out, std::vector<unsigned char>& areas) {
   out.x = in.x;
   out.y = in.y;
   if (in.tris.empty()) return;
@@ -300,7 +339,7 @@ void buildTile(const TriangleSoup& soup, const rcConfig& base, const NavMeshConf
     return;
   }
   const int nt = static_cast<int>(in.tris.size() / 3);
-  std::vector<unsigned char> areas(static_cast<std::size_t>(nt), 0);
+  areas.assign(static_cast<std::size_t>(nt), 0);
   rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, soup.verts.data(), soup.vertexCount(),
                           in.tris.data(), nt, areas.data());
   if (!rcRasterizeTriangles(&ctx, soup.verts.data(), soup.vertexCount(), in.tris.data(),
@@ -365,6 +404,43 @@ void buildTile(const TriangleSoup& soup, const rcConfig& base, const NavMeshConf
   if (!dtCreateNavMeshData(&p, &out.data, &out.size)) out.error = "a tile's data could not be made";
 }
 
+// The library's settings for tiles of `nc`, without the bounds.
+rcConfig baseConfig(const NavMeshConfig& nc) {
+  rcConfig cfg{};
+  cfg.cs = nc.cellSize;
+  cfg.ch = nc.cellHeight;
+  cfg.walkableSlopeAngle = nc.maxSlope;
+  cfg.walkableHeight = static_cast<int>(std::ceil(nc.agentHeight / cfg.ch));
+  cfg.walkableClimb = static_cast<int>(std::floor(nc.agentClimb / cfg.ch));
+  cfg.walkableRadius = static_cast<int>(std::ceil(nc.agentRadius / cfg.cs));
+  cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
+  cfg.maxSimplificationError = 1.3f;
+  cfg.minRegionArea = 8 * 8;
+  cfg.mergeRegionArea = 20 * 20;
+  cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
+  cfg.tileSize = nc.tileSize;
+  cfg.borderSize = cfg.walkableRadius + 3;
+  cfg.width = cfg.tileSize + cfg.borderSize * 2;
+  cfg.height = cfg.width;
+  cfg.detailSampleDist = cfg.cs * 6;
+  cfg.detailSampleMaxError = cfg.ch * 1;
+  return cfg;
+}
+
+// A triangle's footprint seen from above: x from and to, z from and to.
+void footprint(const TriangleSoup& soup, int t, float (&out)[4]) {
+  out[0] = out[2] = 1e30f;
+  out[1] = out[3] = -1e30f;
+  for (int k = 0; k < 3; ++k) {
+    const float* v =
+        &soup.verts[static_cast<std::size_t>(soup.tris[static_cast<std::size_t>(t * 3 + k)]) * 3];
+    out[0] = std::min(out[0], v[0]);
+    out[1] = std::max(out[1], v[0]);
+    out[2] = std::min(out[2], v[2]);
+    out[3] = std::max(out[3], v[2]);
+  }
+}
+
 dtNavMeshParams meshParams(const float* origin, float tileWorld, int tilesX, int tilesY) {
   dtNavMeshParams params{};
   rcVcopy(params.orig, origin);
@@ -395,6 +471,13 @@ std::uint64_t TriangleSoup::hash(const NavMeshConfig& c) const {
 }
 
 NavMesh::NavMesh() : filter_(std::make_unique<dtQueryFilter>()) {
+  static std::once_flag hooked;
+  std::call_once(hooked, [] {
+    rcAllocSetCustom([](std::size_t n, rcAllocHint) { return libraryAlloc<Region>(n); },
+                     libraryFree<Region>);
+    dtAllocSetCustom([](std::size_t n, dtAllocHint) { return libraryAlloc<Region>(n); },
+                     libraryFree<Region>);
+  });
   filter_->setIncludeFlags(kWalkFlag);
   polys_.resize(kMaxPathPolys);
   straight_.resize(kMaxCorners * 3);
@@ -411,6 +494,7 @@ void NavMesh::clear() {
   mesh_ = nullptr;
   tiles_ = polygons_ = 0;
   hash_ = 0;
+  tileData_.used = 0;  // the rebuilt tiles' data went with the mesh
 }
 
 bool NavMesh::build(const TriangleSoup& soup, const NavMeshConfig& nc, int threads,
@@ -421,24 +505,7 @@ bool NavMesh::build(const TriangleSoup& soup, const NavMeshConfig& nc, int threa
     error = "navmesh settings out of range (cell size, cell height, tile size, agent height)";
     return false;
   }
-  rcConfig cfg{};
-  cfg.cs = nc.cellSize;
-  cfg.ch = nc.cellHeight;
-  cfg.walkableSlopeAngle = nc.maxSlope;
-  cfg.walkableHeight = static_cast<int>(std::ceil(nc.agentHeight / cfg.ch));
-  cfg.walkableClimb = static_cast<int>(std::floor(nc.agentClimb / cfg.ch));
-  cfg.walkableRadius = static_cast<int>(std::ceil(nc.agentRadius / cfg.cs));
-  cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
-  cfg.maxSimplificationError = 1.3f;
-  cfg.minRegionArea = 8 * 8;
-  cfg.mergeRegionArea = 20 * 20;
-  cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
-  cfg.tileSize = nc.tileSize;
-  cfg.borderSize = cfg.walkableRadius + 3;
-  cfg.width = cfg.tileSize + cfg.borderSize * 2;
-  cfg.height = cfg.width;
-  cfg.detailSampleDist = cfg.cs * 6;
-  cfg.detailSampleMaxError = cfg.ch * 1;
+  rcConfig cfg = baseConfig(nc);
   rcCalcBounds(soup.verts.data(), soup.vertexCount(), cfg.bmin, cfg.bmax);
   int gw = 0, gh = 0;
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &gw, &gh);
@@ -460,15 +527,9 @@ bool NavMesh::build(const TriangleSoup& soup, const NavMeshConfig& nc, int threa
       inputs[static_cast<std::size_t>(ty * tilesX + tx)].y = ty;
     }
   for (int t = 0; t < soup.triangleCount(); ++t) {
-    float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
-    for (int k = 0; k < 3; ++k) {
-      const float* v =
-          &soup.verts[static_cast<std::size_t>(soup.tris[static_cast<std::size_t>(t * 3 + k)]) * 3];
-      lo[0] = std::min(lo[0], v[0]);
-      hi[0] = std::max(hi[0], v[0]);
-      lo[1] = std::min(lo[1], v[2]);
-      hi[1] = std::max(hi[1], v[2]);
-    }
+    float f[4];
+    footprint(soup, t, f);
+    const float lo[2] = {f[0], f[2]}, hi[2] = {f[1], f[3]};
     auto cell = [&](float w, float origin, int count) {
       return std::clamp(static_cast<int>(std::floor((w - origin) / tileWorld)), 0, count - 1);
     };
@@ -486,14 +547,16 @@ bool NavMesh::build(const TriangleSoup& soup, const NavMeshConfig& nc, int threa
   std::vector<TileOutput> outputs(inputs.size());
   const int workers = std::clamp(threads, 1, static_cast<int>(inputs.size()));
   if (workers == 1) {
-    for (std::size_t i = 0; i < inputs.size(); ++i) buildTile(soup, cfg, nc, inputs[i], outputs[i]);
+    for (std::size_t i = 0; i < inputs.size(); ++i)
+      buildTile(soup, cfg, nc, inputs[i], outputs[i], tileAreas_);
   } else {
     std::vector<std::thread> pool;
     for (int w = 0; w < workers; ++w)
       pool.emplace_back([&, w] {
+        std::vector<unsigned char> areas;
         for (std::size_t i = static_cast<std::size_t>(w); i < inputs.size();
              i += static_cast<std::size_t>(workers))
-          buildTile(soup, cfg, nc, inputs[i], outputs[i]);
+          buildTile(soup, cfg, nc, inputs[i], outputs[i], areas);
       });
     for (auto& t : pool) t.join();
   }
@@ -567,10 +630,26 @@ std::string NavMesh::save() const {
       out.append(reinterpret_cast<const char*>(t->data), static_cast<std::size_t>(t->dataSize));
     }
   }
-  Fnv f;
-  f.bytes(out.data(), out.size());
-  put(out, f.h);
+  put(out, fileChecksum(out));
   return out;
+}
+
+std::uint64_t NavMesh::fileChecksum(std::string_view body) {
+  // Four independent sums of every fourth word, so that the multiplications overlap.
+  Fnv lanes[4];
+  for (int i = 0; i < 4; ++i) lanes[i].word(static_cast<std::uint64_t>(i));
+  std::size_t at = 0;
+  for (; at + 32 <= body.size(); at += 32)
+    for (int i = 0; i < 4; ++i) {
+      std::uint64_t w;
+      std::memcpy(&w, body.data() + at + static_cast<std::size_t>(i) * 8, sizeof w);
+      lanes[i].word(w);
+    }
+  Fnv f;
+  for (const Fnv& lane : lanes) f.word(lane.h);
+  f.bytes(body.data() + at, body.size() - at);
+  f.word(body.size());
+  return f.h;
 }
 
 bool NavMesh::load(std::string_view bytes, std::uint64_t hash, std::string& error) {
@@ -583,16 +662,20 @@ bool NavMesh::load(std::string_view bytes, std::uint64_t hash, std::string& erro
   if (bytes.size() < sizeof kMagic + sizeof(std::uint64_t) ||
       std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
     return broken("not a navmesh file");
-  Fnv f;
-  f.bytes(bytes.data(), bytes.size() - sizeof(std::uint64_t));
   std::uint64_t sum = 0;
   std::memcpy(&sum, bytes.data() + bytes.size() - sizeof sum, sizeof sum);
-  if (sum != f.h) return broken("checksum mismatch");
-  Reader r{bytes.substr(0, bytes.size() - sizeof sum), sizeof kMagic};
-  std::uint32_t version = 0, hasMesh = 0;
+  const std::string_view body = bytes.substr(0, bytes.size() - sizeof sum);
+  // The version says how the file is summed; a damaged one fails the sum or is unknown.
+  std::uint32_t version = 0;
+  if (body.size() >= sizeof kMagic + sizeof version)
+    std::memcpy(&version, body.data() + sizeof kMagic, sizeof version);
+  if (sum != (version == kByteSummedVersion ? byteChecksum(body) : fileChecksum(body)))
+    return broken("checksum mismatch");
+  Reader r{body, sizeof kMagic};
+  std::uint32_t hasMesh = 0;
   std::uint64_t fileHash = 0;
   if (!r.get(version) || !r.get(fileHash) || !r.get(hasMesh)) return broken("cut short");
-  if (version != kVersion) return broken("another format version");
+  if (version != kVersion && version != kByteSummedVersion) return broken("another format version");
   if (fileHash != hash) {
     error = "stale: made from other geometry or settings";
     return false;
@@ -690,6 +773,134 @@ bool NavMesh::walkableLine(const Vec3& from, const Vec3& to) {
                                      kMaxPathPolys)))
     return false;
   return t >= 1.0f;  // the library reports FLT_MAX when nothing is in the way
+}
+
+// ---- tiles rebuilt in play ----
+
+void* NavMesh::Region::take(std::size_t n) {
+  n = (n + 15) & ~std::size_t{15};  // what the library's structures need, as malloc gives
+  if (!base || size - used < n) return nullptr;
+  void* p = base.get() + used;
+  used += n;
+  return p;
+}
+
+bool NavMesh::Region::owns(const void* p) const {
+  const auto* b = static_cast<const unsigned char*>(p);
+  return base && b >= base.get() && b < base.get() + size;
+}
+
+void NavMesh::reserveTileRebuilds() {
+  if (scratch_.base) return;
+  // Default-initialized: the pages stay untouched until a rebuild writes them.
+  scratch_.base.reset(new unsigned char[kScratchBytes]);
+  scratch_.size = kScratchBytes;
+  tileData_.base.reset(new unsigned char[kTileDataBytes]);
+  tileData_.size = kTileDataBytes;
+  tileTris_.reserve(std::size_t{1} << 16);
+  tileAreas_.reserve(std::size_t{1} << 14);
+}
+
+void NavMesh::tileArea(NavTile tile, const NavMeshConfig& config, float (&area)[4]) const {
+  const rcConfig cfg = baseConfig(config);
+  const float* orig = mesh_->getParams()->orig;
+  const float tileWorld = mesh_->getParams()->tileWidth;
+  const float border = static_cast<float>(cfg.borderSize) * cfg.cs;
+  area[0] = orig[0] + static_cast<float>(tile.x) * tileWorld - border;
+  area[1] = area[0] + tileWorld + 2 * border;
+  area[2] = orig[2] + static_cast<float>(tile.y) * tileWorld - border;
+  area[3] = area[2] + tileWorld + 2 * border;
+}
+
+bool NavMesh::tilesTouching(const Vec3& lo, const Vec3& hi, const NavMeshConfig& config,
+                            std::vector<NavTile>& out) const {
+  if (!mesh_) return false;
+  const dtNavMeshParams* p = mesh_->getParams();
+  const rcConfig cfg = baseConfig(config);
+  const float tileWorld = static_cast<float>(cfg.tileSize) * cfg.cs;
+  // Spans are measured up from the mesh's lowest point: ground below it has no place.
+  if (p->tileWidth != tileWorld || lo.y < p->orig[1]) return false;
+  const float border = static_cast<float>(cfg.borderSize) * cfg.cs;
+  const auto cell = [&](float w, float origin) {
+    return static_cast<int>(std::floor((w - origin) / tileWorld));
+  };
+  // A tile reads its border too: a change within a border's width of it reaches it.
+  const int x0 = cell(lo.x - border, p->orig[0]), x1 = cell(hi.x + border, p->orig[0]);
+  const int y0 = cell(lo.z - border, p->orig[2]), y1 = cell(hi.z + border, p->orig[2]);
+  if (static_cast<std::int64_t>(x1 - x0 + 1) * (y1 - y0 + 1) > p->maxTiles) return false;
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x)
+      if (std::find(out.begin(), out.end(), NavTile{x, y}) == out.end()) out.push_back({x, y});
+  return true;
+}
+
+bool NavMesh::rebuildTile(const TriangleSoup& soup, const NavMeshConfig& config, NavTile tile,
+                          std::string& error) {
+  if (!mesh_) {
+    error = "no navmesh to rebuild a tile of";
+    return false;
+  }
+  float area[4];
+  tileArea(tile, config, area);
+  // The tile's own triangles; the highest of them bounds its height field, as the whole
+  // level's highest point bounds it in a full build (the same spans either way).
+  TileInput in;
+  in.x = tile.x;
+  in.y = tile.y;
+  tileTris_.clear();
+  float top = mesh_->getParams()->orig[1] + config.cellHeight;
+  for (int t = 0; t < soup.triangleCount(); ++t) {
+    float f[4];
+    footprint(soup, t, f);
+    if (f[1] < area[0] || f[0] > area[1] || f[3] < area[2] || f[2] > area[3]) continue;
+    for (int k = 0; k < 3; ++k) {
+      const int v = soup.tris[static_cast<std::size_t>(t * 3 + k)];
+      tileTris_.push_back(v);
+      top = std::max(top, soup.verts[static_cast<std::size_t>(v) * 3 + 1]);
+    }
+  }
+  in.tris.swap(tileTris_);  // lent to the build, given back below with its capacity
+  rcConfig cfg = baseConfig(config);
+  rcVcopy(cfg.bmin, mesh_->getParams()->orig);
+  cfg.bmax[1] = top;
+  TileOutput out;
+  tScratch = &scratch_;
+  buildTile(soup, cfg, config, in, out, tileAreas_);
+  in.tris.swap(tileTris_);
+
+  bool ok = out.error.empty();
+  if (!ok) error = out.error;
+  if (const dtTileRef old = mesh_->getTileRefAt(tile.x, tile.y, 0)) {
+    if (const dtMeshTile* t = mesh_->getTileByRef(old); t && t->header)
+      polygons_ -= t->header->polyCount;
+    // A tile made at load frees its data here; one rebuilt before keeps it in tileData_.
+    mesh_->removeTile(old, nullptr, nullptr);
+    --tiles_;
+  }
+  if (ok && out.data) {
+    int flags = 0;
+    auto* data = static_cast<unsigned char*>(tileData_.take(static_cast<std::size_t>(out.size)));
+    if (!data) {  // past the reserve: from the heap, freed by the mesh
+      tScratch = nullptr;
+      data =
+          static_cast<unsigned char*>(dtAlloc(static_cast<std::size_t>(out.size), DT_ALLOC_PERM));
+      flags = DT_TILE_FREE_DATA;
+      tScratch = &scratch_;
+    }
+    std::memcpy(data, out.data, static_cast<std::size_t>(out.size));
+    if (dtStatusSucceed(mesh_->addTile(data, out.size, flags, 0, nullptr))) {
+      ++tiles_;
+      polygons_ += reinterpret_cast<const dtMeshHeader*>(data)->polyCount;
+    } else {
+      if (flags) dtFree(data);
+      error = "a navmesh tile was refused";
+      ok = false;
+    }
+  }
+  if (out.data) dtFree(out.data);
+  tScratch = nullptr;
+  scratch_.used = 0;
+  return ok;
 }
 
 }  // namespace engine

@@ -43,6 +43,12 @@ struct TriangleSoup {
   std::uint64_t hash(const NavMeshConfig& config) const;
 };
 
+// A tile of the mesh by its place in the grid (x along world x, y along world z).
+struct NavTile {
+  int x = 0, y = 0;
+  friend bool operator==(const NavTile&, const NavTile&) = default;
+};
+
 class NavMesh {
  public:
   NavMesh();
@@ -61,6 +67,24 @@ class NavMesh {
   bool load(std::string_view bytes, std::uint64_t hash, std::string& error);
   std::string save() const;
   void clear();
+  // The checksum that ends a file `save` writes, of everything before it.
+  static std::uint64_t fileChecksum(std::string_view body);
+
+  // Sets aside the working memory that rebuilding tiles in play takes, so that a rebuild then
+  // allocates nothing (the library's scratch, the new tiles' data) while the tiles fit it.
+  void reserveTileRebuilds();
+  // Adds to `out` (once each) the tiles whose build reads geometry inside the box `lo`..`hi`,
+  // their borders included. False when the mesh cannot take new tiles in place: no mesh, a
+  // grid of other settings, or the box reaching below the mesh's lowest point.
+  bool tilesTouching(const Vec3& lo, const Vec3& hi, const NavMeshConfig& config,
+                     std::vector<NavTile>& out) const;
+  // The square of ground a tile's build reads, its border included: x, z from and to.
+  void tileArea(NavTile tile, const NavMeshConfig& config, float (&area)[4]) const;
+  // Builds `tile` again from the triangles of `soup` that reach it, in place of what stood
+  // there (nothing walkable left: the tile goes). False, with the reason, when the library
+  // refuses; the tile is gone then.
+  bool rebuildTile(const TriangleSoup& soup, const NavMeshConfig& config, NavTile tile,
+                   std::string& error);
 
   bool ready() const { return mesh_ != nullptr && polygons_ > 0; }
   int tileCount() const { return tiles_; }
@@ -74,6 +98,14 @@ class NavMesh {
  private:
   bool initQuery(std::string& error);
   std::uint32_t nearestPoly(const Vec3& p, float* snapped);
+  // Bump-allocated memory: the library's scratch while a tile is rebuilt, and the data of the
+  // tiles rebuilt since the mesh was made (given back all at once when it is cleared).
+  struct Region {
+    std::unique_ptr<unsigned char[]> base;
+    std::size_t size = 0, used = 0;
+    void* take(std::size_t n);
+    bool owns(const void* p) const;
+  };
 
   dtNavMesh* mesh_ = nullptr;
   dtNavMeshQuery* query_ = nullptr;
@@ -84,6 +116,10 @@ class NavMesh {
   // Working storage of the queries, kept so that a query allocates nothing.
   std::vector<std::uint32_t> polys_;
   std::vector<float> straight_;
+  // Working storage of tile rebuilds, kept between them.
+  Region scratch_, tileData_;
+  std::vector<int> tileTris_;
+  std::vector<unsigned char> tileAreas_;
 };
 
 }  // namespace engine

@@ -10,6 +10,8 @@
 
 namespace engine {
 
+class Object;
+
 enum class PathStatus {
   None,      // no walkable ground near the start or the end
   Partial,   // the end is cut off: the path stops at the reachable point nearest to it
@@ -32,6 +34,14 @@ class Navigation {
   virtual bool walkableLine(const Vec3& from, const Vec3& to) = 0;
   // Builds again from the scene's colliders as they stand now (objects made after the load).
   virtual void rebuild() = 0;
+  // Catches up with static colliders under `changed` that appeared or went (geometry a level
+  // reveals or hides): only the tiles they reach are built again, from the colliders as they
+  // stand at this call, a few tiles a frame; until a tile is done, queries see it as it was.
+  // A change the tiles cannot take in place (below the mesh, more tiles than it holds) builds
+  // everything again at once.
+  virtual void refresh(const Object& changed) = 0;
+  // Whether tiles of a refresh are still waiting.
+  virtual bool refreshing() const = 0;
 };
 
 }  // namespace engine

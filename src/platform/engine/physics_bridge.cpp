@@ -15,6 +15,7 @@ Object* RaycastHit::object() const {
 // few keeps them from allocating.
 PhysicsBridge::PhysicsBridge(Engine&) : world_(std::make_unique<PhysicsWorld>()) {
   detached_.reserve(64);
+  removing_.reserve(64);
 }
 
 PhysicsBridge::~PhysicsBridge() {
@@ -168,14 +169,17 @@ void PhysicsBridge::fixedStep(float dt) {
       world_->setTrigger(c->body_, c->isTrigger);
       c->syncedTrigger_ = c->isTrigger;
     }
-  Removed removed;
-  removed.swap(detached_);  // bodies removed by this step's hooks report on the next step
+  // Bodies removed by this step's hooks report on the next step. The two lists trade places and
+  // keep their room, so a collider switched off in play (a death) allocates nothing.
+  Removed& removed = removing_;
+  removed.swap(detached_);
   world_->step(dt);
   for (Collider* c : dynamic_) {
     c->transform().setPosition(world_->position(c->body_));
     c->transform().setRotation(world_->rotation(c->body_));
   }
   dispatch(removed);
+  removed.clear();
 }
 
 namespace {

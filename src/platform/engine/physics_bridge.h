@@ -74,6 +74,7 @@ class PhysicsBridge {
   // Bodies removed since the last step: their exits come with the next one, by which time
   // their colliders may have been destroyed.
   Removed detached_;
+  Removed removing_;  // what the step under way reports
 };
 
 }  // namespace engine

@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include "platform/engine/collider.h"
 #include "platform/engine/engine.h"
@@ -44,10 +46,24 @@ void boxCorners(const Transform& t, const ShapeDesc& s, Vec3 (&out)[8]) {
   }
 }
 
-void addBox(TriangleSoup& soup, const Transform& t, const ShapeDesc& s) {
+// Seen from above, the part of the ground a gather keeps: x from and to, z from and to. What
+// reaches into it is kept whole.
+struct Area {
+  float x0 = -1e30f, x1 = 1e30f, z0 = -1e30f, z1 = 1e30f;
+  bool reaches(const Vec3 (&corners)[8]) const {
+    float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
+    for (const Vec3& v : corners) {
+      lo[0] = std::min(lo[0], v.x);
+      hi[0] = std::max(hi[0], v.x);
+      lo[1] = std::min(lo[1], v.z);
+      hi[1] = std::max(hi[1], v.z);
+    }
+    return hi[0] >= x0 && lo[0] <= x1 && hi[1] >= z0 && lo[1] <= z1;
+  }
+};
+
+void addBox(TriangleSoup& soup, const Vec3 (&corners)[8]) {
   const int base = soup.vertexCount();
-  Vec3 corners[8];
-  boxCorners(t, s, corners);
   for (const Vec3& v : corners) soup.addVertex(v);
   // Faces by their corner numbers (bit 0 x, bit 1 y, bit 2 z), each turned so that its normal
   // points out of the box: the library takes faces whose normal points up as floors.
@@ -70,39 +86,96 @@ void addBox(TriangleSoup& soup, const Transform& t, const ShapeDesc& s) {
   }
 }
 
-// The ground's own triangles, the same ones the physics world collides with.
-void addTerrain(TriangleSoup& soup, const Terrain& terrain) {
+// The ground's own triangles, the same ones the physics world collides with: the cells that
+// reach into `area`.
+void addTerrain(TriangleSoup& soup, const Terrain& terrain, const Area& area) {
   const Heightfield& f = *terrain.field();
   const Transform& t = terrain.transform();
   const Vec3 origin = t.position();
   const Quat rot = t.rotation();
+  int c0 = 0, c1 = f.columns - 1, r0 = 0, r1 = f.rows - 1;
+  // Turned about y only (any ground is): the area's corners in the field's own frame bound the
+  // samples it needs. A tilted field is taken whole.
+  if (area.x0 > -1e29f && std::fabs(rot.x) < 1e-6f && std::fabs(rot.z) < 1e-6f) {
+    const Quat back = rot.inverse();
+    float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
+    for (float x : {area.x0, area.x1})
+      for (float z : {area.z0, area.z1}) {
+        const Vec3 local = back * (Vec3{x, origin.y, z} - origin) - terrain.center;
+        lo[0] = std::min(lo[0], local.x);
+        hi[0] = std::max(hi[0], local.x);
+        lo[1] = std::min(lo[1], local.z);
+        hi[1] = std::max(hi[1], local.z);
+      }
+    const auto index = [](float v, float half, float step, int count, bool up) {
+      const float i = (v + half) / step;
+      return std::clamp(static_cast<int>(up ? std::ceil(i) : std::floor(i)), 0, count - 1);
+    };
+    c0 = index(lo[0], f.width * 0.5f, f.spacingX(), f.columns, false);
+    c1 = index(hi[0], f.width * 0.5f, f.spacingX(), f.columns, true);
+    r0 = index(lo[1], f.depth * 0.5f, f.spacingZ(), f.rows, false);
+    r1 = index(hi[1], f.depth * 0.5f, f.spacingZ(), f.rows, true);
+    if (c0 >= c1 || r0 >= r1) return;
+  }
   const int base = soup.vertexCount();
-  for (int r = 0; r < f.rows; ++r)
-    for (int c = 0; c < f.columns; ++c)
-      soup.addVertex(origin + rot * (terrain.center + f.point(c, r)));
-  for (int r = 0; r + 1 < f.rows; ++r)
-    for (int c = 0; c + 1 < f.columns; ++c)
+  const int columns = c1 - c0 + 1;
+  for (int r = r0; r <= r1; ++r)
+    for (int c = c0; c <= c1; ++c) soup.addVertex(origin + rot * (terrain.center + f.point(c, r)));
+  for (int r = r0; r < r1; ++r)
+    for (int c = c0; c < c1; ++c)
       for (int k = 0; k < 2; ++k) {
         int tri[3][2];
         f.cellTriangle(c, r, k, tri);
-        for (const auto& v : tri) soup.tris.push_back(base + v[1] * f.columns + v[0]);
+        for (const auto& v : tri) soup.tris.push_back(base + (v[1] - r0) * columns + (v[0] - c0));
       }
 }
 
-void gatherTree(const Object& o, int layerMask, TriangleSoup& soup, int& count) {
+void gatherTree(const Object& o, int layerMask, const Area& area, TriangleSoup& soup, int& count) {
   if (!o.activeInHierarchy()) return;
   if ((layerMask >> o.layer()) & 1) {
     for (const auto& comp : o.components()) {
       auto* c = dynamic_cast<const Collider*>(comp.get());
       if (!c || !c->enabled() || !staticForGood(*c)) continue;
-      if (const auto* terrain = dynamic_cast<const Terrain*>(c))
-        addTerrain(soup, *terrain);
-      else
-        addBox(soup, o.transform(), c->shape());
       ++count;
+      if (const auto* terrain = dynamic_cast<const Terrain*>(c)) {
+        addTerrain(soup, *terrain, area);
+        continue;
+      }
+      Vec3 corners[8];
+      boxCorners(o.transform(), c->shape(), corners);
+      if (area.reaches(corners)) addBox(soup, corners);
     }
   }
-  for (const Object* child : o.children()) gatherTree(*child, layerMask, soup, count);
+  for (const Object* child : o.children()) gatherTree(*child, layerMask, area, soup, count);
+}
+
+// The box round the static colliders of `o` and below it on `layerMask`, active or not (what a
+// refresh looks at may just have gone); false when there are none.
+bool boundsOfTree(const Object& o, int layerMask, Vec3& lo, Vec3& hi) {
+  bool any = false;
+  if ((layerMask >> o.layer()) & 1) {
+    for (const auto& comp : o.components()) {
+      auto* c = dynamic_cast<const Collider*>(comp.get());
+      if (!c || !staticForGood(*c)) continue;
+      Vec3 corners[8];
+      if (const auto* terrain = dynamic_cast<const Terrain*>(c)) {
+        const Heightfield& f = *terrain->field();
+        ShapeDesc box;
+        box.halfExtents = {f.width * 0.5f, (f.highest() - f.lowest()) * 0.5f, f.depth * 0.5f};
+        box.center = terrain->center + Vec3{0, (f.highest() + f.lowest()) * 0.5f, 0};
+        boxCorners(o.transform(), box, corners);
+      } else {
+        boxCorners(o.transform(), c->shape(), corners);
+      }
+      for (const Vec3& v : corners) {
+        lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
+        hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
+      }
+      any = true;
+    }
+  }
+  for (const Object* child : o.children()) any |= boundsOfTree(*child, layerMask, lo, hi);
+  return any;
 }
 
 // What the navmesh is made from, fingerprinted without making its triangles: boxes by their
@@ -202,13 +275,49 @@ std::uint64_t SceneNavigation::fingerprint(Engine& engine, int layerMask,
 TriangleSoup SceneNavigation::gather(Engine& engine, int layerMask, int* colliders) {
   TriangleSoup soup;
   int count = 0;
-  for (const Object* r : engine.roots()) gatherTree(*r, layerMask, soup, count);
+  engine.forEachRoot([&](Object& r) { gatherTree(r, layerMask, Area{}, soup, count); });
   if (colliders) *colliders = count;
   return soup;
 }
 
 void SceneNavigation::rebuild() {
   build(false);
+}
+
+void SceneNavigation::refresh(const Object& changed) {
+  Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+  if (!boundsOfTree(changed, mask_, lo, hi)) return;  // nothing there the mesh is made of
+  kept_.reset();                                      // the mesh is no longer what the file holds
+  if (!mesh_.tilesTouching(lo, hi, config_, pending_)) {
+    build(false);
+    return;
+  }
+  gatherPending();
+}
+
+void SceneNavigation::gatherPending() {
+  Area area{1e30f, -1e30f, 1e30f, -1e30f};
+  for (const NavTile& t : pending_) {
+    float a[4];
+    mesh_.tileArea(t, config_, a);
+    area = {std::min(area.x0, a[0]), std::max(area.x1, a[1]), std::min(area.z0, a[2]),
+            std::max(area.z1, a[3])};
+  }
+  pendingSoup_.verts.clear();
+  pendingSoup_.tris.clear();
+  int count = 0;
+  engine_.forEachRoot([&](Object& r) { gatherTree(r, mask_, area, pendingSoup_, count); });
+}
+
+void SceneNavigation::frame() {
+  for (int n = 0; n < kTilesPerFrame && !pending_.empty(); ++n) {
+    const NavTile tile = pending_.front();
+    pending_.erase(pending_.begin());
+    std::string error;
+    if (!mesh_.rebuildTile(pendingSoup_, config_, tile, error))
+      engine_.logError("navmesh: scene '" + engine_.activeSceneName() + "': tile " +
+                       std::to_string(tile.x) + ", " + std::to_string(tile.y) + ": " + error);
+  }
 }
 
 void SceneNavigation::sceneLoaded() {
@@ -225,6 +334,10 @@ void SceneNavigation::build(bool atLoad) {
   const NavMeshSettings* settings = engine_.findComponent<NavMeshSettings>();
   const NavMeshConfig config = configOf(settings);
   const int mask = settings ? settings->layerMask : NavMeshSettings::kDefaultLayers;
+  config_ = config;
+  mask_ = mask;
+  pending_.clear();
+  std::optional<Kept> kept = std::exchange(kept_, std::nullopt);
   // The triangles are made only when the mesh is built: a baked file is checked against the
   // fingerprint of what they would be made from.
   const std::uint64_t fingerprint =
@@ -234,6 +347,7 @@ void SceneNavigation::build(bool atLoad) {
                       std::string error, std::string_view fix) {
     if (bytes && mesh_.load(*bytes, fingerprint, error)) {
       source_ = Source::Baked;
+      reserveRefresh();
       return true;
     }
     engine_.logWarning("navmesh: baked file '" + name + "' is " + error + "; rebuilt" +
@@ -250,10 +364,20 @@ void SceneNavigation::build(bool atLoad) {
     std::error_code ec;
     std::string error;
     if (std::filesystem::symlink_status(file, ec).type() != std::filesystem::file_type::not_found) {
+      Kept now{file, fingerprint, std::filesystem::file_size(file, ec),
+               std::filesystem::last_write_time(file, ec)};
+      if (ec) now.file.clear();  // not a file we can tell unchanged: read it
+      if (!now.file.empty() && kept == now) {
+        source_ = Source::Baked;
+        kept_ = std::move(now);
+        return;
+      }
       auto bytes = readBinary(file, error);
       if (tryBaked("scenes/" + engine_.activeSceneName() + ".navmesh", bytes, error,
-                   " (./scripts/bake_navmeshes.sh bakes it again)"))
+                   " (./scripts/bake_navmeshes.sh bakes it again)")) {
+        if (!now.file.empty()) kept_ = std::move(now);
         return;
+      }
     }
   }
   const TriangleSoup soup = gather(engine_, mask, &colliders_);
@@ -264,6 +388,17 @@ void SceneNavigation::build(bool atLoad) {
     return;
   }
   source_ = Source::Built;
+  reserveRefresh();
+}
+
+// A level that refreshes its mesh in play does it without allocating: the storage is set aside
+// while the level loads.
+void SceneNavigation::reserveRefresh() {
+  if (!mesh_.ready()) return;
+  mesh_.reserveTileRebuilds();
+  pending_.reserve(256);
+  pendingSoup_.verts.reserve(std::size_t{3} << 16);
+  pendingSoup_.tris.reserve(std::size_t{3} << 17);
 }
 
 }  // namespace engine

@@ -7,6 +7,9 @@
 // `./scripts/bake_navmeshes.sh` writes for every level. A stale or broken file is rebuilt, with
 // a log line; it is never trusted.
 #include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/engine/nav_mesh.h"
@@ -33,6 +36,11 @@ class SceneNavigation : public Navigation {
   // Builds from the colliders as they stand now; a scene's NavMeshSettings.bakedFile is still
   // tried, the file beside the scene is not (what stands now is not what the level loads with).
   void rebuild() override;
+  void refresh(const Object& changed) override;
+  bool refreshing() const override { return !pending_.empty(); }
+  // The frame's share of a refresh: the next few tiles waiting (Engine::step, after the late
+  // steps).
+  void frame();
   // The scene has loaded: its baked file if that matches, otherwise a build.
   void sceneLoaded();
   // Where the running scene's baked file beside its scene file goes.
@@ -46,6 +54,8 @@ class SceneNavigation : public Navigation {
 
   // The triangles of the static colliders on `layerMask` in the running scene.
   static TriangleSoup gather(Engine& engine, int layerMask, int* colliders = nullptr);
+  // Tiles a refresh builds in one frame: a tile of the default size takes about a millisecond.
+  static constexpr int kTilesPerFrame = 1;
   // A fingerprint of what gather would make and of the settings, without making it: what a
   // baked file is checked against, and what a built mesh keeps.
   static std::uint64_t fingerprint(Engine& engine, int layerMask, const NavMeshConfig& config,
@@ -54,8 +64,28 @@ class SceneNavigation : public Navigation {
  private:
   void build(bool atLoad);
 
+  // The baked file beside the scene that the mesh standing was read from, while the mesh is
+  // still just that: a level loaded again (a retry) with the file and its colliders unchanged
+  // keeps it rather than reading it again.
+  struct Kept {
+    std::string file;
+    std::uint64_t fingerprint = 0;
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type written{};
+    friend bool operator==(const Kept&, const Kept&) = default;
+  };
+  std::optional<Kept> kept_;
+
+  // The triangles of the colliders standing now that reach the tiles waiting.
+  void gatherPending();
+  void reserveRefresh();
+
   Engine& engine_;
   NavMesh mesh_;
+  NavMeshConfig config_;  // of the mesh standing
+  int mask_ = 0;
+  std::vector<NavTile> pending_;  // tiles a refresh has still to build, in order
+  TriangleSoup pendingSoup_;      // what they are built from, gathered when they were asked for
   Source source_ = Source::None;
   int colliders_ = 0;
 };

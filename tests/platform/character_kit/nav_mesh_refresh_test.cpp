@@ -1,5 +1,5 @@
 // Revealed geometry joins the navmesh: the walls below the refreshing object count, though they
-// become active after it.
+// become active after it; their tiles are built over the frames after.
 #include "platform/character_kit/nav_mesh_refresh.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +35,10 @@ TEST(NavMeshRefresh, RevealedWallsBelowItBlockTheWay) {
   house.setActive(true);
   e.step(1.0f / 60);
   EXPECT_EQ(refresh.rebuilds, 1);
+  for (int i = 0; i < 10 && e.navigation().refreshing(); ++i) e.step(1.0f / 60);
+  ASSERT_FALSE(e.navigation().refreshing());
   EXPECT_FALSE(e.navigation().walkableLine({-3, 0, 0}, {3, 0, 0})) << "the wall is in the way";
+  EXPECT_FALSE(e.navigation().walkableLine({-3, 0, 5}, {3, 0, 5})) << "along all its length";
   e.step(1.0f / 60);
   EXPECT_EQ(refresh.rebuilds, 1) << "once a reveal";
 

@@ -3,6 +3,8 @@
 // hit zones, difficulty, and death with its drop and bullet time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "fake_player.h"
@@ -296,14 +298,32 @@ TEST_F(CombatTest, DeathLeavesTheBodyAndItsDropAndAPlayersKillStartsBulletTime) 
   enemy.killBulletTime = 3;
   kit::NPCAI& other = character("Other", {5, 0, 10}, 2, 180);
   other.killBulletTime = 3;
+  auto flare = std::make_shared<engine::Template>();  // a template whose root starts inactive
+  flare->name = "Flare";
+  flare->build = [](engine::Engine& en) {
+    engine::Object& o = en.createObject("Flare");
+    o.setActive(false);
+    return &o;
+  };
+  other.dropOnDeath = flare;
   e.step(kFrame);
+  EXPECT_EQ(e.find("Medkit"), nullptr) << "made at start, held back until the death";
   enemy.takeDamage(150, &playerObject->transform(), false);
   other.takeDamage(150, nullptr, false);
   e.step(kFrame);
   EXPECT_TRUE(enemy.dead());
   EXPECT_EQ(behavior(enemy).state, NPCState::Dead);
   EXPECT_TRUE(enemy.object().activeInHierarchy()) << "the body stays";
-  EXPECT_NE(e.find("Medkit"), nullptr);
+  const engine::Object* medkit = e.find("Medkit");
+  ASSERT_NE(medkit, nullptr);
+  EXPECT_EQ(medkit->parent(), nullptr) << "left in the world, not carried";
+  EXPECT_NEAR(engine::Vec3::distance(medkit->transform().position(), {0, 0, 10}), 0, 0.5f)
+      << "where it fell";
+  const auto roots = e.roots();
+  const auto left = std::find_if(roots.begin(), roots.end(),
+                                 [](const engine::Object* o) { return o->name() == "Flare"; });
+  ASSERT_NE(left, roots.end());
+  EXPECT_FALSE((*left)->activeSelf()) << "as its template made it";
   EXPECT_EQ(player->bulletTimes, std::vector<float>{3}) << "only the player's kill";
   const std::size_t hits = player->damage.size();
   seconds(3);

@@ -11,6 +11,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
+#include <utility>
 
 #include "platform/engine/collider.h"
 #include "platform/engine/engine.h"
@@ -208,9 +211,8 @@ TEST_F(BakedNavTest, MatchingFileIsUsedAnythingElseIsRebuiltWithALogLine) {
 // The checksum is no defence, anyone can recompute it: a tile whose header or insides lie is
 // refused before the library sees it, and the mesh is rebuilt with one log line.
 std::string resummed(std::string bytes) {
-  std::uint64_t h = 1469598103934665603ull;
-  for (std::size_t i = 0; i + 8 < bytes.size(); ++i)
-    h = (h ^ static_cast<unsigned char>(bytes[i])) * 1099511628211ull;
+  const std::uint64_t h =
+      engine::NavMesh::fileChecksum(std::string_view(bytes).substr(0, bytes.size() - 8));
   std::memcpy(bytes.data() + bytes.size() - 8, &h, 8);
   return bytes;
 }
@@ -269,6 +271,30 @@ TEST_F(BakedNavTest, ATileThatLiesAboutItselfIsRefusedAndRebuilt) {
   }
 }
 
+// A file of the first version, summed a byte at a time, still reads; a version after this one
+// does not.
+TEST_F(NavTest, AFileOfTheFirstVersionStillReads) {
+  const engine::TriangleSoup soup = engine::SceneNavigation::gather(e, ~0);
+  engine::NavMesh built, read;
+  std::string error;
+  ASSERT_TRUE(built.build(soup, engine::NavMeshConfig{}, 1, error)) << error;
+  const auto versioned = [saved = built.save()](std::uint32_t version) {
+    std::string bytes = saved;
+    std::memcpy(bytes.data() + 8, &version, sizeof version);
+    std::uint64_t h = 1469598103934665603ull;  // FNV-1a over each byte
+    for (std::size_t i = 0; i + 8 < bytes.size(); ++i)
+      h = (h ^ static_cast<unsigned char>(bytes[i])) * 1099511628211ull;
+    if (version != 1)
+      h = engine::NavMesh::fileChecksum(std::string_view(bytes).substr(0, bytes.size() - 8));
+    std::memcpy(bytes.data() + bytes.size() - 8, &h, sizeof h);
+    return bytes;
+  };
+  ASSERT_TRUE(read.load(versioned(1), soup.hash(engine::NavMeshConfig{}), error)) << error;
+  EXPECT_EQ(read.save(), built.save()) << "written again in the current version";
+  EXPECT_FALSE(read.load(versioned(3), soup.hash(engine::NavMeshConfig{}), error));
+  EXPECT_EQ(error, "broken: another format version");
+}
+
 // Every tile the builder makes passes the checks: a mesh of many tiles reads back whole.
 TEST_F(NavTest, AMeshOfManyTilesReadsBack) {
   const engine::TriangleSoup soup = engine::SceneNavigation::gather(e, ~0);
@@ -280,6 +306,116 @@ TEST_F(NavTest, AMeshOfManyTilesReadsBack) {
   ASSERT_TRUE(read.load(built.save(), soup.hash(config), error)) << error;
   EXPECT_EQ(read.tileCount(), built.tileCount());
   EXPECT_EQ(read.save(), built.save());
+}
+
+// The tiles of a saved mesh by their place, each with its header's top zeroed (a tile rebuilt
+// alone is bounded by its own highest point rather than the level's) and its links.
+using Tiles = std::map<std::pair<int, int>, std::string>;
+Tiles tilesOf(const std::string& saved) {
+  Tiles out;
+  std::size_t at = 8 + 4 + 8 + 4 + sizeof(dtNavMeshParams);
+  std::uint32_t count = 0;
+  std::memcpy(&count, saved.data() + at, sizeof count);
+  at += sizeof count;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    std::int32_t size = 0;
+    std::memcpy(&size, saved.data() + at, sizeof size);
+    at += sizeof size;
+    std::string tile = saved.substr(at, static_cast<std::size_t>(size));
+    at += static_cast<std::size_t>(size);
+    dtMeshHeader h;
+    std::memcpy(&h, tile.data(), sizeof h);
+    h.bmax[1] = 0;
+    std::memcpy(tile.data(), &h, sizeof h);
+    // The links between polygons are made as tiles join the mesh, in the order they join: not
+    // what a tile is made of.
+    const auto align = [](std::size_t n) { return (n + 3) & ~std::size_t{3}; };
+    const std::size_t polys =
+        align(sizeof(dtMeshHeader)) + align(12 * static_cast<std::size_t>(h.vertCount));
+    for (int p = 0; p < h.polyCount; ++p)
+      std::memset(tile.data() + polys + static_cast<std::size_t>(p) * sizeof(dtPoly) +
+                      offsetof(dtPoly, firstLink),
+                  0, sizeof(dtPoly::firstLink));
+    const std::size_t links = polys + align(sizeof(dtPoly) * static_cast<std::size_t>(h.polyCount));
+    std::memset(tile.data() + links, 0, sizeof(dtLink) * static_cast<std::size_t>(h.maxLinkCount));
+    out[{h.x, h.y}] = std::move(tile);
+  }
+  return out;
+}
+
+// The places where two meshes' tiles differ, "x,y" each: empty when they are alike.
+std::string differences(const Tiles& a, const Tiles& b) {
+  std::string out;
+  for (const Tiles* m : {&a, &b})
+    for (const auto& [at, tile] : *m) {
+      const Tiles& other = m == &a ? b : a;
+      const auto it = other.find(at);
+      if ((it == other.end() || it->second != tile) &&
+          (m == &a || !a.contains(at) || it == other.end()))
+        out += std::to_string(at.first) + "," + std::to_string(at.second) + " ";
+    }
+  return out;
+}
+
+// A house revealed in a corner of a field of many tiles: a refresh builds only the tiles it
+// reaches, one a frame, and ends with the mesh a full build makes; hiding it again gives back
+// the mesh without it.
+TEST(NavRefresh, OnlyTheTilesTheChangeReachesAreBuiltOverFramesAsAFullBuildMakesThem) {
+  engine::Engine e;
+  e.createObject("Nav").addComponent<engine::NavMeshSettings>().tileSize = 16;  // 3.2 m tiles
+  box(e, "Field", {0, -0.5f, 0}, {60, 1, 60});
+  box(e, "Rock", {-10, 0.5f, 4}, {2, 1, 2});
+  engine::Object& house = e.createObject("House");
+  house.setActive(false);
+  const auto wall = [&](const char* name, Vec3 at, Vec3 size) {
+    box(e, name, at, size).setParent(&house);
+  };
+  wall("Back", {20, 1, 24}, {8, 2, 0.5f});
+  wall("West", {16, 1, 20}, {0.5f, 2, 8});
+  wall("East", {24, 1, 20}, {0.5f, 2, 8});
+  engine::SceneNavigation& nav = e.sceneNavigation();
+  nav.rebuild();
+  const std::string without = nav.bake();
+  ASSERT_TRUE(nav.walkableLine({14, 0, 20}, {18, 0, 20}));
+
+  const auto refresh = [&] {
+    nav.refresh(house);
+    int frames = 0;
+    while (nav.refreshing() && frames < 1000) {
+      e.step(1.0f / 60);
+      ++frames;
+    }
+    return frames;
+  };
+  house.setActive(true);
+  const int frames = refresh();
+  EXPECT_GT(frames, 4) << "spread over frames";
+  EXPECT_LT(frames, nav.mesh().tileCount() / 4) << "only the corner's tiles";
+  EXPECT_FALSE(nav.walkableLine({14, 0, 20}, {18, 0, 20})) << "the west wall is in the way";
+  const std::string refreshed = nav.bake();
+  nav.rebuild();
+  EXPECT_EQ(differences(tilesOf(refreshed), tilesOf(nav.bake())), "");
+  const auto before = tilesOf(without), after = tilesOf(refreshed);
+  int changed = 0;
+  for (const auto& [at, tile] : after) {
+    const auto it = before.find(at);
+    changed += it == before.end() || it->second != tile;
+  }
+  EXPECT_GT(changed, 0);
+  EXPECT_LE(changed, frames) << "no tile changed but those rebuilt";
+
+  house.setActive(false);
+  EXPECT_EQ(refresh(), frames);
+  EXPECT_EQ(differences(tilesOf(nav.bake()), tilesOf(without)), "");
+  EXPECT_TRUE(nav.walkableLine({14, 0, 20}, {18, 0, 20}));
+
+  // Below the mesh's lowest point a tile has no room for it: all is built again at once.
+  engine::Object& pit = e.createObject("Pit");
+  box(e, "PitFloor", {-40, -10, 0}, {4, 1, 4}).setParent(&pit);
+  ASSERT_FALSE(nav.nearestPoint({-40, -9.5f, 0}));
+  nav.refresh(pit);
+  EXPECT_FALSE(nav.refreshing());
+  EXPECT_TRUE(nav.nearestPoint({-40, -9.5f, 0})) << "its floor is walkable at once";
 }
 
 // The checks above refuse nothing the builder makes from a real level: each shipped level loads
@@ -347,6 +483,46 @@ TEST(BakedBesideTest, TheFileBesideTheSceneIsUsedAtLoadOnlyWhileItMatches) {
             "navmesh: baked file 'scenes/arena.navmesh' is stale: made from other geometry or "
             "settings; rebuilt (./scripts/bake_navmeshes.sh bakes it again)");
   EXPECT_FALSE(nav.walkableLine({1, 0, 0}, {3, 0, 0})) << "the mesh is the moved wall's";
+  fs::remove_all(dir);
+}
+
+// A level loaded again (a retry) keeps the mesh it read from its file, but not once a refresh has
+// changed the mesh, nor once the file has changed.
+TEST(BakedBesideTest, ALevelLoadedAgainKeepsItsMeshOnlyWhileMeshAndFileAreAsRead) {
+  const fs::path dir = fs::temp_directory_path() / "navbake_kept";
+  fs::create_directories(dir / "scenes");
+  engine::Engine e(engine::EngineSettings{.contentRoot = dir.string()});
+  engine::Object* house = nullptr;  // hidden at load, so not found by name
+  e.addScene("arena", [&house](engine::Engine& en) {
+    box(en, "Floor", {0, -0.5f, 0}, {20, 1, 20});
+    house = &en.createObject("House");
+    house->setActive(false);
+    box(en, "Wall", {0, 1, 0}, {0.5f, 2, 12}).setParent(house);
+  });
+  engine::SceneNavigation& nav = e.sceneNavigation();
+  ASSERT_TRUE(e.loadSceneNow("arena"));
+  const std::string saved = nav.bake();
+  std::ofstream(nav.besideFile(), std::ios::binary) << saved;
+  ASSERT_TRUE(e.loadSceneNow("arena"));
+  ASSERT_EQ(nav.source(), engine::SceneNavigation::Source::Baked);
+
+  house->setActive(true);
+  nav.refresh(*house);
+  while (nav.refreshing()) e.step(1.0f / 60);
+  ASSERT_FALSE(nav.walkableLine({-3, 0, 0}, {3, 0, 0}));
+  ASSERT_TRUE(e.loadSceneNow("arena"));
+  EXPECT_EQ(nav.source(), engine::SceneNavigation::Source::Baked);
+  EXPECT_TRUE(nav.walkableLine({-3, 0, 0}, {3, 0, 0})) << "the file's mesh, not the refreshed one";
+  EXPECT_EQ(nav.bake(), saved);
+
+  std::string damaged = saved;
+  damaged[damaged.size() / 2] ^= 0x40;
+  std::ofstream(nav.besideFile(), std::ios::binary) << damaged;
+  ASSERT_TRUE(e.loadSceneNow("arena"));
+  EXPECT_EQ(nav.source(), engine::SceneNavigation::Source::Built) << "the changed file was read";
+  EXPECT_EQ(e.logLines().back(),
+            "navmesh: baked file 'scenes/arena.navmesh' is broken: checksum mismatch; rebuilt "
+            "(./scripts/bake_navmeshes.sh bakes it again)");
   fs::remove_all(dir);
 }
 

@@ -30,9 +30,11 @@ Camera* Camera::main(const Engine& e) {
         c->object().compareTag(kMainCameraTag))
       return c;
   }
+  // Walked in place: a camera switched on or off (a cut-scene's, a car's) must not allocate.
   Camera* found = nullptr;
-  for (Object* r : e.roots())
-    if ((found = search(*r))) break;
+  e.forEachRoot([&found](Object& r) {
+    if (!found) found = search(r);
+  });
   cache.camera = found;
   cache.epoch = e.cameraEpoch();
   return found;

@@ -26,7 +26,9 @@ struct JniHost::Target {
 };
 
 JniHost::JniHost(engine::Engine& engine, JniHostSettings settings)
-    : HostActivity(engine), settings_(std::move(settings)) {
+    : HostActivity(engine),
+      settings_(std::move(settings)),
+      setterSignature_("(L" + settings_.messageClass + ";)V") {
   JNIEnv* env = currentEnv();
   if (!env) {
     reportJavaError("JniHost: no JVM is running, so the host cannot be called");
@@ -85,7 +87,7 @@ jobject JniHost::currentActivity(JNIEnv* env, bool quiet) {
 void JniHost::handMessages(JNIEnv* env, jobject activity, jclass cls, bool quiet) {
   if (!messages_ || !messages_->object()) return;
   const JniHostSettings& s = settings_;
-  const std::string signature = "(L" + s.messageClass + ";)V";
+  const std::string& signature = setterSignature_;
   jmethodID setter = env->GetMethodID(cls, s.messageSetter.c_str(), signature.c_str());
   if (!setter) {
     const auto thrown = takeJavaException(env).value_or("");

@@ -66,6 +66,7 @@ class JniHost : public HostActivity {
 
   JniHostSettings settings_;
   std::unique_ptr<EngineMessages> messages_;
+  std::string setterSignature_;  // (L<messageClass>;)V, made once
   bool setterMissingLogged_ = false;
 };
 
