@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the effects' sprites under content/resources/sprites/: 64 x 64 pictures with alpha,
 drawn facing the camera and tinted by each particle's colour: smoke, dust, fire, sparks, blood,
-the muzzle flash, and the soft shadow under people.
+the muzzle flash, and the soft shadow under people; and the marks left on walls and ground
+(decals/): a bullet hole and a blast's scorch.
 Seeded, so running it again writes the same bytes; pass a folder to write somewhere else (the
 test compares)."""
 import math
@@ -137,6 +138,63 @@ def shadow():
     return picture(at)
 
 
+def bullet_hole():
+    """A bullet's hole: a black pit, a chipped crater about it, hairline cracks running out and a
+    pale ring of broken surface, white and grey so each surface's mark tints it."""
+    rng = random.Random(306)
+    noise = fbm(307, octaves=4, base=6)
+    cracks = [(rng.uniform(0, 2 * math.pi), rng.uniform(0.5, 0.85)) for _ in range(6)]
+
+    def at(x, y):
+        d = radial(x, y) + (noise(x, y) - 0.5) * 0.18
+        angle = math.atan2(y - 0.5, x - 0.5)
+        if d < 0.16:
+            return (10, 10, 10, 255)
+        if d < 0.42:
+            shade = 40 + 50 * (d - 0.16) / 0.26
+            return (shade, shade, shade, 255 * (0.95 - (d - 0.16) * 1.2))
+        a = 0.0
+        for heading, reach in cracks:
+            off = abs(math.remainder(angle - heading, 2 * math.pi)) * d
+            if d < reach and off < 0.02:
+                a = max(a, 0.7 * (1 - d / reach))
+        if a > 0:
+            return (30, 30, 30, 255 * a)
+        if d < 0.62:
+            return (235, 232, 225, 255 * 0.4 * (1 - (d - 0.42) / 0.2))
+        return (0, 0, 0, 0)
+
+    return picture(at)
+
+
+def scorch():
+    """A blast's scorch: soot thickest in the middle, streaked outward, its edge ragged."""
+    noise = fbm(308, octaves=5, base=4)
+    streaks = fbm(309, octaves=2, base=3)
+
+    def at(x, y):
+        angle = math.atan2(y - 0.5, x - 0.5)
+        rays = streaks((math.cos(angle) + 1) / 2, (math.sin(angle) + 1) / 2)
+        edge = 1 - radial(x, y) * (0.9 + 0.5 * rays) + (noise(x, y) - 0.5) * 0.5
+        a = max(0.0, min(1.0, edge * 1.8)) * 0.9
+        shade = 18 + 25 * noise(x * 1.7, y * 1.7)
+        return (shade, shade * 0.9, shade * 0.8, 255 * a)
+
+    return picture(at)
+
+
+def wrapped(rows):
+    """The picture rolled by half each way, its middle at the corners: a mark is a square drawn
+    with the picture's coordinates running from -1/2 to 1/2 across it, and the picture repeats,
+    so it comes out whole and centred."""
+    half = len(rows) // 2
+    rows = rows[half:] + rows[:half]
+    return [row[half:] + row[:half] for row in rows]
+
+
+DECALS = {"bullet_hole": bullet_hole, "scorch": scorch}
+
+
 SPRITES = {"shadow": shadow, "smoke": smoke, "dust": dust, "fire": fire, "spark": spark, "blood": blood,
            "flash": flash}
 
@@ -146,6 +204,9 @@ def main() -> None:
     (out / "sprites").mkdir(parents=True, exist_ok=True)
     for name, make in SPRITES.items():
         (out / "sprites" / f"{name}.png").write_bytes(png(SIZE, SIZE, make()))
+    (out / "decals").mkdir(parents=True, exist_ok=True)
+    for name, make in DECALS.items():
+        (out / "decals" / f"{name}.png").write_bytes(png(SIZE, SIZE, wrapped(make())))
 
 
 if __name__ == "__main__":

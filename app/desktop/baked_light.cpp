@@ -17,11 +17,11 @@ namespace desktop {
 namespace {
 
 // Bumped whenever the baker computes its cells differently: every shipped file goes stale.
-constexpr std::uint64_t kBakerVersion = 2;
+constexpr std::uint64_t kBakerVersion = 3;
 constexpr char kMagic[8] = {'L', 'I', 'G', 'H', 'T', 'G', 'R', '1'};
-// Past these a file is not one of ours, whatever it says (a level of 2 km at 0.5 m a cell).
+// Past these a file is not one of ours, whatever it says (the baker makes at most a few million).
 constexpr int kMostCellsAlong = 4096;
-constexpr std::size_t kMostCells = std::size_t{1} << 26;
+constexpr std::size_t kMostCells = std::size_t{1} << 24;
 
 class Fingerprint {
  public:
@@ -135,11 +135,15 @@ LightSample BakedLight::sample(glm::vec3 p) const {
   if (cells() == 0) return out;
   // Cell centres sit at origin + (i + 0.5) * cell; beyond the outer ones, open sky.
   const glm::vec3 g = (p - origin) / cell - 0.5f;
+  // Wholly past the outer cells (or not a place at all): open sky, before any cell is named.
+  if (!(g.x > -1 && g.y > -1 && g.z > -1 && g.x < static_cast<float>(size.x) &&
+        g.y < static_cast<float>(size.y) && g.z < static_cast<float>(size.z)))
+    return out;
   const glm::vec3 lo = glm::floor(g);
   const glm::vec3 t = g - lo;
   const bool withLamps = !lamps.empty();
   float sun = 0, sky = 0;
-  glm::vec3 lamp{0};
+  glm::vec3 lamp{0}, way{0};
   for (int corner = 0; corner < 8; ++corner) {
     const glm::ivec3 c = glm::ivec3(lo) + glm::ivec3(corner & 1, (corner >> 1) & 1, corner >> 2);
     const float w = ((corner & 1) ? t.x : 1 - t.x) * ((corner & 2) ? t.y : 1 - t.y) *
@@ -157,19 +161,23 @@ LightSample BakedLight::sample(glm::vec3 p) const {
     sky += w * static_cast<float>(sunSky[2 * i + 1]) / 255.0f;
     if (withLamps)
       for (int k = 0; k < 3; ++k) {
-        const float v = static_cast<float>(lamps[3 * i + static_cast<std::size_t>(k)]) / 255.0f;
+        const std::size_t at = 3 * i + static_cast<std::size_t>(k);
+        const float v = static_cast<float>(lamps[at]) / 255.0f;
         lamp[k] += w * v * v * kLampLightScale;
+        way[k] += w * (static_cast<float>(lampWays[at]) / 127.5f - 1);
       }
   }
   out.sun = sun;
   out.sky = sky;
   out.lamps = lamp;
+  out.lampWay = way;
   return out;
 }
 
 std::string saveBakedLight(const BakedLight& light) {
   std::string raw(light.sunSky.begin(), light.sunSky.end());
   raw.append(light.lamps.begin(), light.lamps.end());
+  raw.append(light.lampWays.begin(), light.lampWays.end());
   uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
   std::string packed(packedSize, '\0');
   compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
@@ -212,7 +220,8 @@ std::optional<BakedLight> loadBakedLight(std::string_view in, std::uint64_t fing
   const bool sized = std::all_of(std::begin(size), std::end(size), [](std::uint32_t n) {
     return n >= 1 && n <= static_cast<std::uint32_t>(kMostCellsAlong);
   });
-  if (!finite || !(light.cell > 0.01f) || !sized || flags > 1) {
+  const bool placed = glm::all(glm::lessThan(glm::abs(light.origin), glm::vec3(1e6f)));
+  if (!finite || !placed || !(light.cell > 0.01f && light.cell < 1000) || !sized || flags > 1) {
     error = "with a grid that cannot be (cell size, cell counts or flags)";
     return std::nullopt;
   }
@@ -222,7 +231,13 @@ std::optional<BakedLight> loadBakedLight(std::string_view in, std::uint64_t fing
     error = "with more cells than a level has";
     return std::nullopt;
   }
-  const std::size_t rawSize = cells * (flags ? 5 : 2);
+  const std::size_t rawSize = cells * (flags ? 8 : 2);
+  // zlib packs at best about a thousand to one: a file claiming more would have the reader set
+  // aside memory for cells it cannot hold.
+  if (rawSize > (in.size() + 64) * 1100) {
+    error = "damaged (fewer packed bytes than its cells need)";
+    return std::nullopt;
+  }
   std::string raw(rawSize, '\0');
   uLongf unpacked = static_cast<uLongf>(rawSize);
   if (uncompress(reinterpret_cast<Bytef*>(raw.data()), &unpacked,
@@ -233,7 +248,13 @@ std::optional<BakedLight> loadBakedLight(std::string_view in, std::uint64_t fing
     return std::nullopt;
   }
   light.sunSky.assign(raw.begin(), raw.begin() + static_cast<std::ptrdiff_t>(2 * cells));
-  if (flags) light.lamps.assign(raw.begin() + static_cast<std::ptrdiff_t>(2 * cells), raw.end());
+  if (flags) {
+    const auto at = [&](std::size_t n) {
+      return raw.begin() + static_cast<std::ptrdiff_t>(n * cells);
+    };
+    light.lamps.assign(at(2), at(5));
+    light.lampWays.assign(at(5), raw.end());
+  }
   return light;
 }
 

@@ -37,9 +37,10 @@ LightScene gatherLightScene(const engine::Engine& engine, MaterialLibrary& mater
 std::uint64_t lightFingerprint(const LightScene& scene);
 
 struct LightSample {
-  float sun = 1;  // share of the sun that reaches the point
-  float sky = 1;  // share of the sky above it that it sees
-  glm::vec3 lamps{0};
+  float sun = 1;         // share of the sun that reaches the point
+  float sky = 1;         // share of the sky above it that it sees
+  glm::vec3 lamps{0};    // the lamps' light on a surface turned to them
+  glm::vec3 lampWay{0};  // where it comes from, weighted by brightness (shorter: from all sides)
 };
 
 // Lamp light is kept as the square root of a share of this much (linear terms): dim light,
@@ -52,9 +53,11 @@ struct BakedLight {
   float cell = 1;       // metres, the same along every axis
   glm::ivec3 size{0};   // cells along x, y and z
   // Per cell, x fastest, then y, then z: sun and sky (0..255), and when the level has fixed
-  // lamps, their red, green and blue (see kLampLightScale).
+  // lamps, their red, green and blue (see kLampLightScale) and the way their light comes from
+  // (x, y and z, 0..255 for -1..1), so a surface is lit by them as it is turned.
   std::vector<std::uint8_t> sunSky;
   std::vector<std::uint8_t> lamps;
+  std::vector<std::uint8_t> lampWays;
 
   std::size_t cells() const {
     return static_cast<std::size_t>(size.x) * static_cast<std::size_t>(size.y) *

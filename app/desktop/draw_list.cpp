@@ -82,13 +82,13 @@ void addLamps(Drawn& d, const Bounds& b, const std::vector<LightSource>& lights)
 
 }  // namespace
 
-int meshVariant(const Drawn& d, bool textured, bool fog, bool relief) {
+int meshVariant(const Drawn& d, bool textured, bool fog, bool relief, bool flatFaces) {
   const DrawItem& item = *d.item;
   int v = fog ? MeshVariant::Fog : 0;
   if (textured) {
     v |= MeshVariant::Textured;
     // Flat faces keep one projection across a triangle; round ones do not.
-    if (!flatShape(item)) v |= MeshVariant::Curved;
+    if (!flatShape(item) && !flatFaces) v |= MeshVariant::Curved;
   }
   if (!item.material.unlit) {
     v |= MeshVariant::Lit;

@@ -63,18 +63,21 @@ enum : int {
   Curved = 2,  // textured, with the projection chosen per pixel
   Lit = 4,
   Fog = 8,
-  Relief = 16,    // textured with a relief: the sun and sky lit per pixel off its normals
-  Baked = 32,     // the level's baked light scales the sun and sky and adds its lamps
-  LampUnit = 64,  // times (vertex lamps + pixel lamps * (kMaxLights + 1))
+  Relief = 16,      // textured with a relief: the sun and sky lit per pixel off its normals
+  Baked = 32,       // the level's baked light scales the sun and sky...
+  BakedLamps = 64,  // ...and adds its lamps, where one of them reaches
+  LampUnit = 128,   // times (vertex lamps + pixel lamps * (kMaxLights + 1))
   Count = LampUnit * (static_cast<int>(SceneLights::kMaxLights) + 1) *
           (static_cast<int>(SceneLights::kMaxLights) + 1)
 };
 }  // namespace MeshVariant
 
 // The variant that draws `d`; `textured` when its picture is loaded, `relief` when the picture
-// has a relief too (flat faces only use it), `fog` when the pass fogs. At most
-// SceneLights::kMaxLights lamps in all, the nearest kept.
-int meshVariant(const Drawn& d, bool textured, bool fog, bool relief = false);
+// has a relief too (flat faces only use it), `fog` when the pass fogs, `flatFaces` when its model
+// is all flat faces (facesFlat), so is drawn as a box's are. At most SceneLights::kMaxLights lamps
+// in all, the nearest kept.
+int meshVariant(const Drawn& d, bool textured, bool fog, bool relief = false,
+                bool flatFaces = false);
 int vertexLampsOf(int variant);
 int pixelLampsOf(int variant);
 

@@ -262,6 +262,7 @@ BakedLight bakeLight(const LightScene& scene, const std::filesystem::path& conte
   const std::vector<LightSource>& lamps = scene.lights.lights;
   std::vector<float> sun(cells, 1), sky(cells, 1);
   std::vector<glm::vec3> lamp(lamps.empty() ? 0 : cells, glm::vec3(0));
+  std::vector<glm::vec3> way(lamp.size(), glm::vec3(0));  // summed by brightness
   std::vector<std::uint8_t> inside(cells, 0);
   const int rings = std::max(settings.skyRays / kSkySectors, 1);
   const int skyRays = rings * kSkySectors, sunRays = std::max(settings.sunRays, 1);
@@ -338,7 +339,9 @@ BakedLight bakeLight(const LightScene& scene, const std::filesystem::path& conte
             // Stopped short of the lamp itself: its own fitting does not shade it.
             const float seen =
                 dist < 0.3f ? 1.0f : caster.transmit(p, dir, dist - std::min(0.35f, dist * 0.5f));
-            lamp[i] += linear(l.color) * (fall * seen);
+            const glm::vec3 reaching = linear(l.color) * (fall * seen);
+            lamp[i] += reaching;
+            way[i] += dir * (reaching.r + reaching.g + reaching.b);
           }
         }
   };
@@ -364,7 +367,7 @@ BakedLight bakeLight(const LightScene& scene, const std::filesystem::path& conte
           const std::size_t i = at(x, y, z);
           if (!inside[i]) continue;
           float s = 0, k = 0, count = 0;
-          glm::vec3 lsum{0};
+          glm::vec3 lsum{0}, wsum{0};
           for (const glm::ivec3 d :
                {glm::ivec3(1, 0, 0), glm::ivec3(-1, 0, 0), glm::ivec3(0, 1, 0),
                 glm::ivec3(0, -1, 0), glm::ivec3(0, 0, 1), glm::ivec3(0, 0, -1)}) {
@@ -375,13 +378,19 @@ BakedLight bakeLight(const LightScene& scene, const std::filesystem::path& conte
             if (inside[j]) continue;
             s += sun[j];
             k += sky[j];
-            if (!lamp.empty()) lsum += lamp[j];
+            if (!lamp.empty()) {
+              lsum += lamp[j];
+              wsum += way[j];
+            }
             ++count;
           }
           if (count == 0) continue;
           sun[i] = s / count;
           sky[i] = k / count;
-          if (!lamp.empty()) lamp[i] = lsum / count;
+          if (!lamp.empty()) {
+            lamp[i] = lsum / count;
+            way[i] = wsum / count;
+          }
           filled.push_back(i);
         }
     for (const std::size_t i : filled) inside[i] = 0;
@@ -397,10 +406,17 @@ BakedLight bakeLight(const LightScene& scene, const std::filesystem::path& conte
   }
   if (!lamp.empty()) {
     light.lamps.resize(3 * cells);
-    for (std::size_t i = 0; i < cells; ++i)
-      for (int k = 0; k < 3; ++k)
-        light.lamps[3 * i + static_cast<std::size_t>(k)] =
-            byte(std::sqrt(std::max(lamp[i][k], 0.0f) / kLampLightScale));
+    light.lampWays.resize(3 * cells);
+    for (std::size_t i = 0; i < cells; ++i) {
+      // The way the light comes, as long as the lamps agree on it: one lamp, a whole step.
+      const float total = lamp[i].r + lamp[i].g + lamp[i].b;
+      const glm::vec3 w = total > 0 ? way[i] / total : glm::vec3(0);
+      for (int k = 0; k < 3; ++k) {
+        const std::size_t c = 3 * i + static_cast<std::size_t>(k);
+        light.lamps[c] = byte(std::sqrt(std::max(lamp[i][k], 0.0f) / kLampLightScale));
+        light.lampWays[c] = byte(w[k] * 0.5f + 0.5f);
+      }
+    }
   }
   return light;
 }

@@ -192,6 +192,15 @@ MeshData makeCar() {
   return m;
 }
 
+bool facesFlat(const MeshData& m) {
+  for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+    const glm::vec3& n = m.vertices[m.indices[i]].normal;
+    for (std::size_t k : {i + 1, i + 2})
+      if (glm::dot(m.vertices[m.indices[k]].normal, n) < 0.9999f) return false;
+  }
+  return true;
+}
+
 MeshData makeShape(Shape s) {
   switch (s) {
     case Shape::Box:

@@ -41,4 +41,8 @@ MeshData makeRamp();
 MeshData makeCar();
 MeshData makeShape(Shape s);
 
+// Every triangle's corners share one normal: a mesh of flat faces (the props' models), which the
+// renderer may texture and light as it does a box's faces.
+bool facesFlat(const MeshData& m);
+
 }  // namespace desktop

@@ -25,7 +25,7 @@ using engine::Color;
 constexpr Color kMenuBackground{0.07f, 0.08f, 0.11f, 1};
 constexpr float kReliefDistance = 15;  // metres
 // The texture units the baked light is bound to for the whole frame: past the terrain's three.
-constexpr GLint kBakeSunSkyUnit = 4, kBakeLampUnit = 5;
+constexpr GLint kBakeSunSkyUnit = 4, kBakeLampUnit = 5, kBakeLampWayUnit = 6;
 constexpr Color kButtonBase{0.17f, 0.20f, 0.27f, 1};
 // The button skin's pictures (scripts/make_textures.py): square, with corners of this many
 // pixels kept at their own size.
@@ -69,15 +69,19 @@ uniform vec4 uLightPos[LAMPS];  // position, range
 uniform vec4 uLightDir[LAMPS];  // spot direction, cosine of half the cone (-2: a point light)
 uniform vec3 uLightColor[LAMPS];
 #endif
-#if LIT
+#if LIGHT_BY_VERTEX
 out vec3 vLight;
 #endif
 #if BAKED
 BAKE_UNIFORMS
 out vec3 vBake;
-#if LIT && !RELIEF
-out vec4 vSky;  // the sky's light (and in w what the face hides of it), the sun's, for the bake
-out vec3 vSun;
+#if BAKED_LAMPS && LIT && !RELIEF && !SKINNED
+out vec3 vBakeNormal;  // the baked lamps light a face as it is turned
+#endif
+#if LIT && !RELIEF && !SKINNED
+// For the bake to scale per pixel: the sky's share by the face's tilt, the gain of bakedShade,
+// the sun's cosine.
+out vec3 vFacing;
 #endif
 #endif
 #if PIXEL_LAMPS > 0
@@ -119,17 +123,21 @@ void main() {
 #if BAKED
   vBake = bakeAt(w.xyz, n);
 #endif
+#if BAKED_LAMPS && LIT && !RELIEF && !SKINNED
+  vBakeNormal = n;
+#endif
+#if LIGHT_BY_VERTEX
+  vLight = vec3(0.0);
+#endif
 #if LIT && RELIEF
-  vLight = vec3(0.0);  // the sun and sky are lit per pixel, off the relief
+  // The sun and sky are lit per pixel, off the relief.
 #elif LIT && BAKED && SKINNED
   // People are small: the bake is read per vertex.
   vec2 shade = bakedShade(vBake, 2.0 - n.y);
   vLight = uAmbient * (0.75 + 0.25 * n.y) * shade.y + uSun * max(dot(n, uToSun), 0.0) * shade.x +
-           bakedLamps(vBake);
+           bakedLamps(vBake, n);
 #elif LIT && BAKED
-  vLight = vec3(0.0);
-  vSky = vec4(uAmbient * (0.75 + 0.25 * n.y), 2.0 - n.y);
-  vSun = uSun * max(dot(n, uToSun), 0.0);
+  vFacing = vec3(0.75 + 0.25 * n.y, 2.0 - n.y, max(dot(n, uToSun), 0.0));
 #elif LIT
   vLight = uAmbient * (0.75 + 0.25 * n.y) + uSun * max(dot(n, uToSun), 0.0);
 #endif
@@ -193,15 +201,19 @@ uniform vec4 uLightPos[LAMPS];
 uniform vec4 uLightDir[LAMPS];
 uniform vec3 uLightColor[LAMPS];
 #endif
-#if LIT
+#if LIGHT_BY_VERTEX
 in vec3 vLight;
 #endif
 #if BAKED
 BAKE_UNIFORMS
 in vec3 vBake;
-#if LIT && !RELIEF
-in vec4 vSky;
-in vec3 vSun;
+#if BAKED_LAMPS && LIT && !RELIEF && !SKINNED
+in vec3 vBakeNormal;
+#endif
+#if LIT && !RELIEF && !SKINNED
+in vec3 vFacing;
+uniform vec3 uSun;
+uniform vec3 uAmbient;
 #endif
 #endif
 #if PIXEL_LAMPS > 0
@@ -252,15 +264,20 @@ void main() {
   base *= texture(uTex, vUv);
 #endif
 #if LIT
+#if LIGHT_BY_VERTEX
   vec3 light = vLight;
+#else
+  vec3 light = vec3(0.0);
+#endif
 #if BAKED && !SKINNED && RELIEF
   vec2 shade = bakedShade(vBake, 2.0 - normalize(vFaceNormal).y);
+  light += bakedLamps(vBake, normalize(vFaceNormal));
 #elif BAKED && !SKINNED
-  vec2 shade = bakedShade(vBake, vSky.w);
-  light += vSky.rgb * shade.y + vSun * shade.x;
+  vec2 shade = bakedShade(vBake, vFacing.y);
+  light += uAmbient * (vFacing.x * shade.y) + uSun * (vFacing.z * shade.x);
+#if BAKED_LAMPS
+  light += bakedLamps(vBake, normalize(vBakeNormal));
 #endif
-#if BAKED && !SKINNED
-  light += bakedLamps(vBake);
 #endif
 #if RELIEF
   // The surface's own normal from its relief; rougher surfaces shine less and wider.
@@ -315,15 +332,24 @@ void main() {
 const char* kBakeFunctions = R"(
 #if BAKED
 vec3 bakeAt(vec3 world, vec3 n) { return (world + n * uBakeLift - uBakeOrigin) * uBakeScale; }
-// x: the sun's share, y: the sky's, for a face that hides `hidden` times less sky than it saw.
-vec2 bakedShade(vec3 at, float hidden) {
+// x: the sun's share, y: the sky's, for a face that sees `gain` times the sky measured above it
+// (1 facing up, 2 a wall, 3 a ceiling). Light comes indoors by doors and off walls too, which the
+// bake does not follow: where no sky is seen, a third of it stays.
+vec2 bakedShade(vec3 at, float gain) {
   vec2 s = textureLod(uBakeSunSky, at, 0.0).rg;
-  return vec2(s.x, min(s.y * hidden, 1.0));
+  return vec2(s.x, clamp(s.y * gain, 0.35, 1.0));
 }
-vec3 bakedLamps(vec3 at) {
-  if (uBakeLamps == 0.0) return vec3(0.0);
+// The lamps' light on a face turned to `n`: as from one lamp where one shines, and more evenly
+// where they shine from several sides (the way they come from is shorter there).
+vec3 bakedLamps(vec3 at, vec3 n) {
+#if BAKED_LAMPS
   vec3 l = textureLod(uBakeLampTex, at, 0.0).rgb;
-  return l * l * uBakeLamps;
+  vec3 way = textureLod(uBakeLampWay, at, 0.0).rgb * 2.0 - 1.0;
+  float facing = max(dot(n, way), 0.0) + (1.0 - length(way)) * 0.5;
+  return l * l * (uBakeLamps * facing);
+#else
+  return vec3(0.0);
+#endif
 }
 #endif
 )";
@@ -332,9 +358,12 @@ const char* kBakeUniforms = R"(
 uniform vec3 uBakeOrigin;
 uniform vec3 uBakeScale;  // 1 / the grid's size in metres
 uniform float uBakeLift;  // metres off the surface it is read at
-uniform float uBakeLamps;  // the lamps' scale; 0: none baked
+uniform float uBakeLamps;  // the lamps' scale
 uniform sampler3D uBakeSunSky;
+#if BAKED_LAMPS
 uniform sampler3D uBakeLampTex;
+uniform sampler3D uBakeLampWay;
+#endif
 )";
 
 // One lamp's light at a point: fading to nothing at its range, and for a spot, at its cone's
@@ -366,7 +395,12 @@ std::string variantSource(const char* body, int variant, bool instanced, bool sk
   const int vertex = vertexLampsOf(variant), pixel = pixelLampsOf(variant);
   s += "#define VERTEX_LAMPS " + std::to_string(vertex) + "\n#define PIXEL_LAMPS " +
        std::to_string(pixel) + "\n#define LAMPS " + std::to_string(vertex + pixel) + "\n";
-  s += std::string("#define BAKED ") + ((variant & MeshVariant::Baked) ? "1\n" : "0\n");
+  const bool baked = (variant & MeshVariant::Baked) != 0;
+  s += std::string("#define BAKED ") + (baked ? "1\n" : "0\n") + "#define BAKED_LAMPS " +
+       (baked && (variant & MeshVariant::BakedLamps) ? "1\n" : "0\n");
+  // Whether light worked out per vertex is handed on: not where all of it is worked out per
+  // pixel (the relief, the bake's faces) and no lamp is lit per vertex.
+  s += "#define LIGHT_BY_VERTEX (LIT && (VERTEX_LAMPS > 0 || SKINNED || (!RELIEF && !BAKED)))\n";
   std::string text = body;
   const auto put = [&text](const std::string& mark, const std::string& with) {
     text.replace(text.find(mark), mark.size(), with);
@@ -377,8 +411,9 @@ std::string variantSource(const char* body, int variant, bool instanced, bool sk
 }
 
 // The terrain shader with the baked light or without: the lamps' function is not used by it.
-std::string terrainSource(const char* body, bool baked) {
+std::string terrainSource(const char* body, bool baked, bool bakedLamps) {
   std::string text = std::string("#version 330 core\n#define BAKED ") + (baked ? "1\n" : "0\n") +
+                     "#define BAKED_LAMPS " + (baked && bakedLamps ? "1\n" : "0\n") +
                      "#define LAMPS 0\n" + body;
   const auto put = [&text](const std::string& mark, const std::string& with) {
     const std::size_t at = text.find(mark);
@@ -416,7 +451,7 @@ void main() {
   vec3 n = normalize(vNormal);
   vec3 at = bakeAt(w.xyz, n);
   vShade = bakedShade(at, 2.0 - n.y);
-  vLamps = bakedLamps(at);
+  vLamps = bakedLamps(at, n);
 #endif
   gl_Position = uViewProj * w;
 }
@@ -714,7 +749,9 @@ const Renderer::GpuMesh& Renderer::model(const std::string& path) {
     std::string error;
     const std::optional<MeshData> mesh = loadModel(textures_->fileFor(path), content_, error);
     if (!mesh) std::fprintf(stderr, "model %s drawn as its box: %s\n", path.c_str(), error.c_str());
-    it = models_.emplace(path, mesh ? upload(*mesh) : GpuMesh{}).first;
+    GpuMesh g = mesh ? upload(*mesh) : GpuMesh{};
+    g.flatFaces = mesh && facesFlat(*mesh);
+    it = models_.emplace(path, g).first;
   }
   return it->second;
 }
@@ -794,6 +831,8 @@ void Renderer::draw(const engine::Engine& engine, const UiFrame& ui, const Point
     glBindTexture(GL_TEXTURE_3D, bakedSunSky_);
     glActiveTexture(GL_TEXTURE0 + kBakeLampUnit);
     glBindTexture(GL_TEXTURE_3D, bakedLampTex_);
+    glActiveTexture(GL_TEXTURE0 + kBakeLampWayUnit);
+    glBindTexture(GL_TEXTURE_3D, bakedLampWay_);
     glActiveTexture(GL_TEXTURE0);
   }
   painter_->outlines = 0;
@@ -841,7 +880,7 @@ void Renderer::draw(const engine::Engine& engine, const UiFrame& ui, const Point
 }
 
 void Renderer::releaseBakedLight() {
-  for (GLuint* t : {&bakedSunSky_, &bakedLampTex_})
+  for (GLuint* t : {&bakedSunSky_, &bakedLampTex_, &bakedLampWay_})
     if (*t) {
       glDeleteTextures(1, t);
       *t = 0;
@@ -890,7 +929,10 @@ void Renderer::readBakedLight(const engine::Engine& engine) {
   bakedLamps_ = scene.lights.lights;
   static constexpr float kOpen[4] = {1, 1, 0, 0}, kDark[4] = {0, 0, 0, 0};
   bakedSunSky_ = gridTexture(*baked_, baked_->sunSky, false, kOpen);
-  if (!baked_->lamps.empty()) bakedLampTex_ = gridTexture(*baked_, baked_->lamps, true, kDark);
+  if (!baked_->lamps.empty()) {
+    bakedLampTex_ = gridTexture(*baked_, baked_->lamps, true, kDark);
+    bakedLampWay_ = gridTexture(*baked_, baked_->lampWays, true, kDark);
+  }
 }
 
 void Renderer::bakeUniforms(PassUniforms& u) const {
@@ -899,7 +941,20 @@ void Renderer::bakeUniforms(PassUniforms& u) const {
   u.bakeOrigin = b.origin;
   u.bakeScale = 1.0f / (glm::vec3(b.size) * b.cell);
   u.bakeLift = b.cell * 0.6f;
-  u.bakeLamps = bakedLampTex_ ? kLampLightScale : 0.0f;
+  u.bakeLamps = kLampLightScale;
+}
+
+bool Renderer::bakeCovers(const Bounds& b) const {
+  if (!baked_) return false;
+  const glm::vec3 lo = baked_->origin, hi = lo + glm::vec3(baked_->size) * baked_->cell;
+  return glm::all(glm::greaterThan(b.centre + b.radius, lo)) &&
+         glm::all(glm::lessThan(b.centre - b.radius, hi));
+}
+
+bool Renderer::bakedLampReaches(const Bounds& b) const {
+  if (!bakedLampTex_) return false;
+  return std::any_of(bakedLamps_.begin(), bakedLamps_.end(),
+                     [&b](const LightSource& l) { return reaches(l, b); });
 }
 
 void Renderer::shadeAtEye(PassUniforms& u) const {
@@ -907,7 +962,8 @@ void Renderer::shadeAtEye(PassUniforms& u) const {
   const LightSample s = baked_->sample(view_.eye);
   u.sun *= s.sun;
   // What is held at the chest sees the sky as a wall does.
-  u.ambient = u.ambient * std::min(s.sky * 2.0f, 1.0f) + s.lamps;
+  // The lamps' light reaches it from one side: about half of what a face turned to them takes.
+  u.ambient = u.ambient * std::clamp(s.sky * 2.0f, 0.35f, 1.0f) + s.lamps * 0.5f;
 }
 
 void Renderer::drawSky(const glm::mat4& viewProjection) {
@@ -957,15 +1013,16 @@ void Renderer::drawTerrains(const glm::mat4& viewProjection) {
     return !seen;
   });
   if (view_.terrains.empty()) return;
-  const bool baked = bakedSunSky_ != 0;
-  GLuint& program = terrainPrograms_[baked ? 1 : 0];
+  const bool baked = bakedSunSky_ != 0, lamps = bakedLampTex_ != 0;
+  GLuint& program = terrainPrograms_[baked ? (lamps ? 2 : 1) : 0];
   if (!program) {
-    const std::string vertex = terrainSource(kTerrainVertex, baked);
-    const std::string fragment = terrainSource(kTerrainFragment, baked);
+    const std::string vertex = terrainSource(kTerrainVertex, baked, lamps);
+    const std::string fragment = terrainSource(kTerrainFragment, baked, lamps);
     program = gl::program("terrain", vertex.c_str(), fragment.c_str());
     glUseProgram(program);
     glUniform1i(loc(program, "uBakeSunSky"), kBakeSunSkyUnit);
     glUniform1i(loc(program, "uBakeLampTex"), kBakeLampUnit);
+    glUniform1i(loc(program, "uBakeLampWay"), kBakeLampWayUnit);
   }
   const GLuint p = program;
   glUseProgram(p);
@@ -1103,6 +1160,7 @@ Renderer::MeshProgram& Renderer::buildProgram(MeshProgram& p, int variant, bool 
   glUniform1i(p.relief, 1);
   glUniform1i(loc(id, "uBakeSunSky"), kBakeSunSkyUnit);
   glUniform1i(loc(id, "uBakeLampTex"), kBakeLampUnit);
+  glUniform1i(loc(id, "uBakeLampWay"), kBakeLampWayUnit);
   return p;
 }
 
@@ -1183,8 +1241,17 @@ void Renderer::drawItems(const std::vector<DrawItem>& items, const glm::mat4& vi
           textured && d.distance - boundsOf(d.transform).radius < kReliefDistance
               ? textures_->relief(item.material.texture)
               : nullptr;
-      int variant = meshVariant(d, textured, fog, relief != nullptr);
-      if (baked && (variant & MeshVariant::Lit)) variant |= MeshVariant::Baked;
+      const GpuMesh& g = meshOf(item);
+      int variant = meshVariant(d, textured, fog, relief != nullptr, g.flatFaces);
+      if (baked && (variant & MeshVariant::Lit)) {
+        // Plain boxes go in one draw, baked alike; anything else wholly past the grid is lit
+        // as unbaked, and reads the baked lamps only where one reaches it.
+        const Bounds b = boundsOf(d.transform);
+        if (bakedLampReaches(b))
+          variant |= MeshVariant::Baked | MeshVariant::BakedLamps;
+        else if (instanceable(d, variant | MeshVariant::Baked) || bakeCovers(b))
+          variant |= MeshVariant::Baked;
+      }
       if (pass == 0 && instanceable(d, variant)) {
         instances_.push_back({d.transform, item.material.color});
         continue;
@@ -1250,7 +1317,6 @@ void Renderer::drawItems(const std::vector<DrawItem>& items, const glm::mat4& vi
           culling = cull;
         }
       }
-      const GpuMesh& g = meshOf(item);
       if (g.vao != bound) {
         glBindVertexArray(g.vao);
         bound = g.vao;
@@ -1367,12 +1433,13 @@ void Renderer::drawFigures(const std::vector<FigureItem>& figures, const glm::ma
         dir[n] = {l.direction, l.cosHalfAngle};
         colour[n++] = linear(l.color);
       }
+    const bool lamps = baked && bakedLampReaches(b);
     const int variant = MeshVariant::Lit | (fog ? MeshVariant::Fog : 0) |
-                        (baked ? MeshVariant::Baked : 0) |
+                        (baked ? MeshVariant::Baked : 0) | (lamps ? MeshVariant::BakedLamps : 0) |
                         static_cast<int>(n) * MeshVariant::LampUnit;
-    MeshProgram& p = buildProgram(
-        skinnedPrograms_[((fog ? 1 : 0) + (baked ? 2 : 0)) * (SceneLights::kMaxLights + 1) + n],
-        variant, false, true);
+    const std::size_t kind = (fog ? 1 : 0) + 2 * (baked ? (lamps ? 2 : 1) : 0);
+    MeshProgram& p = buildProgram(skinnedPrograms_[kind * (SceneLights::kMaxLights + 1) + n],
+                                  variant, false, true);
     usePass(p, u);
     glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(f.transform));
     const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(f.transform)));

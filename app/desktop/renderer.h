@@ -79,6 +79,7 @@ class Renderer {
   struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
+    bool flatFaces = false;  // a model of flat faces only (facesFlat)
   };
   // One variant of the mesh shader, its uniforms looked up once.
   struct MeshProgram {
@@ -100,6 +101,9 @@ class Renderer {
   };
   // The pass-wide values of the baked light, when the scene has it.
   void bakeUniforms(PassUniforms& u) const;
+  // Whether the bake covers anything of `b`, and whether a baked lamp reaches it.
+  bool bakeCovers(const Bounds& b) const;
+  bool bakedLampReaches(const Bounds& b) const;
   // A pass in camera space (the weapon in hand) lit as the eye is: its sun and sky scaled by
   // the bake there, its lamps added.
   void shadeAtEye(PassUniforms& u) const;
@@ -159,11 +163,11 @@ class Renderer {
   std::array<GpuMesh, static_cast<std::size_t>(Shape::Count)> meshes_{};
   std::map<std::string, GpuMesh, std::less<>> models_;  // by path; vao 0: unreadable
   std::string modelsScene_;                             // the scene whose models have been read
-  std::array<MeshProgram, MeshVariant::Count> meshPrograms_{};
+  std::vector<MeshProgram> meshPrograms_ = std::vector<MeshProgram>(MeshVariant::Count);
   std::array<MeshProgram, 4> instancedPrograms_{};  // without fog, with it; then baked
-  // Skinned: without fog and with it, unbaked and baked, times the lamps (0 to 8), all lit per
-  // vertex.
-  std::array<MeshProgram, 4 * (SceneLights::kMaxLights + 1)> skinnedPrograms_{};
+  // Skinned: without fog and with it, unbaked, baked and baked with lamps, times the lamps (0 to
+  // 8), all lit per vertex.
+  std::array<MeshProgram, 6 * (SceneLights::kMaxLights + 1)> skinnedPrograms_{};
   std::map<std::string, GpuMesh, std::less<>> skinnedMeshes_;  // vao 0: unreadable
   std::vector<Instance> instances_;
   GLuint instanceVao_ = 0, instanceVbo_ = 0;
@@ -177,10 +181,11 @@ class Renderer {
   std::vector<TerrainGpu> terrainMeshes_;
   std::vector<GLsizei> terrainCounts_;       // this frame's chunks in view, kept between frames
   std::vector<const void*> terrainOffsets_;  // so drawing them allocates nothing
-  std::array<GLuint, 2> terrainPrograms_{};  // unbaked, baked: made with the first terrain seen
+  // Unbaked, baked, baked with lamps: made with the first terrain seen.
+  std::array<GLuint, 3> terrainPrograms_{};
   std::optional<BakedLight> baked_;
   std::vector<LightSource> bakedLamps_;  // drawn from the bake, no longer lit one by one
-  GLuint bakedSunSky_ = 0, bakedLampTex_ = 0;
+  GLuint bakedSunSky_ = 0, bakedLampTex_ = 0, bakedLampWay_ = 0;
   struct SpriteVertex {
     glm::vec3 position;
     glm::vec2 uv;

@@ -36,7 +36,10 @@ void registerObjectiveHud(engine::TypeRegistry& registry) {
 }
 
 void ObjectiveHud::update() {
-  engine::Object* player = engine().findWithTag("Player");
+  // Kept while it stays the active player: the search visits every object.
+  engine::Object* player = player_.get();
+  if (!player || player->destroyed() || !player->activeInHierarchy() || player->tag() != "Player")
+    player_ = player = engine().findWithTag("Player");
   if (!player) return;
   kit::BotGoal* step = kit::advanceObjective(engine(), *player);
   static const std::string kNone;

@@ -25,6 +25,7 @@ class ObjectiveHud : public engine::Component {
   void show(const std::string& text, float metres, bool hasPoint);
   std::string shown_;  // the label's text as built this frame, its room kept from frame to frame
   void placeMarker(const engine::Vec3& point);
+  engine::Ref<engine::Object> player_;
 };
 
 }  // namespace game

@@ -21,7 +21,7 @@ void registerDamageIndicator(engine::TypeRegistry& registry) {
 void DamageIndicator::update() {
   engine::Object* m = marker.get();
   if (!m) return;
-  const FPSPlayer* player = engine().findComponent<FPSPlayer>();
+  const FPSPlayer* player = activePlayer(engine(), player_);
   const engine::Camera* cam = engine::Camera::main(engine());
   const bool recent = player && cam && player->damagedFromKnown &&
                       engine().now() <= player->timeLastDamaged + showFor && player->hitPoints >= 1;

@@ -5,6 +5,8 @@
 
 namespace game {
 
+class FPSPlayer;
+
 class DamageIndicator : public engine::Component {
  public:
   engine::Ref<engine::Object> marker;  // put on the ring, shown while it tells something
@@ -12,6 +14,9 @@ class DamageIndicator : public engine::Component {
   float radius = 170;                  // reference pixels from the centre
 
   void update() override;
+
+ private:
+  engine::Ref<FPSPlayer> player_;
 };
 
 }  // namespace game

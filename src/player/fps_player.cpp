@@ -427,4 +427,12 @@ void registerFpsPlayer(engine::TypeRegistry& registry) {
   });
 }
 
+FPSPlayer* activePlayer(engine::Engine& e, engine::Ref<FPSPlayer>& cache) {
+  FPSPlayer* p = cache.get();
+  if (p && !p->destroyed() && p->object().activeInHierarchy()) return p;
+  p = e.findComponent<FPSPlayer>();
+  cache = p;
+  return p;
+}
+
 }  // namespace game

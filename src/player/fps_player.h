@@ -392,4 +392,8 @@ class FPSPlayer : public engine::Component, public kit::PlayerLink {
   bool thirdPerson() const;
 };
 
+// The scene's first active player, kept in `cache` while it stays active: the search visits every
+// object, and the HUD asks every frame.
+FPSPlayer* activePlayer(engine::Engine& e, engine::Ref<FPSPlayer>& cache);
+
 }  // namespace game

@@ -37,7 +37,7 @@ const char* UsePrompt::actionKey(const engine::Object& target) {
 }
 
 void UsePrompt::update() {
-  const FPSPlayer* player = engine().findComponent<FPSPlayer>();
+  const FPSPlayer* player = activePlayer(engine(), player_);
   const engine::Object* target = player ? player->useTarget.get() : nullptr;
   engine::Object* p = panel.get();
   if (p && p->activeSelf() != (target != nullptr)) p->setActive(target != nullptr);

@@ -6,6 +6,8 @@
 
 namespace game {
 
+class FPSPlayer;
+
 class UsePrompt : public engine::Component {
  public:
   engine::Ref<engine::Object> panel;  // shown while there is something to use
@@ -15,6 +17,9 @@ class UsePrompt : public engine::Component {
 
   // The text key of what using `target` does.
   static const char* actionKey(const engine::Object& target);
+
+ private:
+  engine::Ref<FPSPlayer> player_;
 };
 
 }  // namespace game

@@ -80,6 +80,29 @@ TEST_F(ObjectiveHudTest, ShowsTheStepsInOrderAsThePlayerMeetsThem) {
   EXPECT_EQ(distance->text, "");
 }
 
+// Steps that wake or sleep during play, and a player that gives way to another, are followed
+// from the next frame on.
+TEST_F(ObjectiveHudTest, StepsThatWakeOrSleepAndANewPlayerAreFollowed) {
+  step("Early", {0, 0, 10}, 1);
+  kit::BotGoal& late = step("Late", {0, 0, 20}, 0);
+  late.object().setActive(false);
+  frames(1);
+  EXPECT_EQ(display->current, "Early");
+  late.object().setActive(true);
+  frames(1);
+  EXPECT_EQ(display->current, "Late");
+  late.setEnabled(false);
+  frames(1);
+  EXPECT_EQ(display->current, "Early");
+  EXPECT_EQ(distance->text, "10 m");
+  player->setActive(false);
+  engine::Object& next = object("Next Player");
+  next.setTag("Player");
+  next.transform().setPosition({0, 0, 4});
+  frames(1);
+  EXPECT_EQ(distance->text, "6 m") << "measured from the player now in play";
+}
+
 TEST_F(ObjectiveHudTest, AClearStepOnAGroupCountsThatGroupAndPointsAtItsNearest) {
   engine::Object& guards = object("Guards");
   auto& clear = guards.addComponent<kit::BotGoal>();

@@ -3,6 +3,8 @@
 // stale or broken is refused saying why, and every shipped scene's bake is current.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <glm/gtc/matrix_transform.hpp>
@@ -77,6 +79,9 @@ TEST(LightBaker, ShadowOcclusionAndLampsFallWhereTheyShould) {
   const glm::vec3 near = light.sample({5.2f, 0.3f, -2}).lamps;
   const glm::vec3 beyond = light.sample({2, 0.3f, 1.2f}).lamps;
   EXPECT_GT(near.r, 0.05f);
+  const glm::vec3 way = light.sample({5.2f, 0.3f, -2}).lampWay;
+  EXPECT_LT(glm::distance(way, glm::normalize(glm::vec3(-3.2f, 0.7f, 0))), 0.1f)
+      << "its light comes from the lamp";
   EXPECT_GT(near.r, near.b) << "its colour is kept";
   EXPECT_LT(beyond.r, near.r * 0.1f);
 }
@@ -137,6 +142,7 @@ BakedLight twoCells() {
   b.size = {2, 1, 1};
   b.sunSky = {0, 255, 255, 51};
   b.lamps = {255, 0, 0, 0, 0, 0};
+  b.lampWays = {255, 128, 128, 128, 128, 128};  // the first cell's light comes from +x
   return b;
 }
 
@@ -146,8 +152,12 @@ TEST(BakedLight, BlendsBetweenCellCentresAndIsOpenSkyOutside) {
   EXPECT_NEAR(b.sample({1.0f, 0.5f, 0.5f}).sun, 0.5f, 1e-5);
   EXPECT_NEAR(b.sample({1.5f, 0.5f, 0.5f}).sky, 0.2f, 1e-5);
   EXPECT_NEAR(b.sample({0.5f, 0.5f, 0.5f}).lamps.r, kLampLightScale, 1e-4) << "kept as roots";
-  EXPECT_EQ(b.sample({50, 0.5f, 0.5f}).sun, 1.0f);
-  EXPECT_EQ(b.sample({50, 0.5f, 0.5f}).lamps, glm::vec3(0));
+  EXPECT_NEAR(b.sample({0.5f, 0.5f, 0.5f}).lampWay.x, 1, 1e-4);
+  for (const glm::vec3 past :
+       {glm::vec3(50, 0.5f, 0.5f), glm::vec3(-1e30f, 0, 0), glm::vec3(std::nanf(""), 0.5f, 0.5f)}) {
+    EXPECT_EQ(b.sample(past).sun, 1.0f) << past.x;
+    EXPECT_EQ(b.sample(past).lamps, glm::vec3(0)) << past.x;
+  }
 }
 
 TEST(BakedLightFile, ComesBackAsSavedAndRefusesWhatItCannotTrust) {
@@ -160,9 +170,13 @@ TEST(BakedLightFile, ComesBackAsSavedAndRefusesWhatItCannotTrust) {
   EXPECT_EQ(back->size, b.size);
   EXPECT_EQ(back->sunSky, b.sunSky);
   EXPECT_EQ(back->lamps, b.lamps);
+  EXPECT_EQ(back->lampWays, b.lampWays);
 
   std::string noCells = saved;
   noCells[32] = noCells[33] = noCells[34] = noCells[35] = 0;  // cells along x
+  std::string farOff = saved;
+  const float huge = 1e30f;
+  std::memcpy(farOff.data() + 16, &huge, sizeof huge);  // the grid's corner, x
   std::string damaged = saved;
   damaged[damaged.size() - 3] ^= 0x5a;
   struct Case {
@@ -176,6 +190,7 @@ TEST(BakedLightFile, ComesBackAsSavedAndRefusesWhatItCannotTrust) {
       {"with bytes to spare", saved + "x", 42, "to spare"},
       {"not one", "hello", 42, "not a baked light file"},
       {"no cells", noCells, 42, "grid that cannot be"},
+      {"placed nowhere", farOff, 42, "grid that cannot be"},
       {"damaged", damaged, 42, "damaged"},
   };
   for (const Case& c : cases) {

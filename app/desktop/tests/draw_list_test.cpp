@@ -164,6 +164,13 @@ TEST(DrawList, VariantsAskForWhatTheSurfaceNeeds) {
   EXPECT_TRUE(meshVariant(d, true, false) & MeshVariant::Curved);  // round: chosen per pixel
   EXPECT_FALSE(meshVariant(d, false, false) & MeshVariant::Curved);
   EXPECT_FALSE(meshVariant(d, true, false, true) & MeshVariant::Relief);
+  // A model of flat faces (a prop) is textured and given its relief as a box is.
+  DrawItem prop = ball;
+  prop.model = "models/crate.gltf";
+  d.item = &prop;
+  EXPECT_TRUE(meshVariant(d, true, false, true) & MeshVariant::Curved);
+  EXPECT_EQ(meshVariant(d, true, false, true, true) & (MeshVariant::Curved | MeshVariant::Relief),
+            MeshVariant::Relief);
   d.item = &flash;
   EXPECT_EQ(meshVariant(d, false, false), 0);  // unlit: no light, no lamps
   EXPECT_EQ(meshVariant(d, true, false, true) & MeshVariant::Relief, 0);

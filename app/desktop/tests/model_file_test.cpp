@@ -3,9 +3,11 @@
 #include "model_file.h"
 
 #include <gtest/gtest.h>
+#include <tiny_gltf.h>
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace desktop {
 namespace {
@@ -28,7 +30,33 @@ int trianglesFacingAway(const MeshData& m) {
 
 TEST(ModelFile, ShippedModelsFillTheUnitCubeAndWindAsTheShapesDo) {
   ASSERT_EQ(trianglesFacingAway(makeBox()), 0);  // the convention itself
-  for (const char* name : {"rock", "cactus", "barrel", "tree_crown"}) {
+  for (const char* name : {"rock",
+                           "cactus",
+                           "barrel",
+                           "tree_crown",
+                           "tent",
+                           "sandbags",
+                           "crate",
+                           "ammo_box",
+                           "medkit",
+                           "house_walls",
+                           "house_trim",
+                           "hut_walls",
+                           "hut_trim",
+                           "car_body",
+                           "car_trim",
+                           "wheel_tyre",
+                           "wheel_rim",
+                           "wreck",
+                           "lorry_body",
+                           "lorry_gear",
+                           "rifle_metal",
+                           "rifle_wood",
+                           "lantern_frame",
+                           "hanging_lamp_shade",
+                           "floodlight_housing",
+                           "pole",
+                           "grass_patch"}) {
     SCOPED_TRACE(name);
     std::string error;
     const auto mesh = loadModel(
@@ -47,6 +75,43 @@ TEST(ModelFile, ShippedModelsFillTheUnitCubeAndWindAsTheShapesDo) {
       EXPECT_NEAR(hi[a], 0.5f, 1e-4f);
     }
     EXPECT_EQ(trianglesFacingAway(*mesh), 0);
+    EXPECT_TRUE(facesFlat(*mesh)) << "the script shades each face flat: drawn as a box's faces";
+  }
+}
+
+// A prop of several materials is one file a part, drawn at one size: each part must span the
+// whole prop's box, or the loader's fitting would move it against the others.
+TEST(ModelFile, ThePartsOfAPropShareOneFrame) {
+  const std::vector<std::vector<std::string>> props = {
+      {"house_walls", "house_trim", "house_glass", "house_roof"},
+      {"hut_walls", "hut_trim", "hut_glass", "hut_roof"},
+      {"car_body", "car_glass", "car_trim"},
+      {"wheel_tyre", "wheel_rim"},
+      {"lorry_body", "lorry_gear", "lorry_glass"},
+      {"rifle_metal", "rifle_wood"},
+      {"lantern_glow", "lantern_frame"},
+      {"hanging_lamp_bulb", "hanging_lamp_shade"},
+      {"floodlight_lens", "floodlight_housing"}};
+  for (const auto& parts : props) {
+    std::vector<double> lo0, hi0;
+    for (const std::string& name : parts) {
+      SCOPED_TRACE(name);
+      tinygltf::Model model;
+      std::string error;
+      ASSERT_TRUE(readGltf(fs::path(CAMPAIGN_CONTENT_DIR) / "resources/models" / (name + ".gltf"),
+                           CAMPAIGN_CONTENT_DIR, model, error))
+          << error;
+      ASSERT_EQ(model.meshes.size(), 1u);
+      const tinygltf::Accessor& at =
+          model.accessors.at(model.meshes[0].primitives.at(0).attributes.at("POSITION"));
+      if (lo0.empty()) {
+        lo0 = at.minValues;
+        hi0 = at.maxValues;
+        continue;
+      }
+      EXPECT_EQ(at.minValues, lo0) << "reaches outside " << parts[0];
+      EXPECT_EQ(at.maxValues, hi0) << "reaches outside " << parts[0];
+    }
   }
 }
 

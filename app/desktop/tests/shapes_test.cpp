@@ -49,6 +49,15 @@ TEST(Shapes, EveryTriangleTurnsTheSameWayFromOutside) {
   }
 }
 
+// Flat faces are told from round ones by their normals alone, so a prop's box-like model is
+// textured as a box while a smooth ball is not.
+TEST(Shapes, FlatFacesAreToldFromRoundOnes) {
+  EXPECT_TRUE(facesFlat(makeBox()));
+  EXPECT_TRUE(facesFlat(makeRamp()));
+  EXPECT_FALSE(facesFlat(makeSphere()));
+  EXPECT_FALSE(facesFlat(makeCylinder()));  // its sides' normals turn across each face
+}
+
 TEST(Shapes, NamesAsScenesWriteThem) {
   Shape s{};
   EXPECT_TRUE(shapeByName("ramp", s));

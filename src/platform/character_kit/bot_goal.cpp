@@ -1,6 +1,8 @@
 #include "platform/character_kit/bot_goal.h"
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "platform/character_kit/explosive.h"
 #include "platform/character_kit/npc_ai.h"
@@ -47,14 +49,46 @@ NPCAI* nearestHostile(engine::Engine& e, const engine::Vec3& at, const engine::O
   return best;
 }
 
+namespace {
+// The scene's goals that are active and enabled, in scene order, gathered again only once one
+// wakes or sleeps (a level's start, a step that switches on the next): the objective is asked
+// for every frame, and a walk over the scene visits every object.
+struct ActiveGoals {
+  std::vector<engine::Ref<BotGoal>> goals;
+  bool stale = true;
+};
+
+ActiveGoals& activeGoals(engine::Engine& e) {
+  if (auto* list = e.service<ActiveGoals>()) return *list;
+  auto list = std::make_shared<ActiveGoals>();
+  e.setService(list);
+  return *list;
+}
+}  // namespace
+
+void BotGoal::onEnable() {
+  if (auto* list = engine().service<ActiveGoals>()) list->stale = true;
+}
+void BotGoal::onDisable() {
+  if (auto* list = engine().service<ActiveGoals>()) list->stale = true;
+}
+
 BotGoal* currentObjective(engine::Engine& e) {
-  BotGoal* best = nullptr;
-  e.forEachRoot([&best](engine::Object& r) {  // asked every frame: no lists
-    r.forEachComponentInChildren<BotGoal>([&best](BotGoal& g) {
-      if (!g.done && g.isActiveAndEnabled() && g.parsedAction() && (!best || g.order < best->order))
-        best = &g;
+  ActiveGoals& list = activeGoals(e);
+  if (list.stale) {
+    list.stale = false;
+    list.goals.clear();
+    e.forEachRoot([&list](engine::Object& r) {
+      r.forEachComponentInChildren<BotGoal>([&list](BotGoal& g) {
+        if (g.isActiveAndEnabled()) list.goals.emplace_back(&g);
+      });
     });
-  });
+  }
+  BotGoal* best = nullptr;
+  for (const engine::Ref<BotGoal>& ref : list.goals)
+    if (BotGoal* g = ref.get(); g && !g->done && g->isActiveAndEnabled() && g->parsedAction() &&
+                                (!best || g->order < best->order))
+      best = g;
   return best;
 }
 

@@ -60,6 +60,9 @@ class BotGoal : public engine::Component {
   // The action, or nullopt (logged once, naming the object) for a name that is none of them.
   std::optional<BotAction> parsedAction();
 
+  void onEnable() override;
+  void onDisable() override;
+
  private:
   bool warned_ = false;
 };

@@ -1,10 +1,12 @@
 #include "platform/character_kit/explosive.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/character_kit/combat_trace.h"
 #include "platform/character_kit/kit_sound.h"
 #include "platform/character_kit/location_damage.h"
+#include "platform/character_kit/weapon_effects.h"
 #include "platform/engine/collider.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/physics_bridge.h"
@@ -38,6 +40,28 @@ void Explosive::detonate() {
   hurtDamageables(centre);
   pushBodies(centre);
   vanish();
+  leaveScorch(centre);
+}
+
+// Made now, hidden, so that a blast in play makes nothing.
+void Explosive::start() {
+  if (!scorchMark || scorch_) return;
+  scorch_ = engine().instantiate(*scorchMark);
+  if (scorch_) scorch_->setActive(false);
+}
+
+// After vanishing, so the ray passes through what blew up to the ground under it.
+void Explosive::leaveScorch(const engine::Vec3& centre) {
+  engine::Object* scorch = scorch_.get();
+  if (!scorch) return;
+  const auto hit = engine().physicsBridge().raycast(centre, {0, -1, 0}, std::max(blastRadius, 0.5f),
+                                                    static_cast<std::uint32_t>(shieldMask));
+  if (!hit || !holdsMarks(*hit)) return;
+  // Turned by where it lies, so two scorches side by side differ.
+  const float twist = std::fmod(std::fabs(centre.x * 71 + centre.z * 37), 360.0f);
+  scorch->transform().setPosition(hit->point + hit->normal * 0.02f);
+  scorch->transform().setRotation(markRotation(hit->normal, twist));
+  scorch->setActive(true);
 }
 
 // Nothing is left standing to block the way or take shots that would count as hits.
@@ -102,6 +126,7 @@ void registerExplosive(engine::TypeRegistry& registry) {
     t.field("blastDamage", &Explosive::blastDamage, "at the centre, falling to 0 at the rim");
     t.field("blastForce", &Explosive::blastForce, "impulse at the centre");
     t.field("explosionEffect", &Explosive::explosionEffect, "template created at the blast");
+    t.field("scorchMark", &Explosive::scorchMark, "template left on the fixed ground beneath");
     t.field("explosionSound", &Explosive::explosionSound, "heard where it blows up");
     t.field("shieldMask", &Explosive::shieldMask, "layers whose colliders shield from the blast");
     t.op("ApplyDamage", &Explosive::ApplyDamage);

@@ -6,7 +6,9 @@ namespace kit {
 
 void LeaveGroupOnDeath::update() {
   if (left) return;
-  const NPCAI* npc = object().getComponent<NPCAI>();
+  if (const NPCAI* had = npc_.get(); !had || had->destroyed())
+    npc_ = object().getComponent<NPCAI>();
+  const NPCAI* npc = npc_.get();
   if (!npc || !npc->dead()) return;
   left = true;
   if (object().parent()) object().setParent(nullptr, true);

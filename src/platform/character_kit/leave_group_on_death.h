@@ -7,11 +7,16 @@
 
 namespace kit {
 
+class NPCAI;
+
 class LeaveGroupOnDeath : public engine::Component {
  public:
   bool left = false;  // set once the character has left its group
 
   void update() override;
+
+ private:
+  engine::Ref<NPCAI> npc_;  // looked up once rather than every frame
 };
 
 }  // namespace kit

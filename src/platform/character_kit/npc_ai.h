@@ -89,12 +89,15 @@ class NPCAI : public engine::Component, public Damageable {
   const PlayerHandle& player() const { return player_; }
   // The level's registry, or null in a scene without one.
   NPCRegistry* registry() const { return registry_.get(); }
+  // Whether `r` lists it among its characters now.
+  bool listedIn(const NPCRegistry* r) const { return r && listedIn_ == r; }
   NPCPerception* perception() const { return perception_.get(); }
   // Its behaviour's state, for renderers (idle when it has no behaviour).
   int behaviorState() const;
 
  private:
   friend class Crowd;
+  friend class NPCRegistry;
   // Where it is heading and how close it stops; false when it stays where it is.
   bool goal(engine::Vec3& target, float& stopAt);
   void addCombat();
@@ -119,8 +122,9 @@ class NPCAI : public engine::Component, public Damageable {
   bool standing_ = false;  // it stood at its goal in the last step
   float plannedAt_ = 0;
   int crowdOrder_ = -1;
-  engine::Ref<engine::Object> drop_;  // dropOnDeath, made at start and held back under it
-  bool dropActive_ = true;            // what its template says once it is let go
+  const NPCRegistry* listedIn_ = nullptr;  // set and cleared by the registry
+  engine::Ref<engine::Object> drop_;       // dropOnDeath, made at start and held back under it
+  bool dropActive_ = true;                 // what its template says once it is let go
 };
 
 }  // namespace kit

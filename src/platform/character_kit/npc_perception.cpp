@@ -129,14 +129,28 @@ void NPCPerception::sense(NPCAI& self) {
     closeSince_ = -1;
   else if (closeSince_ < 0)
     closeSince_ = now;
+  auto candidate = [&](NPCAI& other) {
+    return &other != &self && !other.dead() && hostile(self.factionNum, other.factionNum);
+  };
+  NPCRegistry* registry = self.registry();
+  // A character it is after is weighed first: while it stays in view and in sight, nobody else
+  // needs looking over, and a crowd's look costs one ray rather than a pass over everyone.
+  NPCAI* npc = targetNpc_.get();
+  const bool weighed = npc && registry && &npc->object() == target.get() &&
+                       npc->listedIn(registry) && candidate(*npc);
+  if (weighed) consider(&npc->object(), npc);
+  const bool looked = current.object != nullptr;
+  if (looked && visible(eye, *current.object)) {
+    see(current, now);
+    return;
+  }
   // Only the characters near enough to be in view: the registry's grid, not the whole level.
-  if (NPCRegistry* registry = self.registry())
+  if (registry)
     registry->forEachNear(here, viewDistance, [&](NPCAI& other) {
-      if (&other != &self && !other.dead() && hostile(self.factionNum, other.factionNum))
+      if (candidate(other) && !(weighed && &other.object() == target.get()))
         consider(&other.object(), &other);
     });
-
-  if (current.object && visible(eye, *current.object)) {
+  if (!looked && current.object && visible(eye, *current.object)) {
     see(current, now);
     return;
   }

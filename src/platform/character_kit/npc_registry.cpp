@@ -79,6 +79,7 @@ void NPCRegistry::Register(engine::Object* npc) {
   if (ai && std::none_of(characters_.begin(), characters_.end(),
                          [ai](const auto& r) { return r == ai; })) {
     characters_.emplace_back(ai);
+    ai->listedIn_ = this;
     grid_.invalidate();
     hearingFrame_ = -1;
     squadsDirty_ = true;
@@ -87,8 +88,18 @@ void NPCRegistry::Register(engine::Object* npc) {
 
 void NPCRegistry::Unregister(engine::Object* npc) {
   std::erase_if(npcs, [npc](const auto& r) { return r == npc; });
-  std::erase_if(characters_, [npc](const auto& r) { return !r || &r->object() == npc; });
+  std::erase_if(characters_, [this, npc](const auto& r) {
+    if (!r) return true;
+    if (&r->object() != npc) return false;
+    if (r->listedIn_ == this) r->listedIn_ = nullptr;
+    return true;
+  });
   grid_.invalidate();
+}
+
+void NPCRegistry::onDestroy() {
+  for (const engine::Ref<NPCAI>& r : characters_)
+    if (NPCAI* ai = r.get(); ai && ai->listedIn_ == this) ai->listedIn_ = nullptr;
 }
 
 const PlayerHandle& NPCRegistry::player() {

@@ -41,6 +41,7 @@ class NPCRegistry : public engine::Component {
   CoverMap cover;             // made when the registry starts
 
   void start() override;
+  void onDestroy() override;
 
   void Register(engine::Object* npc);
   void Unregister(engine::Object* npc);

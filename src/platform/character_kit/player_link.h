@@ -68,16 +68,16 @@ class PlayerHandle {
   void find(const engine::Engine& e) {
     PlayerLink* p = e.findComponent<PlayerLink>();
     component_ = p ? dynamic_cast<engine::Component*>(p) : nullptr;
+    link_ = p;
     searchedAt_ = e.time().realTime;
   }
   // Looks again for a missing player, at most once a second: the search visits every object.
   void findIfMissing(const engine::Engine& e) {
     if (!get() && e.time().realTime >= searchedAt_ + 1) find(e);
   }
-  PlayerLink* get() const {
-    engine::Component* c = component_.get();
-    return c ? dynamic_cast<PlayerLink*>(c) : nullptr;
-  }
+  // The interface found with the component: asked for by every character every frame, and a
+  // cast across the class tree each time costs more than the rest of the question.
+  PlayerLink* get() const { return component_.get() ? link_ : nullptr; }
   PlayerLink* operator->() const { return get(); }
   explicit operator bool() const { return get() != nullptr; }
   engine::Object* object() const {
@@ -87,6 +87,7 @@ class PlayerHandle {
 
  private:
   engine::Ref<engine::Component> component_;
+  PlayerLink* link_ = nullptr;  // the same object as component_, while that lives
   double searchedAt_ = -1e9;
 };
 

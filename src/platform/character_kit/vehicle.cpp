@@ -136,9 +136,23 @@ void Vehicle::update() {
 }
 
 void Vehicle::lateUpdate() {
+  placeWheelVisuals();
   if (!occupied || !driver_) return;
   seatDriver();
   placeCamera();
+}
+
+void Vehicle::placeWheelVisuals() {
+  if (wheelVisuals.empty() || !chassis_ || !chassis_->hasBody() ||
+      !world().isVehicle(chassis_->body()))
+    return;
+  const int n = std::min(wheelCount(), static_cast<int>(wheelVisuals.size()));
+  for (int i = 0; i < n; ++i)
+    if (engine::Object* w = wheelVisuals[static_cast<std::size_t>(i)].get()) {
+      const engine::WheelPose pose = wheel(i);
+      w->transform().setPosition(pose.position);
+      w->transform().setRotation(pose.rotation);
+    }
 }
 
 void Vehicle::onDisable() {
@@ -322,6 +336,8 @@ void registerVehicle(engine::TypeRegistry& registry) {
     t.field("exitOffset", &Vehicle::exitOffset, "where the driver steps out, in car space");
     t.field("cameraDistance", &Vehicle::cameraDistance, "chase camera distance behind");
     t.field("cameraHeight", &Vehicle::cameraHeight, "chase camera height above the car");
+    t.field("wheelVisuals", &Vehicle::wheelVisuals,
+            "objects drawn as the wheels (front left, front right, rear left, rear right)");
     t.field("steerRate", &Vehicle::steerRate, "full lock per second as the keys turn the wheels");
     t.field("coastBrake", &Vehicle::coastBrake, "rolling resistance with the throttle lifted");
     t.field("hardHitSpeed", &Vehicle::hardHitSpeed,

@@ -10,6 +10,8 @@
 // velocity, so a graze costs little and a head-on crash a lot; a character struck at speed is
 // run down instead. A share of what hurts the car (shots, blasts) reaches the driver: the car is
 // cover, not armour.
+#include <vector>
+
 #include "platform/character_kit/damageable.h"
 #include "platform/character_kit/player_link.h"
 #include "platform/engine/collider.h"
@@ -60,6 +62,9 @@ class Vehicle : public engine::Component, public Damageable {
   bool occupied = false;     // someone drives it
   float speed = 0;           // forward speed, metres per second
   float steer = 0;           // the wheels' turn now, -1 (left lock) to 1 (right lock)
+  // Objects drawn as the wheels (front left, front right, rear left, rear right), put every
+  // frame where the wheels are, turned as they roll and steer; any of them may be missing.
+  std::vector<engine::Ref<engine::Object>> wheelVisuals;
 
   void start() override;
   void fixedUpdate() override;
@@ -84,6 +89,7 @@ class Vehicle : public engine::Component, public Damageable {
   void setDriverControls(bool on);
   void seatDriver();
   void placeCamera();
+  void placeWheelVisuals();
   void hurtDriver(float amount, engine::Transform* attacker);
   void strikeForDriver(const engine::Collision& collision);
   bool runDown(const engine::Collision& collision);

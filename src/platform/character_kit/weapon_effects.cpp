@@ -9,16 +9,20 @@
 namespace kit {
 namespace {
 
-constexpr float kMarkLift = 0.01f;  // off the surface, so the mark is not hidden inside it
+constexpr float kMarkLift = 0.01f;        // off the surface, so the mark is not hidden inside it
+constexpr float kGoldenAngle = 137.508f;  // degrees: successive twists never line up
 
-// A mark stays where it was placed, so it goes only on what stays put: a character walks off and
-// falls, a gate rises, a barrel blows up, and a mark left behind would hang in the air.
+}  // namespace
+
+// A character walks off and falls, a gate rises, a barrel blows up.
 bool holdsMarks(const engine::RaycastHit& hit) {
   engine::Object* o = hit.object();
   return o && hit.collider && !hit.collider->follows() && !findDamageable(o);
 }
 
-}  // namespace
+engine::Quat markRotation(const engine::Vec3& normal, float twist) {
+  return engine::Quat::fromTo({0, 1, 0}, normal) * engine::Quat::angleAxis(twist, {0, 1, 0});
+}
 
 // A kind without a mark of its own shares stone's marks.
 WeaponEffects::Kind WeaponEffects::poolOf(Kind k) const {
@@ -87,6 +91,8 @@ void WeaponEffects::shotFired(const engine::RaycastHit* hit) {
   if (!mark) return;
   mark->setActive(false);  // the oldest goes, and comes back here, started over
   mark->transform().setPosition(hit->point + hit->normal * kMarkLift);
+  mark->transform().setRotation(
+      markRotation(hit->normal, kGoldenAngle * static_cast<float>(placed_++ % 360)));
   mark->setActive(true);
 }
 

@@ -46,6 +46,8 @@ class Collider : public Component {
  private:
   friend class PhysicsBridge;
   BodyId body_ = 0;
+  // The character body that carries it (on its object or above), whose pair with it is off.
+  BodyId carrier_ = 0;
   bool attached_ = false;
   bool follows_ = false;
   Motion motion_ = Motion::Static;

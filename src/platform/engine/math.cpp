@@ -18,6 +18,20 @@ Quat Quat::angleAxis(float degrees, const Vec3& axis) {
   return {a.x * s, a.y * s, a.z * s, std::cos(h)};
 }
 
+Quat Quat::fromTo(const Vec3& from, const Vec3& to) {
+  const Vec3 a = from.normalized(), b = to.normalized();
+  const float c = a.dot(b);
+  if (c < -0.9999f) {
+    // Opposite: any axis square to them will do; the one least along `a` is the steadiest.
+    const Vec3 other = std::fabs(a.x) < 0.9f ? Vec3{1, 0, 0} : Vec3{0, 1, 0};
+    const Vec3 axis = a.cross(other).normalized();
+    return {axis.x, axis.y, axis.z, 0};
+  }
+  // Half the angle's turn: the cross product's length is sin θ, and (1 + cos θ) doubles cos²(θ/2).
+  const Vec3 v = a.cross(b);
+  return Quat{v.x, v.y, v.z, 1 + c}.normalized();
+}
+
 Quat Quat::euler(float xDeg, float yDeg, float zDeg) {
   return angleAxis(yDeg, {0, 1, 0}) * angleAxis(xDeg, {1, 0, 0}) * angleAxis(zDeg, {0, 0, 1});
 }

@@ -43,6 +43,9 @@ struct Quat {
   static Quat angleAxis(float degrees, const Vec3& axis);
   static Quat euler(float xDeg, float yDeg, float zDeg);
   static Quat euler(const Vec3& deg) { return euler(deg.x, deg.y, deg.z); }
+  // The shortest turn taking direction `from` onto `to` (neither need be of unit length); a
+  // half turn about some axis square to them when they are opposite.
+  static Quat fromTo(const Vec3& from, const Vec3& to);
   Vec3 eulerAngles() const;
 
   Quat operator*(const Quat& o) const;

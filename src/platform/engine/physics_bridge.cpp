@@ -30,6 +30,31 @@ bool PhysicsBridge::carried(const Collider& c) {
   return false;
 }
 
+namespace {
+// The nearest character body on `c`'s object or above it, `c` itself aside.
+CharacterBody* carrierOf(const Collider& c) {
+  for (const Object* o = &c.object(); o; o = o->parent())
+    for (const auto& comp : o->components())
+      if (comp->hooks() & kMovesObject)
+        if (auto* ch = dynamic_cast<CharacterBody*>(comp.get());
+            ch && ch != &c && ch->hasBody() && !ch->destroyed())
+          return ch;
+  return nullptr;
+}
+}  // namespace
+
+// A character is neither blocked by nor in contact with the colliders it carries (hit zones,
+// held things): they move with it, so it could never walk out of one it stands inside.
+void PhysicsBridge::settleCarrier(Collider& c) {
+  const CharacterBody* ch = carrierOf(c);
+  const BodyId now = ch ? ch->body_ : 0;
+  if (now == c.carrier_) return;
+  if (c.carrier_ && world_->contains(c.carrier_))
+    world_->setPairIgnored(c.body_, c.carrier_, false);
+  c.carrier_ = now;
+  if (now) world_->setPairIgnored(c.body_, now, true);
+}
+
 void PhysicsBridge::attach(Collider& c) {
   if (c.attached_) return;
   Transform& t = c.transform();
@@ -58,6 +83,14 @@ void PhysicsBridge::attach(Collider& c) {
   if (!c.follows_) fresh_.push_back(&c);
   if (c.follows_) following_.push_back(&c);
   if (c.motion_ == Motion::Dynamic) dynamic_.push_back(&c);
+  if (dynamic_cast<CharacterBody*>(&c))
+    c.object().forEachComponentInChildren<Collider>(
+        [this](Collider& below) {
+          if (below.attached_) settleCarrier(below);
+        },
+        true);
+  else
+    settleCarrier(c);
 }
 
 void PhysicsBridge::detach(Collider& c) {
@@ -65,6 +98,7 @@ void PhysicsBridge::detach(Collider& c) {
   world_->remove(c.body_);
   detached_.emplace_back(c.body_, &c);
   c.attached_ = false;
+  c.carrier_ = 0;  // the world dropped its ignored pairs with the body
   std::erase(colliders_, &c);
   if (c.follows_) std::erase(following_, &c);
   if (c.motion_ == Motion::Dynamic) std::erase(dynamic_, &c);
@@ -74,7 +108,9 @@ void PhysicsBridge::detach(Collider& c) {
 void PhysicsBridge::refreshFollowing(Object& o) {
   o.forEachComponentInChildren<Collider>(
       [this](Collider& c) {
-        if (!c.attached_ || c.follows_ || !carried(c)) return;
+        if (!c.attached_) return;
+        settleCarrier(c);
+        if (c.follows_ || !carried(c)) return;
         c.follows_ = true;
         following_.push_back(&c);
         syncOne(c);

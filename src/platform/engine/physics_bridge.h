@@ -45,7 +45,8 @@ class PhysicsBridge {
   // The same for the static colliders on `o` and below it (the others follow by themselves).
   void syncStatic(Object& o);
   // A component that moves its object was added, or an object changed parents: the colliders
-  // below `o` are sorted again into those that follow their transforms and those that do not.
+  // below `o` are sorted again into those that follow their transforms and those that do not,
+  // and each learns which character body, if any, carries it.
   void refreshFollowing(Object& o);
   // An object's layer changed: its colliders' bodies take it.
   void layerChanged(Object& o);
@@ -63,6 +64,7 @@ class PhysicsBridge {
   void syncOne(Collider& c);
   void syncBelow(Object& o);
   static bool carried(const Collider& c);
+  void settleCarrier(Collider& c);
   using Removed = std::vector<std::pair<BodyId, Ref<Collider>>>;
   void dispatch(const Removed& removed);
   std::unique_ptr<PhysicsWorld> world_;

@@ -117,6 +117,9 @@ constexpr float kMinMove = 1e-5f;
 constexpr int kSlideIterations = 4;
 constexpr int kRecoverIterations = 4;
 constexpr int kLayerCount = 32;
+// Share of a ray's length by which bounds may start past the nearest hit and still be tested,
+// for the rounding in the shape tests.
+constexpr float kRayPruneSlack = 1e-4f;
 
 btVector3 toBt(const Vec3& v) {
   return {v.x, v.y, v.z};
@@ -164,6 +167,9 @@ struct Body {
   bool grounded = false;
   bool vehicle = false;          // a car's chassis blocks characters although it is dynamic
   std::vector<BodyId> ignoring;  // pairs switched off with setPairIgnored
+  // The count of contact measurements when its pose, layer, trigger switch, pairs or presence
+  // last changed: a pair of bodies that did not change since the last one measures the same.
+  std::uint64_t changedAt = 0;
   int layer = 0;
   void* user = nullptr;
   btVector3 center{0, 0, 0};         // shape offset in body space, already scaled
@@ -320,7 +326,36 @@ btVector3 worldNormal(const btCollisionWorld::LocalRayResult& r, bool normalInWo
 struct NearestRay final : btCollisionWorld::RayResultCallback {
   NearestRay(const Ray& ray, RayFilter filter) : ray_(ray), filter_(filter) {}
   std::optional<RayHit> hit;
-  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter_.accepts(proxy); }
+  // The broadphase hands over every body whose bounds the whole ray crosses, in no order; one
+  // whose bounds begin beyond the nearest hit so far cannot be nearer, so a shot through a
+  // crowd tests the shapes only up to the first it meets. Boxes (most level geometry) are met
+  // exactly here, in their own frame, rather than by the library's general convex cast.
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (!filter_.accepts(proxy)) return false;
+    btVector3 normal;
+    if (hit) {
+      btScalar reach = m_closestHitFraction + kRayPruneSlack;
+      if (!btRayAabb(ray_.from, ray_.to, proxy->m_aabbMin, proxy->m_aabbMax, reach, normal))
+        return false;
+    }
+    const Body& body = bodyOf(proxy);
+    if (body.shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return true;
+    const auto& box = static_cast<const btBoxShape&>(*body.shape);
+    const btTransform& t = body.rigid->getWorldTransform();
+    const btVector3 from = t.invXform(ray_.from), to = t.invXform(ray_.to);
+    const btVector3 half = box.getHalfExtentsWithMargin();
+    // A ray that starts inside a shape passes out of it unseen, as the library's test has it.
+    if (btOutcode(from, half) == 0) return false;
+    btScalar fraction = m_closestHitFraction;
+    if (btRayAabb(from, to, -half, half, fraction, normal) && fraction < m_closestHitFraction) {
+      auto& self = const_cast<NearestRay&>(*this);
+      self.m_closestHitFraction = fraction;
+      self.m_collisionObject = body.rigid.get();
+      // btRayAabb's normal points into the box.
+      self.hit = makeHit(ray_, fraction, t.getBasis() * -normal, body.rigid.get());
+    }
+    return false;
+  }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool inWorld) override {
     m_closestHitFraction = r.m_hitFraction;
     m_collisionObject = r.m_collisionObject;
@@ -540,7 +575,9 @@ struct PhysicsWorld::Impl {
   // own pass, so thousands of static colliders cost a step little.
   std::vector<Body*> movers;
   BodyId nextId = 1;
-  std::vector<Touch> touching;  // sorted by ids, as of the end of the last step
+  std::uint64_t measurements = 0;     // contact measurements made so far
+  std::uint64_t layersChangedAt = 0;  // as Body::changedAt, for the layer matrix
+  std::vector<Touch> touching;        // sorted by ids, as of the end of the last step
   std::vector<Touch> measured;
   std::vector<ContactEvent> events;
   std::vector<ContactEvent> pending;  // exits caused between steps
@@ -560,6 +597,12 @@ struct PhysicsWorld::Impl {
     }
   }
 
+  void changed(Body& body) const { body.changedAt = measurements; }
+  bool unchanged(const Body& body) const {
+    return body.motion != Motion::Dynamic && body.changedAt < measurements &&
+           layersChangedAt < measurements;
+  }
+
   Body& get(BodyId id) const {
     auto it = bodies.find(id);
     if (it == bodies.end()) throw std::out_of_range("unknown physics body");
@@ -577,6 +620,7 @@ struct PhysicsWorld::Impl {
     // Engines push every pose each step; unchanged ones cost no bounds update.
     if (t == body.rigid->getWorldTransform()) return;
     body.rigid->setWorldTransform(t);
+    changed(body);
     // A kinematic body keeps its previous transform so the step can derive its velocity.
     if (body.motion != Motion::Kinematic) body.rigid->setInterpolationWorldTransform(t);
     if (body.enabled) world.updateSingleAabb(body.rigid.get());
@@ -609,6 +653,7 @@ struct PhysicsWorld::Impl {
     body->rigid->setWorldTransform(start);
     body->rigid->setInterpolationWorldTransform(start);
     world.addRigidBody(body->rigid.get());
+    changed(*body);
     BodyId id = body->id;
     if (body->motion != Motion::Static) movers.push_back(body.get());
     bodies.emplace(id, std::move(body));
@@ -627,6 +672,7 @@ struct PhysicsWorld::Impl {
   void setEnabled(Body& body, bool on) {
     if (body.enabled == on) return;
     body.enabled = on;
+    changed(body);
     if (!on) {
       endContacts(body);
       world.removeRigidBody(body.rigid.get());
@@ -651,6 +697,8 @@ struct PhysicsWorld::Impl {
   void setPairIgnored(Body& a, Body& b, bool ignored) {
     a.rigid->setIgnoreCollisionCheck(b.rigid.get(), ignored);
     b.rigid->setIgnoreCollisionCheck(a.rigid.get(), ignored);
+    changed(a);
+    changed(b);
     // The check only stops new contacts: a pair already touching keeps its contact, which the
     // solver would go on resolving, so the pair (and its contact) goes now; the broadphase finds
     // it again while they overlap, with nothing to resolve.
@@ -658,6 +706,11 @@ struct PhysicsWorld::Impl {
     btBroadphaseProxy* pb = b.rigid->getBroadphaseHandle();
     if (ignored && pa && pb)
       world.getPairCache()->removeOverlappingPair(pa, pb, world.getDispatcher());
+    // Switched on again while they overlap, the pair is back at once: the broadphase looks
+    // for new pairs only as bodies move, and two that stand still would never touch again.
+    if (!ignored && pa && pb &&
+        TestAabbAgainstAabb2(pa->m_aabbMin, pa->m_aabbMax, pb->m_aabbMin, pb->m_aabbMax))
+      world.getPairCache()->addOverlappingPair(pa, pb);
     for (auto [self, other] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
       std::erase(self->ignoring, other->id);
       if (ignored) self->ignoring.push_back(other->id);
@@ -731,12 +784,21 @@ struct PhysicsWorld::Impl {
       Body* b = &bodyOf(pairs[i].m_pProxy1);
       if (!interacts(*a, *b, layers) || !a->rigid->checkCollideWith(b->rigid.get())) continue;
       if (b->id < a->id) std::swap(a, b);
+      // Neither moved nor changed since the last measurement: as it was then, and a crowd
+      // standing on a floor costs no distance queries.
+      if (unchanged(*a) && unchanged(*b)) {
+        Touch key{a, b, false, {}};
+        auto was = std::lower_bound(touching.begin(), touching.end(), key, byIds);
+        if (was != touching.end() && was->a == a && was->b == b) measured.push_back(*was);
+        continue;
+      }
       ClosestPoint probe;
       world.contactPairTest(a->rigid.get(), b->rigid.get(), probe);
       if (probe.distance > contactGap(a, b)) continue;
       measured.push_back({a, b, a->trigger || b->trigger, probe.point});
     }
     std::sort(measured.begin(), measured.end(), byIds);
+    ++measurements;
   }
 
   void ended(const Touch& t) {
@@ -775,11 +837,19 @@ struct PhysicsWorld::Impl {
     captureVelocities(true);
     if (dt > 0) world.stepSimulation(dt, 0, dt);
     captureVelocities(false);
-    // Contacts are measured on the poses after the step: only movers' bounds changed (a static
-    // body moved from outside updates its own in place).
-    for (Body* body : movers)
-      if (body->enabled) world.updateSingleAabb(body->rigid.get());
-    world.computeOverlappingPairs();
+    // Contacts are measured on the poses after the step. Only dynamic bodies moved in it; the
+    // others' bounds and pairs were brought up to date as they were placed. Without a dynamic
+    // body the step's own pass stands: a second one would age every body twice a step, and
+    // the broadphase would move the ones that stand still to its tree of fixed bodies and
+    // back again each step.
+    const bool anyDynamic = std::any_of(movers.begin(), movers.end(), [](const Body* b) {
+      return b->enabled && b->motion == Motion::Dynamic;
+    });
+    if (anyDynamic || !(dt > 0)) {
+      for (Body* body : movers)
+        if (body->enabled) world.updateSingleAabb(body->rigid.get());
+      world.computeOverlappingPairs();
+    }
     measureContacts();
     auto ownStart = static_cast<std::ptrdiff_t>(events.size());
     reportChanges();
@@ -889,12 +959,15 @@ bool PhysicsWorld::enabled(BodyId id) const {
 }
 
 void PhysicsWorld::setLayer(BodyId id, int layer) {
-  impl_->get(id).layer = checkedLayer(layer);
+  Body& body = impl_->get(id);
+  body.layer = checkedLayer(layer);
+  impl_->changed(body);
 }
 
 void PhysicsWorld::setTrigger(BodyId id, bool trigger) {
   Body& body = impl_->get(id);
   body.trigger = trigger;
+  impl_->changed(body);
   applyFlags(body);
 }
 
@@ -924,6 +997,7 @@ void PhysicsWorld::setGravity(const Vec3& g) {
 
 void PhysicsWorld::setLayerCollision(int a, int b, bool collide) {
   impl_->layers.set(a, b, collide);
+  impl_->layersChangedAt = impl_->measurements;
 }
 
 bool PhysicsWorld::layersCollide(int a, int b) const {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/character_kit/location_damage.h"
 #include "platform/engine/collider.h"
 #include "platform/engine/physics_bridge.h"
@@ -104,6 +106,52 @@ TEST_F(ExplosiveTest, CreatesItsEffectWhereItBlowsUp) {
   engine::Object* fire = e.find("Fireball");
   ASSERT_NE(fire, nullptr);
   EXPECT_EQ(fire->transform().position(), (engine::Vec3{3, 1, 2}));
+}
+
+// The scorch lies on fixed ground under the blast, turned onto its slope; nothing is left on
+// ground that moves (it would hang in the air), out of reach, or where no template is named.
+TEST_F(ExplosiveTest, LeavesAScorchOnTheFixedGroundBeneath) {
+  struct Case {
+    const char* what;
+    bool moving;
+    float drop;  // from the barrel down to the ground
+    bool named;
+    bool scorched;
+  };
+  const Case cases[] = {{"fixed ground", false, 0.6f, true, true},
+                        {"a moving platform", true, 0.6f, true, false},
+                        {"ground out of reach", false, 6, true, false},
+                        {"no template", false, 0.6f, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::Engine en;
+    auto& ground = en.createObject("Ground");
+    ground.setActive(false);
+    ground.transform().setPosition({0, -c.drop - 0.5f, 0});
+    ground.transform().setRotation(engine::Quat::euler(0, 0, 20));  // a slope
+    ground.addComponent<engine::BoxCollider>().size = {20, 1, 20};
+    if (c.moving) ground.addComponent<engine::Rigidbody>().isKinematic = true;
+    ground.setActive(true);
+    auto& o = en.createObject("Barrel");
+    o.addComponent<engine::BoxCollider>().size = {0.8f, 1.2f, 0.8f};
+    auto& x = o.addComponent<Explosive>();
+    x.blastRadius = 4;
+    if (c.named)
+      x.scorchMark = std::make_shared<engine::Template>(engine::Template{
+          "Scorch",
+          [](engine::Engine& in) -> engine::Object* { return &in.createObject("Scorch"); }});
+    en.step(0.02f);
+    x.ApplyDamage(1000);
+    engine::Object* mark = en.find("Scorch");  // the shown one: it was made hidden at start
+    ASSERT_EQ(mark != nullptr && mark->activeSelf(), c.scorched);
+    if (!c.scorched) continue;
+    const engine::Vec3 slope = ground.transform().up();
+    EXPECT_GT(mark->transform().up().dot(slope), 0.999f) << "lying on the slope";
+    const engine::Vec3 at = ground.transform().inverseTransformPoint(mark->transform().position());
+    EXPECT_NEAR(at.y, 0.52f, 0.01f) << "just above its surface";
+    // Straight below the barrel: where a vertical line meets the tilted top, half a metre up.
+    EXPECT_NEAR(at.x, 0.5f * std::tan(20 * 3.14159265f / 180), 0.01f) << "straight below";
+  }
 }
 
 // A character with three hit zones is hurt once, by the distance to its centre.

@@ -175,6 +175,35 @@ TEST_F(CombatTest, SidesFightEachOtherAndSpareTheirOwn) {
   EXPECT_TRUE(player->damage.empty());
 }
 
+// The target keeps its place while it stays in view and in sight, however near another enemy
+// comes; lost behind a wall, the nearest enemy in sight takes it; one the registry no longer
+// lists is not seen.
+TEST_F(CombatTest, ATargetKeepsItsPlaceWhileSeenThenTheNearestSeenTakesIt) {
+  playerObject->transform().setPosition({0, 0, -30});  // out of every view
+  kit::NPCAI& watcher = character("Watcher", {0, 0, 0}, 1, 0);
+  kit::NPCAI& far = character("Far", {0, 0, 20}, 2, 0);
+  kit::NPCAI& near = character("Near", {3, 0, 50}, 2, 0);  // beyond its sight at first
+  e.step(kFrame);
+  for (kit::NPCAI* n : {&watcher, &far, &near}) behavior(*n).setEnabled(false);
+  kit::NPCPerception& eyes = sense(watcher);
+  auto look = [&] {
+    seconds(eyes.senseInterval + kFrame);
+    eyes.sense(watcher);
+  };
+  look();
+  ASSERT_EQ(eyes.target.get(), &far.object());
+  near.transform().setPosition({3, 0, 8});
+  look();
+  EXPECT_EQ(eyes.target.get(), &far.object()) << "kept while in sight";
+  wall({0, 0, 14}, {2, 4, 0.5f});
+  look();
+  EXPECT_EQ(eyes.target.get(), &near.object());
+  EXPECT_TRUE(eyes.canSeeTarget);
+  registry->Unregister(&near.object());
+  look();
+  EXPECT_FALSE(eyes.canSeeTarget);
+}
+
 TEST_F(CombatTest, ShotsThroughAnAllyHurtNobody) {
   kit::NPCAI& shooter = character("Shooter", {0, 0, 12}, 2, 180);
   kit::NPCAI& ally = character("Ally", {0, 0, 6}, 2, 0);  // in the line of fire

@@ -126,6 +126,43 @@ TEST_F(VehicleTest, ThrottleDrivesItForwardWithTheDriverSeatedAndTheCameraBehind
   EXPECT_GT(camera->transform().forward().dot(toCar), 0.95f) << "and looks at the car";
 }
 
+TEST_F(VehicleTest, TheWheelsDrawnFollowTheWheelsRollingAndTheFrontOnesSteer) {
+  std::vector<engine::Object*> drawn;
+  for (const char* name : {"FrontLeft", "FrontRight", "RearLeft", "RearRight"}) {
+    drawn.push_back(&e.createObject(name, &car->object()));
+    car->wheelVisuals.emplace_back(drawn.back());
+  }
+  car->wheelVisuals[1] = nullptr;  // one missing is left alone
+  seconds(2);
+  for (int i : {0, 2, 3}) {
+    SCOPED_TRACE(i);
+    const engine::Vec3 local =
+        car->transform().inverseTransformPoint(drawn[i]->transform().position());
+    EXPECT_NEAR(local.x, i % 2 ? car->halfTrack : -car->halfTrack, 0.05f);
+    EXPECT_NEAR(local.z, i < 2 ? car->frontAxle : car->rearAxle, 0.05f);
+    EXPECT_LT(local.y, car->axleHeight) << "hanging below where it joins, on its spring";
+  }
+  EXPECT_EQ(drawn[1]->transform().localPosition(), engine::Vec3{}) << "never placed";
+
+  // Rolling turns each wheel about its axle: a spoke's way round changes, the axle's stays.
+  board();
+  input->moveY = 1;
+  seconds(1);
+  const engine::Vec3 spoke = drawn[2]->transform().up(), axle = drawn[2]->transform().right();
+  seconds(0.1f);
+  EXPECT_LT(drawn[2]->transform().up().dot(spoke), 0.9f) << "rolled on";
+  EXPECT_GT(std::fabs(drawn[2]->transform().right().dot(axle)), 0.99f);
+
+  // Steering turns the front wheels' axle against the car's, not the rear wheels'.
+  input->moveX = 1;
+  seconds(0.5f);
+  const auto across = [&](int i) {
+    return std::fabs(drawn[i]->transform().right().dot(car->transform().right()));
+  };
+  EXPECT_LT(across(0), 0.97f) << "turned by the lock";
+  EXPECT_GT(across(2), 0.999f);
+}
+
 class VehicleSteerTest : public VehicleTest, public ::testing::WithParamInterface<float> {};
 
 TEST_P(VehicleSteerTest, StrafeInputSteersTowardItsSide) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include "fake_player.h"
@@ -119,6 +120,7 @@ TEST_F(WeaponTest, ImpactMarksGoOnlyOnFixedSurfaces) {
   ASSERT_NE(mark, nullptr);
   EXPECT_LT(mark->transform().position().z, 1.5f) << "on the wall's near face, not inside it";
   EXPECT_GT(mark->transform().position().z, 1.45f);
+  EXPECT_GT(mark->transform().up().dot({0, 0, -1}), 0.999f) << "lying flat on that face";
 }
 
 // Marks are made once, at start, up to the limit; past it the oldest moves to the new place.
@@ -157,6 +159,8 @@ TEST_F(WeaponTest, ImpactMarksAreMadeOnceAndTheOldestMovesOn) {
   EXPECT_EQ(fx.impactMarkCount(), 2);
   EXPECT_NEAR(marks[0]->transform().position().z, 3.5f, 0.05f) << "the oldest, on the last wall";
   EXPECT_NEAR(marks[1]->transform().position().z, 2.5f, 0.05f);
+  EXPECT_LT(std::fabs(marks[0]->transform().right().dot(marks[1]->transform().right())), 0.99f)
+      << "each turned its own way about the wall's normal";
 }
 
 TEST_F(WeaponTest, DamageIsTheIntegerValue) {

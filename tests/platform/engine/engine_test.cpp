@@ -518,6 +518,24 @@ TEST_F(EngineTest, TransformComposesWithParent) {
   EXPECT_NEAR(eul.z, 30, 1e-3);
 }
 
+// A mark turned onto a surface: the turn takes the first direction onto the second, opposite
+// and equal ones included, and is a true rotation (lengths kept).
+TEST(QuatFromTo, TakesOneDirectionOntoTheOther) {
+  const std::pair<Vec3, Vec3> cases[] = {
+      {{0, 1, 0}, {1, 0, 0}},  {{0, 1, 0}, {0, 0, -3}}, {{0, 1, 0}, {0, 1, 0}},
+      {{0, 1, 0}, {0, -1, 0}}, {{1, 0, 0}, {-2, 0, 0}}, {{0.3f, 1, -0.2f}, {-0.5f, -0.1f, 0.8f}},
+  };
+  for (const auto& [from, to] : cases) {
+    SCOPED_TRACE(::testing::Message() << "(" << to.x << ", " << to.y << ", " << to.z << ")");
+    const Quat q = Quat::fromTo(from, to);
+    const Vec3 got = q * from.normalized(), want = to.normalized();
+    EXPECT_NEAR(got.x, want.x, 1e-4f);
+    EXPECT_NEAR(got.y, want.y, 1e-4f);
+    EXPECT_NEAR(got.z, want.z, 1e-4f);
+    EXPECT_NEAR((q * Vec3{2, 3, 6}).length(), 7, 1e-4f);
+  }
+}
+
 // ---- scenes ----
 
 class ScenesTest : public EngineTest {

@@ -16,6 +16,7 @@ class TriggerLog : public Component {
   std::vector<std::string> seen;
   void onTriggerEnter(Collider& other) override { note("enter", other); }
   void onTriggerExit(Collider& other) override { note("exit", other); }
+  void onCollisionEnter(const Collision& c) override { note("touch", *c.collider); }
 
  private:
   void note(const char* what, Collider& other) {
@@ -98,6 +99,41 @@ TEST_F(PhysicsBridgeTest, NoFixedStepsAndNoContactsWhileTimeStandsStill) {
   for (int i = 0; i < 40; ++i) e.step(0.01f);
   EXPECT_TRUE(zoneLog->seen.empty());
   EXPECT_NEAR(e.find("Player")->transform().position().x, -2, 1e-5);
+}
+
+// A solid zone inside the character's capsule (a head) blocks neither the walk nor sets off
+// contacts, whether it joined the character or was there when the body came; dropped, it is
+// in the way like any other collider.
+TEST_F(PhysicsBridgeTest, ACharacterIsNotBlockedByWhatItCarriesOnlyByWhatItDropped) {
+  Object& player = *e.find("Player");
+  for (bool beforeBody : {false, true}) {
+    SCOPED_TRACE(beforeBody ? "there before the body" : "joined the character");
+    player.transform().setLocalPosition({-2, 0, 0});
+    Object& head = e.createObject("Head", &player);
+    head.setActive(false);
+    head.transform().setLocalPosition({0, 0.1f, 0});
+    head.addComponent<SphereCollider>().radius = 0.15f;
+    auto* log = &head.addComponent<TriggerLog>();
+    head.setActive(true);
+    if (beforeBody) {
+      player.setActive(false);
+      player.setActive(true);
+    }
+    for (int i = 0; i < 10; ++i) e.step(0.01f);
+    EXPECT_NEAR(player.transform().position().x, -1, 1e-4);
+    EXPECT_NEAR(player.transform().position().y, 0, 1e-4);
+    EXPECT_TRUE(log->seen.empty());
+    // Left 0.6 m ahead: the capsule (0.2) stops a skin short of the sphere (0.15).
+    walker->speed = 0;
+    head.transform().setLocalPosition({0.6f, 0.1f, 0});
+    e.step(0.01f);  // the world has the carried head's new pose after a step
+    head.setParent(nullptr);
+    walker->speed = 0.1f;
+    for (int i = 0; i < 10; ++i) e.step(0.01f);
+    EXPECT_NEAR(player.transform().position().x, -1 + 0.6f - 0.35f, 0.01f);
+    e.destroy(&head);
+    e.step(0.01f);
+  }
 }
 
 }  // namespace

@@ -366,6 +366,34 @@ TEST_F(PhysicsWorldTest, SwitchingAPairOffWhileInsideEndsTheOverlap) {
   EXPECT_EQ(kindsOf(step()), std::vector<Kind>{Kind::TriggerExit});
 }
 
+// A pair that stands still is measured again only once something about it changes: each change
+// ends the overlap at the next step, and undoing it starts the overlap again.
+TEST_F(PhysicsWorldTest, AStillPairsOverlapFollowsEachChangeOfItsBodies) {
+  world.setLayerCollision(0, 3, false);
+  const struct {
+    const char* change;
+    void (*apply)(PhysicsWorld&, BodyId trigger, BodyId mover, bool on);
+  } cases[] = {
+      {"layer", [](PhysicsWorld& w, BodyId, BodyId m, bool on) { w.setLayer(m, on ? 3 : 0); }},
+      {"pair ignored",
+       [](PhysicsWorld& w, BodyId t, BodyId m, bool on) { w.setPairIgnored(t, m, on); }},
+      {"disabled", [](PhysicsWorld& w, BodyId, BodyId m, bool on) { w.setEnabled(m, !on); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    BodyId mover = addMover({0.2f, 0, 0});
+    ASSERT_EQ(kindsOf(step()), std::vector<Kind>{Kind::TriggerEnter});
+    EXPECT_TRUE(step().empty());
+    c.apply(world, trigger, mover, true);
+    EXPECT_EQ(kindsOf(step()), std::vector<Kind>{Kind::TriggerExit});
+    EXPECT_TRUE(step().empty());
+    c.apply(world, trigger, mover, false);
+    EXPECT_EQ(kindsOf(step()), std::vector<Kind>{Kind::TriggerEnter});
+    world.remove(mover);
+    step();
+  }
+}
+
 TEST(PhysicsWorldLayers, SwitchedOffPairLetsADynamicBodyFallThrough) {
   for (bool collide : {true, false}) {
     SCOPED_TRACE(collide ? "colliding" : "switched off");
@@ -607,6 +635,44 @@ TEST_F(RaycastTest, MaskTriggersAndRangeChooseTheHit) {
       EXPECT_EQ(hit->body, *c.expected);
     }
   }
+}
+
+// A turned box is met on its face, with that face's normal, from any side; the nearest of two
+// bodies along the ray wins whichever the broadphase offers first.
+TEST(RaycastShapes, ATurnedBoxIsMetOnItsFaceAndTheNearestBodyWins) {
+  PhysicsWorld world;
+  world.setGravity({});
+  // Turned 45 degrees about y: its corner points at the origin, 2 - 0.5 * sqrt(2) away.
+  world.add(boxDesc({0.5f, 0.5f, 0.5f}), {2, 0, 0}, Quat::euler(0, 45, 0));
+  const float corner = 2 - 0.5f * std::sqrt(2.0f);
+  const float side = 0.5f * std::sqrt(2.0f);  // half a face's diagonal reach along x or z
+  const struct {
+    Vec3 from, dir;
+    float distance;
+    Vec3 normal;
+  } cases[] = {
+      {{0, 0.2f, 0.3f}, {1, 0, 0}, corner + 0.3f, {-side, 0, side}},
+      {{0, 0.2f, -0.3f}, {1, 0, 0}, corner + 0.3f, {-side, 0, -side}},
+      {{2, 5, 0}, {0, -1, 0}, 4.5f, {0, 1, 0}},
+      {{4, 0, 0}, {-1, 0, 0}, 2 - side, {side, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.from.x << "," << c.from.y << "," << c.from.z);
+    auto hit = world.raycast(c.from, c.dir, 10, kAllLayers);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, c.distance, 1e-3f);
+    if (c.normal.x > 0) {
+      // Straight at an edge: either face's normal is right.
+      EXPECT_GT(hit->normal.x, 0.7f);
+    } else {
+      expectNear(hit->normal, c.normal, 1e-3f);
+    }
+  }
+  // A sphere in front of the box is nearer, whichever is looked at first.
+  world.add(sphereDesc(0.25f, Motion::Static), {1, 0.2f, 0.3f}, {});
+  auto hit = world.raycast({0, 0.2f, 0.3f}, {1, 0, 0}, 10, kAllLayers);
+  ASSERT_TRUE(hit);
+  EXPECT_NEAR(hit->distance, 0.75f, 1e-3f);
 }
 
 TEST_F(RaycastTest, AllHitsComeNearestFirst) {
