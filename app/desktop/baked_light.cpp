@@ -174,6 +174,68 @@ LightSample BakedLight::sample(glm::vec3 p) const {
   return out;
 }
 
+BakedLight fitBakedLight(const BakedLight& light, int maxCells) {
+  const int longest = std::max({light.size.x, light.size.y, light.size.z});
+  if (maxCells < 1 || longest <= maxCells) return light;
+  const int k = (longest + maxCells - 1) / maxCells;
+  BakedLight out;
+  out.fingerprint = light.fingerprint;
+  out.origin = light.origin;
+  out.cell = light.cell * static_cast<float>(k);
+  out.size = (light.size + (k - 1)) / k;
+  const bool withLamps = !light.lamps.empty();
+  out.sunSky.resize(out.cells() * 2);
+  if (withLamps) out.lamps.resize(out.cells() * 3);
+  const bool withWays = withLamps && light.lampWays.size() == light.lamps.size();
+  if (withWays) out.lampWays.resize(out.cells() * 3);
+  const auto index = [](glm::ivec3 c, glm::ivec3 size) {
+    return static_cast<std::size_t>(c.x) +
+           static_cast<std::size_t>(size.x) *
+               (static_cast<std::size_t>(c.y) +
+                static_cast<std::size_t>(size.y) * static_cast<std::size_t>(c.z));
+  };
+  for (int z = 0; z < out.size.z; ++z)
+    for (int y = 0; y < out.size.y; ++y)
+      for (int x = 0; x < out.size.x; ++x) {
+        const glm::ivec3 from = glm::ivec3(x, y, z) * k;
+        const glm::ivec3 to = glm::min(from + k, light.size);  // the last block may be short
+        float sun = 0, sky = 0;
+        glm::vec3 lamp{0}, way{0};
+        int n = 0;
+        for (int cz = from.z; cz < to.z; ++cz)
+          for (int cy = from.y; cy < to.y; ++cy)
+            for (int cx = from.x; cx < to.x; ++cx) {
+              const std::size_t i = index({cx, cy, cz}, light.size);
+              sun += light.sunSky[2 * i];
+              sky += light.sunSky[2 * i + 1];
+              // Lamps are kept as roots: their light is averaged, not the roots.
+              if (withLamps)
+                for (int c = 0; c < 3; ++c) {
+                  const float v = light.lamps[3 * i + static_cast<std::size_t>(c)];
+                  lamp[c] += v * v;
+                  // Ways are a linear code of -1..1: the mean of the bytes is the mean way.
+                  if (withWays) way[c] += light.lampWays[3 * i + static_cast<std::size_t>(c)];
+                }
+              ++n;
+            }
+        const std::size_t o = index({x, y, z}, out.size);
+        const auto byte = [](float v) {
+          return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+        };
+        out.sunSky[2 * o] = byte(sun / static_cast<float>(n));
+        out.sunSky[2 * o + 1] = byte(sky / static_cast<float>(n));
+        if (withLamps)
+          for (int c = 0; c < 3; ++c) {
+            out.lamps[3 * o + static_cast<std::size_t>(c)] =
+                byte(std::sqrt(lamp[c] / static_cast<float>(n)));
+            if (withWays)
+              out.lampWays[3 * o + static_cast<std::size_t>(c)] =
+                  byte(way[c] / static_cast<float>(n));
+          }
+      }
+  return out;
+}
+
 std::string saveBakedLight(const BakedLight& light) {
   std::string raw(light.sunSky.begin(), light.sunSky.end());
   raw.append(light.lamps.begin(), light.lamps.end());

@@ -67,6 +67,12 @@ struct BakedLight {
   LightSample sample(glm::vec3 p) const;
 };
 
+// The same light on a grid of at most `maxCells` cells along each axis, for a driver whose 3D
+// textures are smaller than the bake (a long level): cells `k` times as large, each the mean of
+// the ones it covers, so the level is lit coarsely rather than not at all. A grid that fits is
+// returned as it is.
+BakedLight fitBakedLight(const BakedLight& light, int maxCells);
+
 std::string saveBakedLight(const BakedLight& light);
 // The file's light, or nothing with `error` saying what is wrong: not such a file, cut short,
 // damaged, or baked from other geometry than `fingerprint`.

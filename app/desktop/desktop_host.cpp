@@ -61,6 +61,12 @@ DesktopHost::Snapshot DesktopHost::snapshot() const {
 void DesktopHost::describeGrant() {
   const Snapshot now = snapshot();
   gave_ = Gave::Other;
+  // The cleared panel writes the next level's key as it shows: that is the finish, not a grant.
+  if (now.cleared && !before_.cleared) {
+    gave_ = Gave::Finished;
+    gaveEnds_ = this->now() + kGaveSeconds;
+    return;
+  }
   for (int k = 2; k <= 10; ++k) {
     const auto i = static_cast<std::size_t>(k);
     if (now.levels[i] == k && before_.levels[i] != k) {
@@ -75,8 +81,6 @@ void DesktopHost::describeGrant() {
   if (gave_ == Gave::Other) {
     if (now.scene != before_.scene)
       gave_ = Gave::Skipped;
-    else if (now.cleared && !before_.cleared)
-      gave_ = Gave::Finished;
     else if (before_.damage >= 0 && now.damage > before_.damage)
       gave_ = Gave::Damage;
     else if (before_.hitPoints >= 0 && now.hitPoints > before_.hitPoints)

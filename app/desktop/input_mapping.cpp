@@ -80,6 +80,22 @@ int levelOf(std::string_view scene) {
 
 }  // namespace
 
+bool closesVideo(const SDL_Event& e, const ScreenRect& close, Gamepads* pads) {
+  if (pads && pads->handle(e)) return false;
+  switch (e.type) {
+    case SDL_KEYDOWN:
+      return e.key.keysym.sym == SDLK_ESCAPE;
+    case SDL_CONTROLLERBUTTONDOWN:
+      return e.cbutton.button == SDL_CONTROLLER_BUTTON_B ||
+             e.cbutton.button == SDL_CONTROLLER_BUTTON_START;
+    case SDL_MOUSEBUTTONDOWN:
+      return e.button.button == SDL_BUTTON_LEFT &&
+             close.contains(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+    default:
+      return false;
+  }
+}
+
 bool wantsCapture(const CaptureState& s) {
   return s.focused && s.inLevel && !s.paused && !s.menuOpen && !s.optionsOpen;
 }

@@ -33,6 +33,11 @@ bool wantsCapture(const CaptureState& s);
 // Whether the options button shows: on the main menu and over a paused level.
 bool offersOptions(const engine::Engine& e);
 
+// While a rewarded video plays it takes every event. True when `e` ends it without the reward:
+// Escape, a pad's back or pause button (B, Start), a click on its close button at `close`. Pads
+// plugged in or pulled out meanwhile still reach `pads` (may be null).
+bool closesVideo(const SDL_Event& e, const ScreenRect& close, Gamepads* pads);
+
 class InputMapper {
  public:
   // `pads` may be null (no gamepad subsystem). The settings are read every step, so a change

@@ -165,9 +165,10 @@ class Game {
         open = false;
       else if (display_.handle(e))
         displayKeys();
-      else if (session_.host().videoShowing())
-        videoEvent(e);
-      else if (overlay_.handle(e, display_.overlayWanted()))
+      else if (session_.host().videoShowing()) {
+        if (desktop::closesVideo(e, videoClose_, pads_.ready() ? &pads_ : nullptr))
+          session_.host().closeVideo();
+      } else if (overlay_.handle(e, display_.overlayWanted()))
         continue;
       else if (!pads_.handle(e))
         input_.handle(e, session_.engine(), ui_, optionsFrame_);
@@ -254,16 +255,6 @@ class Game {
     desktop::FrameStats out;
     for (std::size_t i = s.count() / 2; i < s.count(); ++i) out.add(s.times()[i]);
     return out;
-  }
-
-  // While a rewarded video plays it takes every event: its close button or Escape ends it
-  // without the reward.
-  void videoEvent(const SDL_Event& e) {
-    const bool escape = e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE;
-    const bool click =
-        e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT &&
-        videoClose_.contains(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-    if (escape || click) session_.host().closeVideo();
   }
 
   // The host's rewarded video, its tips and the banner the game asked for, over everything.

@@ -25,7 +25,7 @@ using engine::Color;
 constexpr Color kMenuBackground{0.07f, 0.08f, 0.11f, 1};
 constexpr float kReliefDistance = 15;  // metres
 // The texture units the baked light is bound to for the whole frame: past the terrain's three.
-constexpr GLint kBakeSunSkyUnit = 4, kBakeLampUnit = 5, kBakeLampWayUnit = 6;
+constexpr GLint kBakeSunSkyUnit = 4, kBakeLampUnit = 5;
 constexpr Color kButtonBase{0.17f, 0.20f, 0.27f, 1};
 // The button skin's pictures (scripts/make_textures.py): square, with corners of this many
 // pixels kept at their own size.
@@ -133,9 +133,10 @@ void main() {
   // The sun and sky are lit per pixel, off the relief.
 #elif LIT && BAKED && SKINNED
   // People are small: the bake is read per vertex.
-  vec2 shade = bakedShade(vBake, 2.0 - n.y);
+  vec4 cell = bakedCell(vBake);
+  vec2 shade = bakedShade(cell, 2.0 - n.y);
   vLight = uAmbient * (0.75 + 0.25 * n.y) * shade.y + uSun * max(dot(n, uToSun), 0.0) * shade.x +
-           bakedLamps(vBake, n);
+           bakedLamps(cell, vBake, n);
 #elif LIT && BAKED
   vFacing = vec3(0.75 + 0.25 * n.y, 2.0 - n.y, max(dot(n, uToSun), 0.0));
 #elif LIT
@@ -270,13 +271,15 @@ void main() {
   vec3 light = vec3(0.0);
 #endif
 #if BAKED && !SKINNED && RELIEF
-  vec2 shade = bakedShade(vBake, 2.0 - normalize(vFaceNormal).y);
-  light += bakedLamps(vBake, normalize(vFaceNormal));
+  vec4 cell = bakedCell(vBake);
+  vec2 shade = bakedShade(cell, 2.0 - normalize(vFaceNormal).y);
+  light += bakedLamps(cell, vBake, normalize(vFaceNormal));
 #elif BAKED && !SKINNED
-  vec2 shade = bakedShade(vBake, vFacing.y);
+  vec4 cell = bakedCell(vBake);
+  vec2 shade = bakedShade(cell, vFacing.y);
   light += uAmbient * (vFacing.x * shade.y) + uSun * (vFacing.z * shade.x);
 #if BAKED_LAMPS
-  light += bakedLamps(vBake, normalize(vBakeNormal));
+  light += bakedLamps(cell, vBake, normalize(vBakeNormal));
 #endif
 #endif
 #if RELIEF
@@ -335,18 +338,18 @@ vec3 bakeAt(vec3 world, vec3 n) { return (world + n * uBakeLift - uBakeOrigin) *
 // x: the sun's share, y: the sky's, for a face that sees `gain` times the sky measured above it
 // (1 facing up, 2 a wall, 3 a ceiling). Light comes indoors by doors and off walls too, which the
 // bake does not follow: where no sky is seen, a third of it stays.
-vec2 bakedShade(vec3 at, float gain) {
-  vec2 s = textureLod(uBakeSunSky, at, 0.0).rg;
-  return vec2(s.x, clamp(s.y * gain, 0.35, 1.0));
-}
+vec4 bakedCell(vec3 at) { return textureLod(uBakeSunSky, at, 0.0); }
+vec2 bakedShade(vec4 cell, float gain) { return vec2(cell.r, clamp(cell.g * gain, 0.35, 1.0)); }
 // The lamps' light on a face turned to `n`: as from one lamp where one shines, and more evenly
 // where they shine from several sides (the way they come from is shorter there).
-vec3 bakedLamps(vec3 at, vec3 n) {
+// Two reads for all of it: the way's x and z ride in the first texture's blue and alpha, its y in
+// the lamps' alpha.
+vec3 bakedLamps(vec4 cell, vec3 at, vec3 n) {
 #if BAKED_LAMPS
-  vec3 l = textureLod(uBakeLampTex, at, 0.0).rgb;
-  vec3 way = textureLod(uBakeLampWay, at, 0.0).rgb * 2.0 - 1.0;
+  vec4 l = textureLod(uBakeLampTex, at, 0.0);
+  vec3 way = vec3(cell.b, l.a, cell.a) * 2.0 - 1.0;
   float facing = max(dot(n, way), 0.0) + (1.0 - length(way)) * 0.5;
-  return l * l * (uBakeLamps * facing);
+  return l.rgb * l.rgb * (uBakeLamps * facing);
 #else
   return vec3(0.0);
 #endif
@@ -362,7 +365,6 @@ uniform float uBakeLamps;  // the lamps' scale
 uniform sampler3D uBakeSunSky;
 #if BAKED_LAMPS
 uniform sampler3D uBakeLampTex;
-uniform sampler3D uBakeLampWay;
 #endif
 )";
 
@@ -450,8 +452,9 @@ void main() {
   // Read per vertex: the field's samples are about as far apart as the bake's cells.
   vec3 n = normalize(vNormal);
   vec3 at = bakeAt(w.xyz, n);
-  vShade = bakedShade(at, 2.0 - n.y);
-  vLamps = bakedLamps(at, n);
+  vec4 cell = bakedCell(at);
+  vShade = bakedShade(cell, 2.0 - n.y);
+  vLamps = bakedLamps(cell, at, n);
 #endif
   gl_Position = uViewProj * w;
 }
@@ -831,8 +834,6 @@ void Renderer::draw(const engine::Engine& engine, const UiFrame& ui, const Point
     glBindTexture(GL_TEXTURE_3D, bakedSunSky_);
     glActiveTexture(GL_TEXTURE0 + kBakeLampUnit);
     glBindTexture(GL_TEXTURE_3D, bakedLampTex_);
-    glActiveTexture(GL_TEXTURE0 + kBakeLampWayUnit);
-    glBindTexture(GL_TEXTURE_3D, bakedLampWay_);
     glActiveTexture(GL_TEXTURE0);
   }
   painter_->outlines = 0;
@@ -880,7 +881,7 @@ void Renderer::draw(const engine::Engine& engine, const UiFrame& ui, const Point
 }
 
 void Renderer::releaseBakedLight() {
-  for (GLuint* t : {&bakedSunSky_, &bakedLampTex_, &bakedLampWay_})
+  for (GLuint* t : {&bakedSunSky_, &bakedLampTex_})
     if (*t) {
       glDeleteTextures(1, t);
       *t = 0;
@@ -891,15 +892,24 @@ void Renderer::releaseBakedLight() {
 
 namespace {
 
-GLuint gridTexture(const BakedLight& b, const std::vector<std::uint8_t>& cells, bool rgb,
-                   const float (&border)[4]) {
+// Four bytes a cell: `firstCount` from `first`, the rest from `second` (`secondStep` bytes a
+// cell, from byte `secondAt`), or 128 (no way at all) where it is empty.
+GLuint gridTexture(const BakedLight& b, const std::vector<std::uint8_t>& first,
+                   std::size_t firstCount, const std::vector<std::uint8_t>& second,
+                   std::size_t secondStep, std::size_t secondAt, const float (&border)[4]) {
+  const std::size_t n = b.cells();
+  std::vector<std::uint8_t> rgba(4 * n, 128);
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t k = 0; k < firstCount; ++k) rgba[4 * i + k] = first[firstCount * i + k];
+    if (second.empty()) continue;
+    for (std::size_t k = firstCount; k < 4; ++k)
+      rgba[4 * i + k] = second[secondStep * i + secondAt + (k - firstCount)];
+  }
   GLuint t = 0;
   glGenTextures(1, &t);
   glBindTexture(GL_TEXTURE_3D, t);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage3D(GL_TEXTURE_3D, 0, rgb ? GL_RGB8 : GL_RG8, b.size.x, b.size.y, b.size.z, 0,
-               rgb ? GL_RGB : GL_RG, GL_UNSIGNED_BYTE, cells.data());
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexImage3D(GL_TEXTURE_3D, 0, GL_RGBA8, b.size.x, b.size.y, b.size.z, 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, rgba.data());
   glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   // Past the grid: open sky and no lamps.
@@ -926,13 +936,29 @@ void Renderer::readBakedLight(const engine::Engine& engine) {
                  file.string().c_str(), error.c_str());
     return;
   }
-  bakedLamps_ = scene.lights.lights;
-  static constexpr float kOpen[4] = {1, 1, 0, 0}, kDark[4] = {0, 0, 0, 0};
-  bakedSunSky_ = gridTexture(*baked_, baked_->sunSky, false, kOpen);
-  if (!baked_->lamps.empty()) {
-    bakedLampTex_ = gridTexture(*baked_, baked_->lamps, true, kDark);
-    bakedLampWay_ = gridTexture(*baked_, baked_->lampWays, true, kDark);
+  // A long level's grid can pass the driver's 3D texture size (2048 on some): coarser, not black.
+  GLint most = 0;
+  glGetIntegerv(GL_MAX_3D_TEXTURE_SIZE, &most);
+  if (most > 0 && glm::any(glm::greaterThan(baked_->size, glm::ivec3(most)))) {
+    baked_ = fitBakedLight(*baked_, most);
+    std::fprintf(stderr, "light: %s is larger than the driver's %d cells; drawn %g m a cell\n",
+                 file.string().c_str(), most, static_cast<double>(baked_->cell));
   }
+  bakedLamps_ = scene.lights.lights;
+  // Sun, sky and the lamps' way across (its x and z, the first and third bytes); the lamps'
+  // light and their way up (y).
+  static constexpr float kOpen[4] = {1, 1, 0.5f, 0.5f}, kDark[4] = {0, 0, 0, 0.5f};
+  const BakedLight& b = *baked_;
+  std::vector<std::uint8_t> across;
+  if (!b.lamps.empty()) {
+    across.resize(2 * b.cells());
+    for (std::size_t i = 0; i < b.cells(); ++i) {
+      across[2 * i] = b.lampWays[3 * i];
+      across[2 * i + 1] = b.lampWays[3 * i + 2];
+    }
+  }
+  bakedSunSky_ = gridTexture(b, b.sunSky, 2, across, 2, 0, kOpen);
+  if (!b.lamps.empty()) bakedLampTex_ = gridTexture(b, b.lamps, 3, b.lampWays, 3, 1, kDark);
 }
 
 void Renderer::bakeUniforms(PassUniforms& u) const {
@@ -1022,7 +1048,6 @@ void Renderer::drawTerrains(const glm::mat4& viewProjection) {
     glUseProgram(program);
     glUniform1i(loc(program, "uBakeSunSky"), kBakeSunSkyUnit);
     glUniform1i(loc(program, "uBakeLampTex"), kBakeLampUnit);
-    glUniform1i(loc(program, "uBakeLampWay"), kBakeLampWayUnit);
   }
   const GLuint p = program;
   glUseProgram(p);
@@ -1160,7 +1185,6 @@ Renderer::MeshProgram& Renderer::buildProgram(MeshProgram& p, int variant, bool 
   glUniform1i(p.relief, 1);
   glUniform1i(loc(id, "uBakeSunSky"), kBakeSunSkyUnit);
   glUniform1i(loc(id, "uBakeLampTex"), kBakeLampUnit);
-  glUniform1i(loc(id, "uBakeLampWay"), kBakeLampWayUnit);
   return p;
 }
 

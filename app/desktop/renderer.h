@@ -185,7 +185,7 @@ class Renderer {
   std::array<GLuint, 3> terrainPrograms_{};
   std::optional<BakedLight> baked_;
   std::vector<LightSource> bakedLamps_;  // drawn from the bake, no longer lit one by one
-  GLuint bakedSunSky_ = 0, bakedLampTex_ = 0, bakedLampWay_ = 0;
+  GLuint bakedSunSky_ = 0, bakedLampTex_ = 0;
   struct SpriteVertex {
     glm::vec3 position;
     glm::vec2 uv;

@@ -160,6 +160,36 @@ TEST(BakedLight, BlendsBetweenCellCentresAndIsOpenSkyOutside) {
   }
 }
 
+TEST(BakedLight, TooLongForTheDriverIsCoarsenedNotLost) {
+  // Five cells in a row for a driver that takes two: cells three times as long, each the mean
+  // of those it covers, the short last one of its two alone.
+  BakedLight b;
+  b.fingerprint = 7;
+  b.origin = {-4, 0, 2};
+  b.cell = 1;
+  b.size = {5, 1, 1};
+  b.sunSky = {0, 30, 30, 60, 60, 90, 200, 0, 100, 250};
+  b.lamps = {0, 0, 0, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0};
+  b.lampWays = {0, 128, 255, 255, 128, 255, 255, 128, 0, 0, 0, 0, 10, 20, 30};
+  const BakedLight fit = fitBakedLight(b, 2);
+  EXPECT_EQ(fit.size, glm::ivec3(2, 1, 1));
+  EXPECT_EQ(fit.cell, 3.0f);
+  EXPECT_EQ(fit.origin, b.origin);
+  EXPECT_EQ(fit.fingerprint, b.fingerprint);
+  EXPECT_EQ(fit.sunSky, (std::vector<std::uint8_t>{30, 60, 150, 125}));
+  // One lit cell of three: a third of its light, kept as a root (255 / sqrt(3)).
+  EXPECT_EQ(fit.lamps, (std::vector<std::uint8_t>{147, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(fit.lampWays, (std::vector<std::uint8_t>{170, 128, 170, 5, 10, 15}));
+  EXPECT_NEAR(fit.sample({-2.5f, 1.5f, 3.5f}).sun, 30 / 255.0f, 1e-5) << "its centre reads it";
+
+  b.lamps.clear();
+  b.lampWays.clear();
+  EXPECT_TRUE(fitBakedLight(b, 2).lamps.empty());
+  const BakedLight same = fitBakedLight(b, 5);
+  EXPECT_EQ(same.size, b.size);
+  EXPECT_EQ(same.sunSky, b.sunSky);
+}
+
 TEST(BakedLightFile, ComesBackAsSavedAndRefusesWhatItCannotTrust) {
   const BakedLight b = twoCells();
   const std::string saved = saveBakedLight(b);

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "flow/controller.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/prefs.h"
 #include "platform/engine/type_registry.h"
@@ -103,6 +104,31 @@ TEST(DesktopVideo, TheLevelSelectsVideoShowsThenSaysWhatItGave) {
     if (watched) {
       EXPECT_EQ(host.gave(false), "奖励：第2关已解锁");
     }
+  }
+}
+
+// Finishing a level by video clears it, and the cleared panel writes the next level's key as it
+// shows: the band names the finish, not that key (level 10's names itself).
+TEST(DesktopVideo, FinishingALevelByVideoSaysItIsComplete) {
+  for (const char* scene : {"level3", "level10"}) {
+    SCOPED_TRACE(scene);
+    auto session = desktop::testSession(scene, 3);
+    engine::Engine& e = session->engine();
+    desktop::DesktopHost& host = session->host();
+    if (engine::Object* brief = e.findByPath("Canvas/Brief")) brief->setActive(false);
+    e.findComponent<game::controller>()->pause();
+    engine::Object* finish = e.findByPath("Canvas/PausePanel/FinishReward");
+    ASSERT_NE(finish, nullptr);
+    ASSERT_TRUE(finish->getComponent<engine::Button>()->click());
+    ASSERT_TRUE(host.videoShowing());
+    for (int i = 0; i < 60 * (desktop::DesktopHost::kVideoSeconds + 1); ++i) {
+      e.step(1.0f / 60);
+      host.update();
+    }
+    const engine::Object* cleared = e.findByPath("Canvas/LevelCleared");
+    ASSERT_TRUE(cleared && cleared->activeInHierarchy());
+    EXPECT_EQ(host.gave(true), "Reward: level complete");
+    EXPECT_EQ(host.gave(false), "奖励：本关已完成");
   }
 }
 

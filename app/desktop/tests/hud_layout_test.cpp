@@ -10,6 +10,7 @@
 #include "level/level_brief.h"
 #include "localization/localization_manager.h"
 #include "options_view.h"
+#include "platform/engine/widgets/button.h"
 #include "test_session.h"
 #include "ui_layout.h"
 
@@ -179,6 +180,54 @@ TEST(HudLayout, TheDesktopsWordingAndThePausePanelStayApartAtCommonSizes) {
         }
       }
     }
+}
+
+// The mission text read again from the pause panel is drawn over the paused level, whose own
+// instructions (level 8's orders, level 1's climbing hint) sit where "press any key" does: the
+// panel's backdrop must hide whatever text of the level lies under its own.
+TEST(HudLayout, TheMissionReadAgainFromThePausePanelHidesTheLevelsTexts) {
+  for (const char* scene : {"level1", "level3", "level4", "level8"}) {
+    SCOPED_TRACE(scene);
+    const auto session = testSession(scene, 150, std::string(CAMPAIGN_SOURCE_DIR) + "/content");
+    engine::Engine& e = session->engine();
+    if (auto* brief = e.findComponent<game::LevelBrief>()) brief->Close();
+    for (int i = 0; i < 30; ++i) e.step(1.0f / 60);
+    // Every instruction the level has, as it would be at some moment of play.
+    for (const char* hint : {"Canvas/ClimbHint", "Canvas/Instructions", "Canvas/HackBar"})
+      if (engine::Object* o = e.findByPath(hint)) o->setActive(true);
+    game::controller* c = e.findComponent<game::controller>();
+    ASSERT_NE(c, nullptr);
+    c->pause();
+    e.setTimeScale(0);
+    e.step(1.0f / 60);
+    engine::Object* mission = e.findByPath("Canvas/PausePanel/Mission");
+    ASSERT_NE(mission, nullptr);
+    ASSERT_TRUE(mission->getComponent<engine::Button>()->click());
+    for (int i = 0; i < 3; ++i) e.step(1.0f / 60);
+    const engine::Object* brief = e.findByPath("Canvas/Brief");
+    ASSERT_TRUE(brief && brief->activeInHierarchy()) << "the mission text shows";
+    const UiFrame f = layoutUi(e, 1280, 720, measure);
+    // The backdrop is the topmost picture over the whole window; the panel's texts follow it.
+    std::size_t backdrop = f.items.size();
+    for (std::size_t i = 0; i < f.items.size(); ++i)
+      if (f.items[i].kind == UiKind::Image && f.items[i].rect.w >= 1280 &&
+          f.items[i].rect.h >= 720 && f.items[i].color.a > 0.1f)
+        backdrop = i;
+    ASSERT_LT(backdrop, f.items.size());
+    const bool opaque = f.items[backdrop].color.a >= 0.99f;
+    int beneath = 0;
+    for (std::size_t a = 0; a < backdrop; ++a) {
+      const UiItem& under = f.items[a];
+      if (under.kind != UiKind::Text || under.text.empty()) continue;
+      ++beneath;
+      for (std::size_t b = backdrop + 1; b < f.items.size(); ++b)
+        if (f.items[b].kind == UiKind::Text && !f.items[b].text.empty() && !opaque) {
+          EXPECT_FALSE(overlap(under.rect, f.items[b].rect))
+              << '"' << under.text << "\" shows through under \"" << f.items[b].text << '"';
+        }
+    }
+    EXPECT_GT(beneath, 0) << "the paused level's texts are drawn beneath the panel";
+  }
 }
 
 }  // namespace

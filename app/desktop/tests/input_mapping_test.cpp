@@ -856,6 +856,54 @@ TEST(DesktopMenuPath, TheBackKeyOnTheMainMenuAsksOnNo) {
   EXPECT_EQ(run.visibleFocus(), "Play");
 }
 
+// A rewarded video takes every event while it plays: a pad player leaves it with B or Start as
+// a keyboard player does with Escape, and a pad plugged in or pulled out meanwhile still counts.
+TEST_F(GamepadTest, APadLeavesAVideoAndComesAndGoesUnderIt) {
+  const ScreenRect close{1100, 20, 120, 40};
+  const auto pad = [](SDL_GameControllerButton b) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.button = static_cast<Uint8>(b);
+    return e;
+  };
+  const auto key = [](SDL_Keycode k) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = k;
+    return e;
+  };
+  const struct {
+    SDL_Event event;
+    bool closes;
+    const char* what;
+  } cases[] = {
+      {pad(SDL_CONTROLLER_BUTTON_B), true, "pad B"},
+      {pad(SDL_CONTROLLER_BUTTON_START), true, "pad Start"},
+      {pad(SDL_CONTROLLER_BUTTON_A), false, "pad A"},
+      {key(SDLK_ESCAPE), true, "Escape"},
+      {key(SDLK_RETURN), false, "Return"},
+      {mouseButton(1150, 40, true), true, "a click on Close"},
+      {mouseButton(640, 360, true), false, "a click beside it"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(closesVideo(c.event, close, pads.get()), c.closes) << c.what;
+
+  // The video's loop: every event goes to it alone.
+  const auto underTheVideo = [&] {
+    SDL_Event e;
+    SDL_PumpEvents();
+    while (SDL_PollEvent(&e)) closesVideo(e, close, pads.get());
+  };
+  underTheVideo();
+  ASSERT_EQ(pads->count(), 1);
+  detach();
+  underTheVideo();
+  EXPECT_EQ(pads->count(), 0) << "a pad pulled out under the video is still held";
+  attach();
+  underTheVideo();
+  EXPECT_EQ(pads->count(), 1) << "a pad plugged in under the video is never opened";
+}
+
 TEST_F(GamepadTest, ThePadAloneGoesFromTheHealthNoticeToLevelOneAndBack) {
   DesktopRun run(kSource + "/content", "", DesktopSettings{}, pads.get());
   walkTheMenuPath(run, [&](In in) {

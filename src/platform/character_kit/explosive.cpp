@@ -35,7 +35,12 @@ void Explosive::detonate() {
   // Marked first: a neighbour set off by this blast must not set this one off again.
   detonated_ = true;
   const engine::Vec3 centre = transform().position();
-  if (explosionEffect) engine().instantiate(*explosionEffect, centre, transform().rotation());
+  if (engine::Object* effect = effect_.get()) {
+    effect_ = nullptr;
+    engine().letGo(*effect, centre, transform().rotation(), effectActive_);
+  } else if (explosionEffect) {
+    engine().instantiate(*explosionEffect, centre, transform().rotation());
+  }
   playSoundAt(engine(), explosionSound, centre, 1, object().name());
   hurtDamageables(centre);
   pushBodies(centre);
@@ -43,8 +48,11 @@ void Explosive::detonate() {
   leaveScorch(centre);
 }
 
-// Made now, hidden, so that a blast in play makes nothing.
+// The effect and the scorch are made now, hidden, so that a blast in play makes nothing: the
+// effect held back under the charge until it goes off.
 void Explosive::start() {
+  if (explosionEffect && !effect_)
+    effect_ = engine().instantiateHeld(*explosionEffect, &object(), effectActive_);
   if (!scorchMark || scorch_) return;
   scorch_ = engine().instantiate(*scorchMark);
   if (scorch_) scorch_->setActive(false);

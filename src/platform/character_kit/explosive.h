@@ -42,6 +42,8 @@ class Explosive : public engine::Component, public Damageable {
 
   bool detonated_ = false;
   std::vector<std::pair<engine::Ref<engine::Component>, float>> targets_;  // of the blast
+  engine::Ref<engine::Object> effect_;  // explosionEffect, made at start and held back under it
+  bool effectActive_ = true;            // what its template says once it is let go
   engine::Ref<engine::Object> scorch_;  // made hidden at start, shown where the blast was
 };
 

@@ -44,7 +44,11 @@ void NPCAI::start() {
   else
     player_.find(engine());
   addCombat();
-  // Made now and held back under it, so that a death in play allocates nothing for it.
+  prepare();
+}
+
+// Made ahead and held back under it, so that a death in play allocates nothing for it.
+void NPCAI::prepare() {
   if (dropOnDeath && !drop_) drop_ = engine().instantiateHeld(*dropOnDeath, &object(), dropActive_);
 }
 
@@ -293,11 +297,7 @@ void NPCAI::die(bool byPlayer) {
   if (NPCRegistry* registry = registry_.get()) registry->fell(*this);
   if (engine::Object* drop = drop_.get()) {
     drop_ = nullptr;
-    const engine::Vec3 at = dropPoint();
-    drop->setParent(nullptr, false);
-    drop->transform().setPosition(at);
-    drop->transform().setRotation({});
-    drop->setActive(dropActive_);
+    engine().letGo(*drop, dropPoint(), {}, dropActive_);
   } else if (dropOnDeath) {
     engine().instantiate(*dropOnDeath, dropPoint(), {});
   }

@@ -87,6 +87,8 @@ class NPCAI : public engine::Component, public Damageable {
   // walkable ground, stopping `stopAt` from it once nothing stands between them.
   void stepToward(const engine::Vec3& target, float stopAt, float dt);
   const PlayerHandle& player() const { return player_; }
+  // Makes what it drops on death ahead, held back under it (start does it if nothing has).
+  void prepare();
   // The level's registry, or null in a scene without one.
   NPCRegistry* registry() const { return registry_.get(); }
   // Whether `r` lists it among its characters now.

@@ -68,6 +68,11 @@ void NPCRegistry::start() {
                       " is not a share (0 to 1); squads never fall back");
   cover.build(engine(), coverMask);
   for (const std::string& problem : cover.problems()) engine().logError(problem);
+  // Characters the level reveals later are readied now, hidden as they are, so that their
+  // appearing and their deaths in play allocate less.
+  engine().forEachRoot([](engine::Object& root) {
+    root.forEachComponentInChildren<NPCAI>([](NPCAI& ai) { ai.prepare(); }, true);
+  });
 }
 
 void NPCRegistry::Register(engine::Object* npc) {
@@ -149,7 +154,7 @@ int NPCRegistry::MoveFollowingNPCs(const engine::Vec3& point) {
 // time, so a group switched on later forms squads of its own.
 void NPCRegistry::formSquads() {
   squadsDirty_ = false;
-  std::vector<std::pair<float, NPCAI*>> near;
+  auto& near = near_;  // kept with its room: squads formed in play allocate less
   for (const engine::Ref<NPCAI>& ref : characters_) {
     NPCAI* a = ref.get();
     if (!a || a->squad != -1 || !fights(a)) continue;

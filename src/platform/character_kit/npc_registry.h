@@ -3,6 +3,7 @@
 // it themselves when they wake and leave it when they go; entries of destroyed characters drop
 // out on their own. The player orders the characters that follow it about through it. It keeps
 // the level's cover (made when it starts) and forms the characters into squads.
+#include <utility>
 #include <vector>
 
 #include "platform/character_kit/character_grid.h"
@@ -92,6 +93,7 @@ class NPCRegistry : public engine::Component {
   PlayerHandle player_;
   std::vector<Squad> squads_;
   bool squadsDirty_ = true;
+  std::vector<std::pair<float, NPCAI*>> near_;  // formSquads' scratch
 };
 
 }  // namespace kit

@@ -356,6 +356,13 @@ Object* Engine::instantiateHeld(const Template& t, Object* parent, bool& active)
   return instantiate(t, {}, {}, parent, &active);
 }
 
+void Engine::letGo(Object& held, const Vec3& position, const Quat& rotation, bool active) {
+  held.setParent(nullptr, false);
+  held.transform().setPosition(position);
+  held.transform().setRotation(rotation);
+  held.setActive(active);
+}
+
 Object* Engine::instantiate(const Template& t, const Vec3& position, const Quat& rotation,
                             Object* parent, bool* held) {
   if (!t.build) return nullptr;

@@ -81,6 +81,9 @@ class Engine {
   // thing made ahead of the moment it is wanted (a drop made when its carrier starts), so that
   // moment allocates nothing.
   Object* instantiateHeld(const Template& t, Object* parent, bool& active);
+  // Puts what instantiateHeld made into the world as instantiate would have: a root at
+  // `position` and `rotation`, `active` as its template said.
+  void letGo(Object& held, const Vec3& position, const Quat& rotation, bool active);
   void destroy(Object* o);
   void destroy(Component* c);
   void dontDestroyOnLoad(Object* o);

@@ -102,10 +102,13 @@ TEST_F(ExplosiveTest, CreatesItsEffectWhereItBlowsUp) {
   };
   auto& x = bomb("Barrel", {3, 1, 2});
   x.explosionEffect = effect;
+  e.step(1.0f / 60);
+  EXPECT_EQ(e.find("Fireball"), nullptr) << "made at start, held back until the blast";
   x.ApplyDamage(1000);
   engine::Object* fire = e.find("Fireball");
   ASSERT_NE(fire, nullptr);
   EXPECT_EQ(fire->transform().position(), (engine::Vec3{3, 1, 2}));
+  EXPECT_EQ(fire->parent(), nullptr) << "left where the charge was, not carried by it";
 }
 
 // The scorch lies on fixed ground under the blast, turned onto its slope; nothing is left on

@@ -335,8 +335,13 @@ TEST_F(CombatTest, DeathLeavesTheBodyAndItsDropAndAPlayersKillStartsBulletTime) 
     return &o;
   };
   other.dropOnDeath = flare;
+  kit::NPCAI& hidden = character("Hidden", {-5, 0, 10}, 2, 180);  // a character revealed later
+  hidden.dropOnDeath = drop;
+  hidden.object().setActive(false);
   e.step(kFrame);
   EXPECT_EQ(e.find("Medkit"), nullptr) << "made at start, held back until the death";
+  ASSERT_EQ(hidden.object().children().size(), 1u) << "the registry readies the hidden too";
+  EXPECT_EQ(hidden.object().children()[0]->name(), "Medkit");
   enemy.takeDamage(150, &playerObject->transform(), false);
   other.takeDamage(150, nullptr, false);
   e.step(kFrame);
