@@ -2,7 +2,7 @@
 """Writes the game's own models as glTF 2.0 files under content/resources/models/: a desert rock,
 a cactus, an oil drum, a tree's crown and the props the levels place (buildings, a tent, crates,
 sandbags, a car and its wheel, a wreck, a lorry, ammunition and first-aid boxes, a dropped rifle,
-lamps and a lamp standard, tufts of grass),
+lamps and a lamp standard, tufts of grass, a hedge, a hay bale),
 low-poly and flat-shaded, each file one mesh in one colour (the scene's material tints it). A prop
 of several materials is several files, one a material, that all carry two empty triangles at the
 whole prop's corners: each file then fits the unit cube in the same frame, so the parts line up
@@ -120,9 +120,9 @@ def cactus():
     return m
 
 
-def lathe(m, profile, sides=20):
+def lathe(m, profile, sides=20, ends=True):
     """A round body turned about y: `profile` is (height, radius) from the bottom up, each pair of
-    rings joined, the ends closed."""
+    rings joined, the ends closed unless `ends` is false (a tyre, open where its rim goes)."""
     u, w = (0, 0, -1), (1, 0, 0)  # as tube() turns, so the faces look out
 
     def ring(y, r, k):
@@ -133,7 +133,7 @@ def lathe(m, profile, sides=20):
         for k in range(sides):
             m.quad(ring(y0, r0, k), ring(y1, r1, k), ring(y1, r1, k + 1), ring(y0, r0, k + 1))
     (yb, rb), (yt, rt) = profile[0], profile[-1]
-    for k in range(sides):
+    for k in range(sides if ends else 0):
         m.triangle((0, yb, 0), ring(yb, rb, k), ring(yb, rb, k + 1))
         m.triangle((0, yt, 0), ring(yt, rt, k + 1), ring(yt, rt, k))
 
@@ -223,19 +223,24 @@ def face(m, pts, outward):
         m.triangle(pts[0], pts[i], pts[i + 1])
 
 
-def obox(m, centre, half, axes=((1, 0, 0), (0, 1, 0), (0, 0, 1))):
-    """A box about `centre` with half-sizes `half` along three orthonormal `axes`."""
+def obox(m, centre, half, axes=((1, 0, 0), (0, 1, 0), (0, 0, 1)), keep=None):
+    """A box about `centre` with half-sizes `half` along three orthonormal `axes`; `keep(middle,
+    outward)`, where given, leaves out the faces it refuses (ones no one can see: a software
+    rasterizer pays for every vertex)."""
     arms = [mul(a, h) for a, h in zip(axes, half)]
     for k in range(3):
         a, b, c = arms[k], arms[(k + 1) % 3], arms[(k + 2) % 3]
         for s in (1, -1):
             mid = add(centre, mul(a, s))
+            if keep and not keep(mid, unit(mul(a, s))):
+                continue
             face(m, [add(mid, mul(b, i), mul(c, j)) for i, j in ((-1, -1), (1, -1), (1, 1), (-1, 1))],
                  mul(a, s))
 
 
-def cuboid(m, lo, hi):
-    obox(m, tuple((lo[i] + hi[i]) / 2 for i in range(3)), tuple((hi[i] - lo[i]) / 2 for i in range(3)))
+def cuboid(m, lo, hi, keep=None):
+    obox(m, tuple((lo[i] + hi[i]) / 2 for i in range(3)), tuple((hi[i] - lo[i]) / 2 for i in range(3)),
+         keep=keep)
 
 
 def prism_x(m, profile, x0, x1):
@@ -299,8 +304,8 @@ def building(width, height, depth):
         def at(s, y, o):  # along the side, up, and out from the wall's face
             return add(mul(out, reach - inset + o), mul(along, s), (0, y, 0))
 
-        def part(m, s, y, o, hs, hy, ho):
-            obox(m, at(s, y, o), (hs, hy, ho), (along, up, out))
+        def part(m, s, y, o, hs, hy, ho, out=out):
+            obox(m, at(s, y, o), (hs, hy, ho), (along, up, out), keep=lambda mid, n: dot(n, out) > -0.5)
 
         for i in range(count):
             s = -length / 2 + step * (i + 0.5)
@@ -356,8 +361,9 @@ def tent_along_x(width, height, depth):
     return m
 
 
-def pillow(m, rng, centre, length, hy, hz):
-    """A filled sack lying along x: six-sided, its ends drawn in."""
+def pillow(m, rng, centre, length, hy, hz, keep=lambda outward: True):
+    """A filled sack lying along x: six-sided, its ends drawn in; `keep(outward)` leaves out the
+    faces hidden by its neighbours."""
     rings = []
     for x, k in ((-0.5, 0.65), (-0.5 + 0.07 / length, 1.0), (0.5 - 0.07 / length, 1.0), (0.5, 0.65)):
         ring = []
@@ -371,9 +377,12 @@ def pillow(m, rng, centre, length, hy, hz):
             a, b = r0[j], r0[(j + 1) % 6]
             c, e = r1[(j + 1) % 6], r1[j]
             mid = add(mul(a, 0.25), mul(b, 0.25), mul(c, 0.25), mul(e, 0.25))
-            face(m, [a, b, c, e], sub(mid, (mid[0], centre[1], centre[2])))
-    face(m, rings[0], (-1, 0, 0))
-    face(m, rings[-1], (1, 0, 0))
+            out = sub(mid, (mid[0], centre[1], centre[2]))
+            if keep(unit((0, out[1], out[2]))):
+                face(m, [a, b, c, e], out)
+    for ring, out in ((rings[0], (-1, 0, 0)), (rings[-1], (1, 0, 0))):
+        if keep(out):
+            face(m, ring, out)
 
 
 def sandbags(width, height, depth, seed):
@@ -397,17 +406,30 @@ def sandbags(width, height, depth, seed):
             if ends[-1] < width / 2 - 1e-6:
                 ends.append(width / 2)
             for x0, x1 in zip(ends, ends[1:]):
+                # Neither the faces toward the other row below the top course, nor the bottom
+                # course's undersides on the ground, nor the ends but the wall's own two.
+                def keep(n, c=c, z=z, x0=x0, x1=x1):
+                    if n[0] != 0:
+                        return (x0 <= -width / 2 + 1e-6 and n[0] < 0) or (x1 >= width / 2 - 1e-6 and n[0] > 0)
+                    inward = n[2] * math.copysign(1, z) < -0.4
+                    return not (inward and c < courses - 1) and not (n[1] < -0.6 and c == 0)
+
                 pillow(m, rng, ((x0 + x1) / 2, y, z + rng.uniform(-0.02, 0.02)), (x1 - x0) * 0.97,
-                       rise * 0.56, depth / 4 * 0.98)
+                       rise * 0.56, depth / 4 * 0.98, keep)
     pin(m, (-width / 2, 0, -depth / 2), (width / 2, height, depth / 2))
     return m
 
 
 def crate():
-    """A wooden crate: boards inside a frame of battens along every edge, braced corner to corner
-    on each side. The frame comes first, so the boards behind it are not shaded twice."""
+    """A wooden crate: boards inside a frame of battens along every edge. The frame comes first,
+    so the boards behind it are not shaded twice; the battens' faces against the boards and
+    each other are left out."""
     m = Mesh()
     h, t = 0.5, 0.07
+
+    def seen(middle, outward):  # only the faces on the crate's outside
+        return dot(middle, outward) > h - 0.01
+
     for a in range(3):
         for s in (-1, 1):
             for r in (-1, 1):
@@ -417,15 +439,7 @@ def crate():
                 lo[a], hi[a] = -reach, reach
                 lo[b], hi[b] = sorted((s * h, s * (h - t)))
                 lo[c], hi[c] = sorted((r * h, r * (h - t)))
-                cuboid(m, tuple(lo), tuple(hi))
-    diag = math.hypot(1 - 2 * t, 1 - 2 * t) / 2
-    for out in ((1, 0, 0), (-1, 0, 0), (0, 0, 1), (0, 0, -1), (0, 1, 0)):
-        u = (0, 1, 0) if out[1] == 0 else (1, 0, 0)
-        v = cross(out, u)
-        k = math.sqrt(0.5)
-        along = add(mul(u, k), mul(v, k))
-        across = cross(out, along)
-        obox(m, mul(out, h - 0.03), (diag - 0.02, t / 2, 0.03), (along, across, out))
+                cuboid(m, tuple(lo), tuple(hi), keep=seen)
     cuboid(m, (-h + 0.03, -h + 0.03, -h + 0.03), (h - 0.03, h - 0.03, h - 0.03))
     return m
 
@@ -491,7 +505,7 @@ def car_parts(crushed=None):
 
     wreck = moved(body, knock)
     dish = Mesh()
-    lathe(dish, [(-0.06, 0.24), (-0.04, 0.26), (0.04, 0.26), (0.06, 0.24)], sides=10)
+    lathe(dish, [(-0.05, 0.26), (0.05, 0.26)], sides=8)
     for x in (-0.8, 0.8):
         for z in (-1.3, 1.35):
             rim = moved(dish, lambda p: (p[1] + x, -p[0] - 0.42, p[2] + z))
@@ -503,23 +517,21 @@ def car_parts(crushed=None):
 
 
 def wheel_parts():
-    """A road wheel 0.8 m across and 0.25 wide about the x axis: the tyre with its tread shoulders,
-    and the steel rim with five spokes on each face, so that it is seen to turn."""
-    tyre, rim = Mesh(), Mesh()
+    """A road wheel 0.8 m across and 0.25 wide about the x axis: the tyre with its shoulders,
+    and the steel rim with a cross of spokes on each face, so that it is seen to turn."""
     turned = Mesh()
-    lathe(turned, [(-0.125, 0.26), (-0.12, 0.34), (-0.1, 0.39), (-0.07, 0.4), (0.07, 0.4), (0.1, 0.39),
-                   (0.12, 0.34), (0.125, 0.26)], sides=18)
+    lathe(turned, [(-0.11, 0.26), (-0.125, 0.33), (-0.07, 0.4), (0.07, 0.4), (0.125, 0.33), (0.11, 0.26)],
+          sides=12, ends=False)
     tyre = moved(turned, lambda p: (p[1], -p[0], p[2]))  # the lathe's y axis laid along x
     dish = Mesh()
-    lathe(dish, [(-0.1, 0.26), (-0.085, 0.2), (0.085, 0.2), (0.1, 0.26)], sides=18)
+    lathe(dish, [(-0.11, 0.26), (0.11, 0.26)], sides=12)
     rim = moved(dish, lambda p: (p[1], -p[0], p[2]))
     for side in (-1, 1):
-        obox(rim, (side * 0.1, 0, 0), (0.02, 0.06, 0.06))
-        for k in range(5):
-            a = 2 * math.pi * k / 5
+        for k in range(2):
+            a = math.pi / 2 * k
             along = (0, math.cos(a), math.sin(a))
-            obox(rim, add((side * 0.095, 0, 0), mul(along, 0.13)), (0.015, 0.11, 0.03),
-                 ((1, 0, 0), along, cross((1, 0, 0), along)))
+            obox(rim, (side * 0.11, 0, 0), (0.012, 0.24, 0.035), ((1, 0, 0), along, cross((1, 0, 0), along)),
+                 keep=lambda mid, out, side=side: out[0] * side > -0.5)
     return pinned({"wheel_tyre": tyre, "wheel_rim": rim}, (-0.125, -0.4, -0.4), (0.125, 0.4, 0.4))
 
 
@@ -539,7 +551,7 @@ def lorry_parts():
     cuboid(gear, (-0.9, 0.55, -4.9), (0.9, 0.95, 4.9))
     cuboid(gear, (-w, 0.45, 4.9), (w, 0.85, 5.1))
     turned = Mesh()
-    lathe(turned, [(-0.15, 0.3), (-0.13, 0.48), (0.13, 0.48), (0.15, 0.3)], sides=14)
+    lathe(turned, [(-0.15, 0.46), (0.15, 0.46)], sides=10)
     wheel = moved(turned, lambda p: (p[1], -p[0], p[2]))
     for x in (-1.05, 1.05):
         for z in (-3.6, -2.5, 3.7):
@@ -661,7 +673,7 @@ def grass_patch(size, clumps, seed):
     for _ in range(clumps):
         cx, cz = rng.uniform(-size / 2 + 0.5, size / 2 - 0.5), rng.uniform(-size / 2 + 0.5, size / 2 - 0.5)
         tall = rng.uniform(0.3, 0.5)
-        for _ in range(rng.randint(5, 8)):
+        for _ in range(rng.randint(4, 6)):
             heading = rng.uniform(0, 2 * math.pi)
             across = (math.cos(heading + math.pi / 2), 0, math.sin(heading + math.pi / 2))
             base = (cx + rng.uniform(-0.08, 0.08), 0, cz + rng.uniform(-0.08, 0.08))
@@ -675,10 +687,45 @@ def grass_patch(size, clumps, seed):
     return m
 
 
+def hedge(length, height, depth, seed):
+    """A clipped hedge: leafy lumps in two rows along x over a core, its top and faces uneven
+    but kept inside its box."""
+    rng = random.Random(seed)
+    m = Mesh()
+    cuboid(m, (-length / 2 + 0.2, 0, -depth / 2 + 0.12), (length / 2 - 0.2, height - 0.2, depth / 2 - 0.12))
+    verts, faces = icosphere(0)
+    count = max(2, round(length / 0.8))
+    for row in (-1, 1):
+        for i in range(count):
+            r = rng.uniform(0.36, 0.46)
+            x = -length / 2 + r + (length - 2 * r) * (i + rng.uniform(0.3, 0.7)) / count
+            for y in (height * 0.35, height - r):
+                centre = (x, y + rng.uniform(-0.05, 0.05), row * (depth / 2 - r) + rng.uniform(-0.04, 0.04))
+                shaped = [tuple(centre[k] + v[k] * r * rng.uniform(0.85, 1.05) for k in range(3)) for v in verts]
+                shaped = [(p[0], min(max(p[1], 0), height), max(min(p[2], depth / 2), -depth / 2)) for p in shaped]
+                for a, b, c in faces:
+                    m.triangle(shaped[a], shaped[b], shaped[c])
+    pin(m, (-length / 2, 0, -depth / 2), (length / 2, height, depth / 2))
+    return m
+
+
+def hay_bale():
+    """A square bale of straw, its edges a little rounded, two strings round it."""
+    m = Mesh()
+    h = 0.5
+    cuboid(m, (-h, -h + 0.04, -h + 0.04), (h, h - 0.04, h - 0.04))
+    cuboid(m, (-h + 0.04, -h, -h + 0.04), (h - 0.04, h, h - 0.04))
+    cuboid(m, (-h + 0.04, -h + 0.04, -h), (h - 0.04, h - 0.04, h))
+    for x in (-0.25, 0.25):
+        cuboid(m, (x - 0.015, -h - 0.004, -h - 0.004), (x + 0.015, h + 0.004, h + 0.004))
+    return m
+
+
 MODELS = {"rock": lambda: rock(7), "cactus": cactus, "barrel": barrel,
           "tree_crown": lambda: crown(11), "tent": lambda: tent(5, 2.5, 4),
           "sandbags": lambda: sandbags(6, 2.1, 1, 5), "crate": crate, "ammo_box": ammo_box,
-          "medkit": medkit, "pole": pole, "grass_patch": lambda: grass_patch(20, 160, 13)}
+          "medkit": medkit, "pole": pole, "grass_patch": lambda: grass_patch(20, 120, 13),
+          "hedge": lambda: hedge(10, 2.2, 1, 17), "hay_bale": hay_bale}
 # Props of several parts, one file a part: a house 12 m by 14 (the shape of large buildings), a
 # hut 5 m square, the car and its wheel, the wreck, the lorry, the dropped rifle, a lantern, a
 # hanging lamp and a floodlight.

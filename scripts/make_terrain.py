@@ -86,15 +86,15 @@ def scoured(h, x, z, discs, yards, ramp):
 
 
 def placed(scene, roots, skip=()):
-    """(x, z, 2.5 m) discs at everything the level places under `roots`, but its walls, floors
-    and terrains, and what `skip` names."""
+    """(x, z, 2.5 m) discs at everything the level places under `roots`, but its walls, floors,
+    hedges (long: the callers give them yards) and terrains, and what `skip` names."""
     discs = []
 
     def walk(o, parent=(0.0, 0.0)):
         pos = o.get("transform", {}).get("position", [0, 0, 0])
         x, z = parent[0] + pos[0], parent[1] + pos[2]
         name = o.get("name", "")
-        if o.get("instance") in ("Floor", "Wall", "Ramp") or name in skip:
+        if o.get("instance") in ("Floor", "Wall", "Ramp", "Hedge") or name in skip:
             return
         if any(c.get("type") == "Terrain" for c in o.get("components", [])):
             return

@@ -1232,8 +1232,25 @@ void Renderer::drawItems(const std::vector<DrawItem>& items, const glm::mat4& vi
   if (!world) shadeAtEye(u);
   static const std::vector<LightSource> kNoLamps;
   const std::vector<LightSource>& lamps = world ? lights.lights : kNoLamps;
-  // Only what is in view, nearest first, so what is hidden is not shaded.
-  std::vector<Drawn> order = drawList(items, u.viewProj, u.eye, lamps);
+  // Only what is in view, nearest first, so what is hidden is not shaded. The baked lamps go in
+  // after the others: a large face they reach is cut into pieces as for any lamp, so only the
+  // pieces they reach read them from the bake.
+  const bool bakedLamps = baked && bakedLampTex_ && lamps.size() < 32;
+  if (bakedLamps) {
+    lampsAndBaked_.assign(lamps.begin(), lamps.end());
+    for (const LightSource& l : bakedLamps_)
+      if (lampsAndBaked_.size() < 32) lampsAndBaked_.push_back(l);
+  }
+  std::vector<Drawn> order =
+      drawList(items, u.viewProj, u.eye, bakedLamps ? lampsAndBaked_ : lamps);
+  if (bakedLamps) {
+    const std::uint32_t lit = (1u << lamps.size()) - 1;
+    for (Drawn& d : order) {
+      d.bakedLamps = ((d.vertexLamps | d.pixelLamps) & ~lit) != 0;
+      d.vertexLamps &= lit;
+      d.pixelLamps &= lit;
+    }
+  }
   // Opaque first; see-through after, without writing depth, so they do not hide each other.
   // The shapes wind clockwise seen from outside once in GL's frame, which flips z.
   glFrontFace(GL_CW);
@@ -1270,10 +1287,9 @@ void Renderer::drawItems(const std::vector<DrawItem>& items, const glm::mat4& vi
       if (baked && (variant & MeshVariant::Lit)) {
         // Plain boxes go in one draw, baked alike; anything else wholly past the grid is lit
         // as unbaked, and reads the baked lamps only where one reaches it.
-        const Bounds b = boundsOf(d.transform);
-        if (bakedLampReaches(b))
+        if (d.bakedLamps)
           variant |= MeshVariant::Baked | MeshVariant::BakedLamps;
-        else if (instanceable(d, variant | MeshVariant::Baked) || bakeCovers(b))
+        else if (instanceable(d, variant | MeshVariant::Baked) || bakeCovers(boundsOf(d.transform)))
           variant |= MeshVariant::Baked;
       }
       if (pass == 0 && instanceable(d, variant)) {

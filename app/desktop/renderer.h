@@ -184,7 +184,8 @@ class Renderer {
   // Unbaked, baked, baked with lamps: made with the first terrain seen.
   std::array<GLuint, 3> terrainPrograms_{};
   std::optional<BakedLight> baked_;
-  std::vector<LightSource> bakedLamps_;  // drawn from the bake, no longer lit one by one
+  std::vector<LightSource> bakedLamps_;     // drawn from the bake, no longer lit one by one
+  std::vector<LightSource> lampsAndBaked_;  // a pass's lamps, then the baked ones
   GLuint bakedSunSky_ = 0, bakedLampTex_ = 0;
   struct SpriteVertex {
     glm::vec3 position;
