@@ -451,7 +451,7 @@ void Engine::unlink(Object* o) {
   o->parent_ = nullptr;
 }
 
-void Engine::endOfFrame() {
+bool Engine::destroyQueued() {
   bool removed = false;
   while (!componentDestroyQueue_.empty() || !destroyQueue_.empty()) {
     // Swapped with scratch lists that keep their capacity: destroying allocates nothing.
@@ -470,9 +470,17 @@ void Engine::endOfFrame() {
     }
     destroyingObjects_.clear();
   }
+  return removed;
+}
+
+void Engine::endOfFrame() {
+  bool removed = destroyQueued();
   if (pendingScene_ >= 0) {
     int idx = std::exchange(pendingScene_, -1);
     replaceScene(idx);
+    // What the new scene destroyed while waking goes now: the sweep below frees every object
+    // marked for destroying, and one still on the queue would be left there dangling.
+    destroyQueued();
     removed = true;
   }
   if (removed)
@@ -635,6 +643,9 @@ bool Engine::buildScene(int index, std::vector<Object*>& built) {
 void Engine::replaceScene(int index) {
   std::vector<Object*> built;
   if (!buildScene(index, built)) return;
+  // Destroys asked for before the load are carried out first, so that nothing freed with the
+  // old scene is left on the queues.
+  destroyQueued();
   for (Object* r : std::vector<Object*>(sceneRoots_)) {
     destroyNow(r);
     unlink(r);
