@@ -651,6 +651,10 @@ void Engine::replaceScene(int index) {
     unlink(r);
   }
   std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return o->destroyPending_; });
+  // The physics world outlives scenes: what the last one left in it (the library's list order,
+  // its broadphase tree) would make a scene played again, and a wave shown in it late, play
+  // otherwise.
+  if (physics_) physics_->world().startAfresh();
   activeIndex_ = index;
   activeScene_ = scenes_[static_cast<std::size_t>(index)].name;
   // Each scene draws its own stream, from the run's seed and its name: a level played again in

@@ -833,6 +833,20 @@ struct PhysicsWorld::Impl {
     touching.swap(measured);
   }
 
+  void startAfresh() {
+    std::vector<Body*> held;
+    for (auto& [id, body] : bodies)
+      if (body->enabled) held.push_back(body.get());
+    std::sort(held.begin(), held.end(), [](const Body* a, const Body* b) { return a->id < b->id; });
+    for (Body* body : held) world.removeRigidBody(body->rigid.get());
+    broadphase.resetPool(&dispatcher);  // empty now: its counters and tree start over
+    solver.reset();
+    for (Body* body : held) {
+      world.addRigidBody(body->rigid.get());
+      changed(*body);
+    }
+  }
+
   void step(float dt) {
     events.assign(pending.begin(), pending.end());
     pending.clear();
@@ -1010,6 +1024,10 @@ void PhysicsWorld::setLayerCollision(int a, int b, bool collide) {
 
 bool PhysicsWorld::layersCollide(int a, int b) const {
   return impl_->layers.collide(checkedLayer(a), checkedLayer(b));
+}
+
+void PhysicsWorld::startAfresh() {
+  impl_->startAfresh();
 }
 
 void PhysicsWorld::step(float dt) {

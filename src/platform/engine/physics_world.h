@@ -142,6 +142,11 @@ class PhysicsWorld {
   bool layersCollide(int a, int b) const;
 
   // Advances by dt (one internal step, no sub-stepping) and refreshes events().
+  // Takes every body out and puts it back in id order on an emptied broadphase and a reset
+  // solver. Removals leave the library's lists reordered and its tree shaped by what was there
+  // before; after this, what the world does depends only on the bodies it holds, so a scene
+  // loaded again plays as it did. Contacts under way are kept.
+  void startAfresh();
   void step(float dt);
   // What changed up to the end of the last step: first the exits caused by remove() and
   // setEnabled(false) in call order, then the step's own events sorted by kind, a, b.
