@@ -1097,8 +1097,25 @@ void Renderer::drawTerrains(const glm::mat4& viewProjection) {
                                                   {3, offsetof(TerrainVertex, weights)}});
       glBindVertexArray(0);
       g.count = static_cast<GLsizei>(mesh.indices.size());
-      it = terrainMeshes_.insert(terrainMeshes_.end(), {item.field, g});
+      const float spacing = std::min(item.field->spacingX(), item.field->spacingZ());
+      it = terrainMeshes_.insert(terrainMeshes_.end(), {item.field, g, mesh.chunks, spacing});
     }
+    // Only the chunks in view, the far ones coarser.
+    const Frustum frustum(viewProjection * item.transform);
+    const glm::vec3 eye = glm::vec3(glm::inverse(item.transform) * glm::vec4(view_.eye, 1));
+    terrainCounts_.clear();
+    terrainOffsets_.clear();
+    for (const TerrainChunk& chunk : it->chunks) {
+      const Bounds b{(chunk.low + chunk.high) * 0.5f, glm::length(chunk.high - chunk.low) * 0.5f};
+      if (!frustum.sees(b)) continue;
+      const float distance = std::max(glm::length(eye - b.centre) - b.radius, 0.0f);
+      const TerrainChunk::Range& r =
+          chunk.lods[static_cast<std::size_t>(terrainLod(distance, it->spacing))];
+      terrainCounts_.push_back(static_cast<GLsizei>(r.surface + r.skirt));
+      terrainOffsets_.push_back(
+          reinterpret_cast<const void*>(std::uintptr_t{r.first} * sizeof(std::uint32_t)));
+    }
+    if (terrainCounts_.empty()) continue;
     glUniformMatrix4fv(loc(p, "uModel"), 1, GL_FALSE, glm::value_ptr(item.transform));
     std::array<glm::vec4, 3> colours{};
     std::array<float, 3> tiling{};
@@ -1119,7 +1136,8 @@ void Renderer::drawTerrains(const glm::mat4& viewProjection) {
     glUniform1fv(loc(p, "uTiling[0]"), 3, tiling.data());
     glUniform1iv(loc(p, "uTextured[0]"), 3, textured.data());
     glBindVertexArray(it->mesh.vao);
-    glDrawElements(GL_TRIANGLES, it->mesh.count, GL_UNSIGNED_INT, nullptr);
+    glMultiDrawElements(GL_TRIANGLES, terrainCounts_.data(), GL_UNSIGNED_INT,
+                        terrainOffsets_.data(), static_cast<GLsizei>(terrainCounts_.size()));
   }
   glBindVertexArray(0);
 }
