@@ -45,6 +45,7 @@ struct Drawn {
   float distance = 0;             // from the eye to the piece's centre
   std::uint32_t vertexLamps = 0;  // bit i: lights[i] reaches it, lit per vertex (small things)
   std::uint32_t pixelLamps = 0;   // bit i: lights[i] reaches it, lit per pixel (large faces)
+  bool bakedLamps = false;        // a lamp of the level's baked light reaches it (the renderer's)
 };
 
 // Things smaller than this across are lit by lamps per vertex; it does not show on them.

@@ -214,11 +214,14 @@ BakedLight bakeLight(const LightScene& scene, const std::filesystem::path& conte
     if (b.hi.x - b.lo.x < kGroundSize && b.hi.z - b.lo.z < kGroundSize) detail.add(b);
   }
   for (const TerrainItem& t : scene.terrains) {
+    // The ground the physics world stands on, not the view's coarser chunks or their skirts.
     const TerrainMesh tm = makeTerrainMesh(t);
+    const std::size_t samples = t.field->heights.size();
     MeshData mesh;
-    mesh.vertices.reserve(tm.vertices.size());
-    for (const TerrainVertex& v : tm.vertices) mesh.vertices.push_back({v.position, v.normal, {}});
-    mesh.indices = tm.indices;
+    mesh.vertices.reserve(samples);
+    for (std::size_t i = 0; i < samples; ++i)
+      mesh.vertices.push_back({tm.vertices[i].position, tm.vertices[i].normal, {}});
+    mesh.indices = finestGround(*t.field);
     const Box b = addMesh(caster, mesh, t.transform, RayCaster::Kind::Solid);
     if (b.empty()) continue;
     all.add(b);

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <dlfcn.h>
 #include <link.h>
+#include <malloc.h>
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -134,6 +135,9 @@ class Game {
       recent_.add(lastMs);
       if (recent_.count() > 240) recent_ = trimmed(recent_);
       if (demo) stats_.add(lastMs);
+      // A time demo times play, not a level's briefing over a frozen world: a second in it
+      // presses Return as a player would.
+      if (demo && (frame == 59 || frame == 60)) pushKey(SDL_SCANCODE_RETURN, frame == 59);
       if (paced) {
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
         if (spent < kFrameTarget) SDL_Delay(static_cast<Uint32>((kFrameTarget - spent) * 1000));
@@ -170,6 +174,15 @@ class Game {
         input_.handle(e, session_.engine(), ui_, optionsFrame_);
     }
     return open;
+  }
+
+  static void pushKey(SDL_Scancode code, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = code;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+    SDL_PushEvent(&e);
   }
 
   bool stopping() { return session_.engine().quitRequested() || session_.hostExited(); }
@@ -496,6 +509,12 @@ std::unique_ptr<app::RunLog> startRunLog(Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The GL driver allocates and frees large vertex buffers on every draw. glibc would hand the
+  // top of the heap back to the kernel after each and fault it in afresh on the next (dozens of
+  // brk calls and thousands of page faults a frame): keep freed memory for reuse instead.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  mallopt(M_TOP_PAD, 16 << 20);
   game::registerGame(engine::TypeRegistry::instance());
   Options o;
   CLI::App app{

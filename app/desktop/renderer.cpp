@@ -1097,8 +1097,25 @@ void Renderer::drawTerrains(const glm::mat4& viewProjection) {
                                                   {3, offsetof(TerrainVertex, weights)}});
       glBindVertexArray(0);
       g.count = static_cast<GLsizei>(mesh.indices.size());
-      it = terrainMeshes_.insert(terrainMeshes_.end(), {item.field, g});
+      const float spacing = std::min(item.field->spacingX(), item.field->spacingZ());
+      it = terrainMeshes_.insert(terrainMeshes_.end(), {item.field, g, mesh.chunks, spacing});
     }
+    // Only the chunks in view, the far ones coarser.
+    const Frustum frustum(viewProjection * item.transform);
+    const glm::vec3 eye = glm::vec3(glm::inverse(item.transform) * glm::vec4(view_.eye, 1));
+    terrainCounts_.clear();
+    terrainOffsets_.clear();
+    for (const TerrainChunk& chunk : it->chunks) {
+      const Bounds b{(chunk.low + chunk.high) * 0.5f, glm::length(chunk.high - chunk.low) * 0.5f};
+      if (!frustum.sees(b)) continue;
+      const float distance = std::max(glm::length(eye - b.centre) - b.radius, 0.0f);
+      const TerrainChunk::Range& r =
+          chunk.lods[static_cast<std::size_t>(terrainLod(distance, it->spacing))];
+      terrainCounts_.push_back(static_cast<GLsizei>(r.surface + r.skirt));
+      terrainOffsets_.push_back(
+          reinterpret_cast<const void*>(std::uintptr_t{r.first} * sizeof(std::uint32_t)));
+    }
+    if (terrainCounts_.empty()) continue;
     glUniformMatrix4fv(loc(p, "uModel"), 1, GL_FALSE, glm::value_ptr(item.transform));
     std::array<glm::vec4, 3> colours{};
     std::array<float, 3> tiling{};
@@ -1119,7 +1136,8 @@ void Renderer::drawTerrains(const glm::mat4& viewProjection) {
     glUniform1fv(loc(p, "uTiling[0]"), 3, tiling.data());
     glUniform1iv(loc(p, "uTextured[0]"), 3, textured.data());
     glBindVertexArray(it->mesh.vao);
-    glDrawElements(GL_TRIANGLES, it->mesh.count, GL_UNSIGNED_INT, nullptr);
+    glMultiDrawElements(GL_TRIANGLES, terrainCounts_.data(), GL_UNSIGNED_INT,
+                        terrainOffsets_.data(), static_cast<GLsizei>(terrainCounts_.size()));
   }
   glBindVertexArray(0);
 }
@@ -1214,8 +1232,25 @@ void Renderer::drawItems(const std::vector<DrawItem>& items, const glm::mat4& vi
   if (!world) shadeAtEye(u);
   static const std::vector<LightSource> kNoLamps;
   const std::vector<LightSource>& lamps = world ? lights.lights : kNoLamps;
-  // Only what is in view, nearest first, so what is hidden is not shaded.
-  std::vector<Drawn> order = drawList(items, u.viewProj, u.eye, lamps);
+  // Only what is in view, nearest first, so what is hidden is not shaded. The baked lamps go in
+  // after the others: a large face they reach is cut into pieces as for any lamp, so only the
+  // pieces they reach read them from the bake.
+  const bool bakedLamps = baked && bakedLampTex_ && lamps.size() < 32;
+  if (bakedLamps) {
+    lampsAndBaked_.assign(lamps.begin(), lamps.end());
+    for (const LightSource& l : bakedLamps_)
+      if (lampsAndBaked_.size() < 32) lampsAndBaked_.push_back(l);
+  }
+  std::vector<Drawn> order =
+      drawList(items, u.viewProj, u.eye, bakedLamps ? lampsAndBaked_ : lamps);
+  if (bakedLamps) {
+    const std::uint32_t lit = (1u << lamps.size()) - 1;
+    for (Drawn& d : order) {
+      d.bakedLamps = ((d.vertexLamps | d.pixelLamps) & ~lit) != 0;
+      d.vertexLamps &= lit;
+      d.pixelLamps &= lit;
+    }
+  }
   // Opaque first; see-through after, without writing depth, so they do not hide each other.
   // The shapes wind clockwise seen from outside once in GL's frame, which flips z.
   glFrontFace(GL_CW);
@@ -1252,10 +1287,9 @@ void Renderer::drawItems(const std::vector<DrawItem>& items, const glm::mat4& vi
       if (baked && (variant & MeshVariant::Lit)) {
         // Plain boxes go in one draw, baked alike; anything else wholly past the grid is lit
         // as unbaked, and reads the baked lamps only where one reaches it.
-        const Bounds b = boundsOf(d.transform);
-        if (bakedLampReaches(b))
+        if (d.bakedLamps)
           variant |= MeshVariant::Baked | MeshVariant::BakedLamps;
-        else if (instanceable(d, variant | MeshVariant::Baked) || bakeCovers(b))
+        else if (instanceable(d, variant | MeshVariant::Baked) || bakeCovers(boundsOf(d.transform)))
           variant |= MeshVariant::Baked;
       }
       if (pass == 0 && instanceable(d, variant)) {

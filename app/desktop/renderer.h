@@ -17,6 +17,7 @@
 #include "materials.h"
 #include "meshes.h"
 #include "scene_view.h"
+#include "terrain_mesh.h"
 #include "text_renderer.h"
 #include "texture_cache.h"
 #include "ui_layout.h"
@@ -174,12 +175,17 @@ class Renderer {
   struct TerrainGpu {
     std::shared_ptr<const engine::Heightfield> field;
     GpuMesh mesh;
+    std::vector<TerrainChunk> chunks;
+    float spacing = 1;  // the finest cell's side, metres
   };
   std::vector<TerrainGpu> terrainMeshes_;
+  std::vector<GLsizei> terrainCounts_;       // this frame's chunks in view, kept between frames
+  std::vector<const void*> terrainOffsets_;  // so drawing them allocates nothing
   // Unbaked, baked, baked with lamps: made with the first terrain seen.
   std::array<GLuint, 3> terrainPrograms_{};
   std::optional<BakedLight> baked_;
-  std::vector<LightSource> bakedLamps_;  // drawn from the bake, no longer lit one by one
+  std::vector<LightSource> bakedLamps_;     // drawn from the bake, no longer lit one by one
+  std::vector<LightSource> lampsAndBaked_;  // a pass's lamps, then the baked ones
   GLuint bakedSunSky_ = 0, bakedLampTex_ = 0;
   struct SpriteVertex {
     glm::vec3 position;

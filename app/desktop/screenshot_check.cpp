@@ -9,6 +9,9 @@
 //   dimmer:X,Y,X2,Y2     the second place is at most four fifths as bright as the first (a
 //                        corner's occlusion: less than a shadow, more than noise)
 //   textured:X,Y,W,H     the box shows a picture: many colours and light that varies
+//   detailed:X,Y,W,H     the box has fine detail (a picture or relief on a surface): next
+//                        pixels differ, where a plainly shaded surface, a fog or a sky's
+//                        gradient changes smoothly
 //   differs:FILE,X,Y,W,H the box has changed from FILE's (something moved between the frames)
 //   alike:FILE,X,Y,W,H   the box is as in FILE (what stands still is drawn the same)
 #define SDL_MAIN_HANDLED
@@ -109,6 +112,25 @@ bool probe(const SDL_Surface* s, const std::string& probeText) {
               << (ok ? "" : "  FAILED") << "\n";
     return ok;
   }
+  if (kind == "detailed" && a.size() == 4) {
+    // The mean difference in light between each pixel and the ones right of and below it.
+    double sum = 0;
+    long n = 0;
+    for (int y = num(1); y + 1 < num(1) + num(3); ++y)
+      for (int x = num(0); x + 1 < num(0) + num(2); ++x) {
+        const auto light = [&](int px, int py) {
+          const Uint32 p = pixel(s, px, py);
+          return Rgb{double((p >> 16) & 0xFF), double((p >> 8) & 0xFF), double(p & 0xFF)}.light();
+        };
+        const double here = light(x, y);
+        sum += std::abs(here - light(x + 1, y)) + std::abs(here - light(x, y + 1));
+        n += 2;
+      }
+    const double mean = n ? sum / static_cast<double>(n) : 0;
+    const bool ok = mean >= 0.5;
+    std::cout << probeText << ": mean step " << mean << (ok ? "" : "  FAILED") << "\n";
+    return ok;
+  }
   if ((kind == "differs" || kind == "alike") && a.size() == 5) {
     SDL_Surface* loaded = IMG_Load(a[0].c_str());
     SDL_Surface* other =
@@ -137,8 +159,8 @@ bool probe(const SDL_Surface* s, const std::string& probeText) {
     return ok;
   }
   std::cerr << probeText << ": not a probe (hue:X,Y,red|green|blue|grey, brighter:X,Y,X2,Y2, "
-            << "dimmer:X,Y,X2,Y2, "
-            << "textured:X,Y,W,H, differs:FILE,X,Y,W,H, alike:FILE,X,Y,W,H)\n";
+            << "dimmer:X,Y,X2,Y2, textured:X,Y,W,H, detailed:X,Y,W,H, differs:FILE,X,Y,W,H, "
+            << "alike:FILE,X,Y,W,H)\n";
   return false;
 }
 

@@ -39,7 +39,6 @@ std::string fontconfigChoice() {
 std::vector<std::string> fontCandidates() {
   std::vector<std::string> list;
   if (const char* env = std::getenv("CAMPAIGN_FONT"); env && *env) list.emplace_back(env);
-  if (std::string fc = fontconfigChoice(); !fc.empty()) list.push_back(fc);
   for (const char* f : kFixedFonts) list.emplace_back(f);
   return list;
 }
@@ -49,19 +48,25 @@ TextRenderer::TextRenderer(UiPainter& painter) : painter_(painter) {
   // The first font that has Chinese wins; without one, the first that opens (Chinese then
   // shows as the font's missing-glyph boxes).
   std::string fallback;
-  for (const std::string& file : fontCandidates()) {
-    if (!std::filesystem::exists(file)) continue;
+  const auto tryFont = [&](const std::string& file) {
+    if (!std::filesystem::exists(file)) return false;
     TTF_Font* f = TTF_OpenFont(file.c_str(), 16);
-    if (!f) continue;
+    if (!f) return false;
     const bool chinese = TTF_GlyphIsProvided32(f, kProbeGlyph) != 0;
     TTF_CloseFont(f);
     if (chinese) {
       fontFile_ = file;
       coversChinese_ = true;
-      return;
+      return true;
     }
     if (fallback.empty()) fallback = file;
-  }
+    return false;
+  };
+  for (const std::string& file : fontCandidates())
+    if (tryFont(file)) return;
+  // Asking fontconfig starts a process, a good part of the start-up: only when no font at the
+  // usual places has Chinese.
+  if (std::string fc = fontconfigChoice(); !fc.empty() && tryFont(fc)) return;
   if (fallback.empty()) {
     TTF_Quit();
     throw std::runtime_error("no font found: install fonts-wqy-microhei or set CAMPAIGN_FONT");

@@ -1,6 +1,6 @@
 #pragma once
 // Text on the window with SDL2_ttf. One font covers Latin and Chinese (found through
-// fontconfig, else at the usual Debian paths); rendered strings are kept as GL textures, and
+// the usual Debian paths, else by fontconfig); rendered strings are kept as GL textures, and
 // measured ones as their sizes, while they are used and dropped a little after: layout and line
 // breaking measure the same strings every frame, and the font is asked once for each. A frame
 // that draws what the last one drew allocates nothing here.
@@ -21,8 +21,8 @@
 
 namespace desktop {
 
-// Font files to try, best first: $CAMPAIGN_FONT, fontconfig's choice for Chinese, then fixed
-// Debian paths (WenQuanYi, Noto CJK, DejaVu).
+// Font files to try, best first: $CAMPAIGN_FONT, then fixed Debian paths (WenQuanYi, Noto CJK,
+// DejaVu). Where none of them has Chinese, the renderer asks fontconfig for one.
 std::vector<std::string> fontCandidates();
 
 class TextRenderer {

@@ -200,16 +200,20 @@ class Layout {
     // crosshair; full-window overlays (fades, the pain flash) cover the HUD and the world but
     // not the panels, so the failed panel shows whole over the death fade.
     enum class Pass { Hud, Panels, Overlays };
+    // A tree showing a covering panel (a level's pause panel or brief) lies over the trees that
+    // show none, whatever their order: the player's hunger and thirst readouts, made when the
+    // level starts, come after its canvas.
     for (const Pass pass : {Pass::Hud, Pass::Overlays, Pass::Panels})
-      for (Object* r : engine_.roots()) {
-        if (!r->activeInHierarchy()) continue;
-        const bool hud = isHudRoot(*r);
-        if (pass == Pass::Panels) {
-          if (!hud) visitTree(*r);
-        } else if (hud && (pass == Pass::Overlays) == coversWindow(*r)) {
-          visitHud(*r);
+      for (const bool covering : {false, true})
+        for (Object* r : engine_.roots()) {
+          if (!r->activeInHierarchy()) continue;
+          const bool hud = isHudRoot(*r);
+          if (pass == Pass::Panels) {
+            if (!hud && showsCoveringPanel(*r) == covering) visitTree(*r);
+          } else if (!covering && hud && (pass == Pass::Overlays) == coversWindow(*r)) {
+            visitHud(*r);
+          }
         }
-      }
   }
 
  private:
@@ -228,6 +232,15 @@ class Layout {
     std::vector<std::size_t> items;
     float width = 0, height = 0;
   };
+
+  // An image sized by nothing with widgets on it covers its parent (see fillsParent).
+  static bool showsCoveringPanel(const Object& o) {
+    const Widgets w = widgetsOf(o);
+    if (w.image && !w.rect && !w.button && hasWidgetChild(o)) return true;
+    for (const Object* c : o.children())
+      if (c->activeInHierarchy() && showsCoveringPanel(*c)) return true;
+    return false;
+  }
 
   static bool coversWindow(const Object& o) {
     const engine::GuiTexture* g = enabledComponent<engine::GuiTexture>(o);

@@ -80,8 +80,13 @@ void FPSPlayer::deathSteps() {
   if (hitPoints < 1 && !ended) EndLevel(failed.get());
 }
 
+// The menu opens over running time or the player's own pause only: a clock held at 0 by
+// something else (the brief, the pause panel, an outcome panel) is not the player's to start
+// or stop, and the press goes to that instead.
 void FPSPlayer::menuStep() {
-  if (inputComponent->pressed(Button::Menu)) toggleMenu();
+  if (!inputComponent->pressed(Button::Menu)) return;
+  if (!menuDisplayed && !paused && engine().timeScale() <= 0) return;
+  toggleMenu();
 }
 
 void FPSPlayer::closeMenu() {
@@ -90,19 +95,18 @@ void FPSPlayer::closeMenu() {
 
 void FPSPlayer::toggleMenu() {
   kit::InGameMenu* menu = inGameMenuComponent.get();
+  // Opening stops the clock and keeps the scale it ran at; closing (which clears pause) goes
+  // back to it, whatever set the clock meanwhile.
   if (menuDisplayed) {
     if (menu) menu->setEnabled(false);
     paused = false;
     menuDisplayed = false;
+    engine().setTimeScale(menuTime);
   } else {
     if (menu) menu->setEnabled(true);
     menuDisplayed = true;
-  }
-  if (engine().timeScale() > 0) {
-    if (!paused) menuTime = engine().timeScale();
+    if (engine().timeScale() > 0 && !paused) menuTime = engine().timeScale();
     engine().setTimeScale(0);
-  } else {
-    engine().setTimeScale(paused ? 0 : menuTime);
   }
 }
 

@@ -292,5 +292,23 @@ TEST(ShippedBakedLight, EverySceneWithFixedThingsHasACurrentBake) {
   EXPECT_GE(baked, 10) << "the ten levels at least";
 }
 
+// The bake is the script's own output, not only a file with the right fingerprint: the light
+// fixture, baked again here (on another number of threads), is the very file that ships.
+TEST(ShippedBakedLight, TheLightFixtureBakesAgainToTheVeryFileThatShips) {
+  const std::filesystem::path fixtures =
+      std::filesystem::path(CAMPAIGN_SOURCE_DIR) / "app/desktop/tests/scenes";
+  auto session = testSession("lightlevel", 1, fixtures.string());
+  MaterialLibrary materials(fixtures);
+  BakeSettings settings;
+  settings.threads = 3;
+  BakeReport report;
+  const std::string again = saveBakedLight(
+      bakeLight(gatherLightScene(session->engine(), materials), fixtures, settings, report));
+  const engine::FileRead shipped =
+      engine::readWholeFile(bakedLightFile(fixtures, "lightlevel"), std::uintmax_t{1} << 28);
+  ASSERT_TRUE(shipped) << shipped.error;
+  EXPECT_TRUE(again == shipped.bytes) << "run ./scripts/bake_light.sh";
+}
+
 }  // namespace
 }  // namespace desktop

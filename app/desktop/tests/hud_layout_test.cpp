@@ -230,5 +230,41 @@ TEST(HudLayout, TheMissionReadAgainFromThePausePanelHidesTheLevelsTexts) {
   }
 }
 
+// Level 7's hunger and thirst readouts are made by the player as the level starts, after its
+// canvas: under the brief and the pause panel they lie beneath the panel's backdrop all the same,
+// not over the mission text.
+TEST(HudLayout, TheNeedsReadoutsLieBeneathTheBriefAndThePausePanel) {
+  const auto session = testSession("level7", 150, std::string(CAMPAIGN_SOURCE_DIR) + "/content");
+  engine::Engine& e = session->engine();
+  const auto backdropAndNeeds = [&](const char* what) {
+    SCOPED_TRACE(what);
+    const UiFrame f = layoutUi(e, 1280, 720, measure);
+    std::size_t backdrop = f.items.size();
+    for (std::size_t i = 0; i < f.items.size(); ++i)
+      if (f.items[i].kind == UiKind::Image && f.items[i].rect.w >= 1280 &&
+          f.items[i].rect.h >= 720 && f.items[i].color.a > 0.1f)
+        backdrop = i;
+    ASSERT_LT(backdrop, f.items.size());
+    int needs = 0;
+    for (std::size_t i = 0; i < f.items.size(); ++i) {
+      const UiItem& t = f.items[i];
+      if (t.kind != UiKind::Text) continue;
+      // The readouts' labels, not the mission text that speaks of them.
+      const bool need = t.text.rfind("饥饿", 0) == 0 || t.text.rfind("口渴", 0) == 0;
+      if (!need || t.text.size() > 16) continue;
+      ++needs;
+      EXPECT_LT(i, backdrop) << '"' << t.text << "\" drawn over the panel";
+    }
+    EXPECT_EQ(needs, 2) << "hunger and thirst";
+  };
+  ASSERT_TRUE(e.findByPath("Canvas/Brief")->activeInHierarchy());
+  backdropAndNeeds("the brief");
+  e.findComponent<game::LevelBrief>()->Close();
+  for (int i = 0; i < 30; ++i) e.step(1.0f / 60);
+  e.findComponent<game::controller>()->pause();
+  e.step(1.0f / 60);
+  backdropAndNeeds("the pause panel");
+}
+
 }  // namespace
 }  // namespace desktop

@@ -5,7 +5,8 @@
 # no outline rectangle drawn and no advert strip ("Advert N" / "广告 N"). With FRAMES2, a second
 # run of that many frames first writes OUT/shot2.png, for probes that compare the two frames.
 # Variables: XVFB_RUN, GAME, CHECK, CONTENT, SCENE (may be empty), FRAMES, FRAMES2, OUT, PROBES,
-# FINISHED.
+# FINISHED, TIMEDEMO (the scene opened as a time demo, which closes a level's briefing after a
+# second, so the frame shows play).
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 # Under the sanitizers the window is leak-checked too: lsan.supp names the outside libraries
@@ -14,7 +15,9 @@ file(MAKE_DIRECTORY ${OUT})
 function(run_game frames shot report)
   set(args --content ${CONTENT} --frames ${frames} --screenshot ${shot} --prefs ${OUT}/prefs.db
            --gl-debug)
-  if(SCENE)
+  if(SCENE AND TIMEDEMO)
+    list(APPEND args --timedemo ${SCENE})
+  elseif(SCENE)
     list(APPEND args --scene ${SCENE})
   endif()
   if(report)
