@@ -17,7 +17,7 @@ namespace desktop {
 namespace {
 
 // Bumped whenever the baker computes its cells differently: every shipped file goes stale.
-constexpr std::uint64_t kBakerVersion = 3;
+constexpr std::uint64_t kBakerVersion = 4;
 constexpr char kMagic[8] = {'L', 'I', 'G', 'H', 'T', 'G', 'R', '1'};
 // Past these a file is not one of ours, whatever it says (the baker makes at most a few million).
 constexpr int kMostCellsAlong = 4096;

@@ -251,6 +251,9 @@ BakedLight bakeLight(const LightScene& scene, const std::filesystem::path& conte
       std::max(settings.finestCell,
                std::cbrt(extent.x * extent.y * extent.z /
                          static_cast<float>(std::max<std::size_t>(settings.mostCells, 1))));
+  // No more cells along an axis than a 3D texture is sure to hold.
+  cell = std::max(cell, glm::max(extent.x, glm::max(extent.y, extent.z)) /
+                            static_cast<float>(kMostCellsAlongAxis));
   cell = std::ceil(cell * 8) / 8;  // to the eighth of a metre, so the grid reads plainly
   light.cell = cell;
   light.origin = region.lo;

@@ -16,6 +16,10 @@
 
 namespace desktop {
 
+// The most cells a grid has along any axis: what 3D textures hold on the software rasterizer and
+// on common hardware.
+constexpr int kMostCellsAlongAxis = 2048;
+
 struct BakeSettings {
   float finestCell = 0.5f;            // metres: no cell is smaller
   std::size_t mostCells = 3'000'000;  // a larger level gets larger cells

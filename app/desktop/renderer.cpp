@@ -1786,7 +1786,15 @@ void Renderer::drawText(const UiItem& item) {
   float x = item.rect.x + (item.rect.w - s.x) / 2;
   if (item.align == TextAlign::Left) x = item.rect.x;
   if (item.align == TextAlign::Right) x = item.rect.x + item.rect.w - s.x;
-  text_->draw(item.text, item.fontPx, x, item.rect.y + (item.rect.h - s.y) / 2, item.color);
+  const float y = item.rect.y + (item.rect.h - s.y) / 2;
+  // Light text gets a soft dark drop beneath it, so the HUD reads over a bright sky as well as
+  // over dark ground; dark text needs none.
+  const float luminance = 0.2126f * item.color.r + 0.7152f * item.color.g + 0.0722f * item.color.b;
+  if (luminance > 0.5f) {
+    const float drop = std::max(1.0f, item.fontPx / 16);
+    text_->draw(item.text, item.fontPx, x + drop, y + drop, {0, 0, 0, 0.55f * item.color.a});
+  }
+  text_->draw(item.text, item.fontPx, x, y, item.color);
 }
 
 void Renderer::drawReticle(const ScreenRect& r, Color c, bool diagonal) {

@@ -116,13 +116,14 @@ std::optional<std::string> Constant::getChannel() {
   return sChannel;
 }
 
+// On the device the host runs its exit flow; anywhere else (a desktop) nobody would, and the
+// menu's Exit button would do nothing: the game quits as in test mode.
 void Constant::exit() {
   engine().log("exit");
-  const Mode m = mode();
-  if (m == Mode::Test)
-    engine().quit();
-  else if (m == Mode::Android)
+  if (mode() == Mode::Android)
     androidJni("exit");
+  else
+    engine().quit();
 }
 
 void Constant::clickAge() {

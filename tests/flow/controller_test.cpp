@@ -266,12 +266,13 @@ TEST_F(ControllerTest, APageWithoutAnAddressIsLoggedNotOpened) {
   EXPECT_EQ(newLog(), std::vector<std::string>{"controller: no page address under privacyPage"});
 }
 
-TEST_F(ControllerTest, ExitAsksTheBridgeWhichQuitsOnlyInTestMode) {
-  for (auto m : {Constant::Mode::OffAndroid, Constant::Mode::Android, Constant::Mode::Test}) {
+TEST_F(ControllerTest, ExitAsksTheBridgeWhichQuitsOffTheDevice) {
+  // The device first: a quit, once asked for, stays asked for.
+  for (auto m : {Constant::Mode::Android, Constant::Mode::OffAndroid, Constant::Mode::Test}) {
     SCOPED_TRACE(static_cast<int>(m));
     enter("start", m);
     ctl().exit();
-    EXPECT_EQ(e.quitRequested(), m == Constant::Mode::Test);
+    EXPECT_EQ(e.quitRequested(), m != Constant::Mode::Android);
     EXPECT_EQ(host->callCount("exit"), m == Constant::Mode::Android ? 1u : 0u);
   }
 }

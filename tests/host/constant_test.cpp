@@ -157,8 +157,8 @@ TEST_P(ConstantTable, ActionsLogUnlessSilentInTestModeAndCallTheHostOnlyOnAndroi
     EXPECT_EQ(hostCalls(), m == Mode::Android ? std::vector<std::string>{v.hostCall}
                                               : std::vector<std::string>{});
   }
-  // exit quits the application only in test mode; on Android the host runs its exit flow.
-  EXPECT_EQ(e.quitRequested(), m == Mode::Test);
+  // exit quits the application off the device; on Android the host runs its exit flow.
+  EXPECT_EQ(e.quitRequested(), m != Mode::Android);
 }
 
 TEST_P(ConstantTable, OpenVideoRunsTheCallbackAtOnceOffTheHostAndWaitsOnIt) {

@@ -451,7 +451,7 @@ void Engine::unlink(Object* o) {
   o->parent_ = nullptr;
 }
 
-void Engine::endOfFrame() {
+bool Engine::destroyQueued() {
   bool removed = false;
   while (!componentDestroyQueue_.empty() || !destroyQueue_.empty()) {
     // Swapped with scratch lists that keep their capacity: destroying allocates nothing.
@@ -470,9 +470,17 @@ void Engine::endOfFrame() {
     }
     destroyingObjects_.clear();
   }
+  return removed;
+}
+
+void Engine::endOfFrame() {
+  bool removed = destroyQueued();
   if (pendingScene_ >= 0) {
     int idx = std::exchange(pendingScene_, -1);
     replaceScene(idx);
+    // What the new scene destroyed while waking goes now: the sweep below frees every object
+    // marked for destroying, and one still on the queue would be left there dangling.
+    destroyQueued();
     removed = true;
   }
   if (removed)
@@ -635,11 +643,18 @@ bool Engine::buildScene(int index, std::vector<Object*>& built) {
 void Engine::replaceScene(int index) {
   std::vector<Object*> built;
   if (!buildScene(index, built)) return;
+  // Destroys asked for before the load are carried out first, so that nothing freed with the
+  // old scene is left on the queues.
+  destroyQueued();
   for (Object* r : std::vector<Object*>(sceneRoots_)) {
     destroyNow(r);
     unlink(r);
   }
   std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return o->destroyPending_; });
+  // The physics world outlives scenes: what the last one left in it (the library's list order,
+  // its broadphase tree) would make a scene played again, and a wave shown in it late, play
+  // otherwise.
+  if (physics_) physics_->world().startAfresh();
   activeIndex_ = index;
   activeScene_ = scenes_[static_cast<std::size_t>(index)].name;
   // Each scene draws its own stream, from the run's seed and its name: a level played again in

@@ -224,6 +224,7 @@ class Engine {
   void runList(int list, Fn&& fn);
   void advanceLoads();
   void endOfFrame();
+  bool destroyQueued();  // works off both destroy queues; true if an object went
   void destroyNow(Object* o);
   void destroyComponentNow(Component* c);
   void unlink(Object* o);

@@ -166,6 +166,7 @@ struct Body {
   bool character = false;
   bool grounded = false;
   bool vehicle = false;          // a car's chassis blocks characters although it is dynamic
+  bool carried = false;          // static, moved by its object: never shoves dynamic bodies
   std::vector<BodyId> ignoring;  // pairs switched off with setPairIgnored
   // The count of contact measurements when its pose, layer, trigger switch, pairs or presence
   // last changed: a pair of bodies that did not change since the last one measures the same.
@@ -197,6 +198,7 @@ bool interacts(const Body& a, const Body& b, const LayerMatrix& layers) {
 // Pairs the solver pushes apart; everything else only gets measured for events.
 bool resolves(const Body& a, const Body& b, const LayerMatrix& layers) {
   bool anyDynamic = a.motion == Motion::Dynamic || b.motion == Motion::Dynamic;
+  if (a.carried || b.carried) return false;  // it would drag by overlap alone (setCarried)
   return anyDynamic && !a.trigger && !b.trigger && interacts(a, b, layers);
 }
 
@@ -831,6 +833,20 @@ struct PhysicsWorld::Impl {
     touching.swap(measured);
   }
 
+  void startAfresh() {
+    std::vector<Body*> held;
+    for (auto& [id, body] : bodies)
+      if (body->enabled) held.push_back(body.get());
+    std::sort(held.begin(), held.end(), [](const Body* a, const Body* b) { return a->id < b->id; });
+    for (Body* body : held) world.removeRigidBody(body->rigid.get());
+    broadphase.resetPool(&dispatcher);  // empty now: its counters and tree start over
+    solver.reset();
+    for (Body* body : held) {
+      world.addRigidBody(body->rigid.get());
+      changed(*body);
+    }
+  }
+
   void step(float dt) {
     events.assign(pending.begin(), pending.end());
     pending.clear();
@@ -971,6 +987,12 @@ void PhysicsWorld::setTrigger(BodyId id, bool trigger) {
   applyFlags(body);
 }
 
+void PhysicsWorld::setCarried(BodyId id, bool carried) {
+  Body& body = impl_->get(id);
+  body.carried = carried && body.motion == Motion::Static;
+  impl_->changed(body);
+}
+
 void PhysicsWorld::setVelocity(BodyId id, const Vec3& v) {
   Body& body = impl_->get(id);
   if (body.motion == Motion::Dynamic) body.rigid->setLinearVelocity(toBt(v));
@@ -1002,6 +1024,10 @@ void PhysicsWorld::setLayerCollision(int a, int b, bool collide) {
 
 bool PhysicsWorld::layersCollide(int a, int b) const {
   return impl_->layers.collide(checkedLayer(a), checkedLayer(b));
+}
+
+void PhysicsWorld::startAfresh() {
+  impl_->startAfresh();
 }
 
 void PhysicsWorld::step(float dt) {

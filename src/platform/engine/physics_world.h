@@ -122,6 +122,11 @@ class PhysicsWorld {
   bool enabled(BodyId id) const;
   void setLayer(BodyId id, int layer);
   void setTrigger(BodyId id, bool trigger);
+  // A static body carried along by the transform of what it belongs to (a walker's hit zones,
+  // moved each step by setPose). It has no speed the solver could give on, only overlaps, so it
+  // does not shove dynamic bodies: they pass through it, and their contacts are still reported.
+  // Left to shove, it would drag what it walks into along by its overlap alone.
+  void setCarried(BodyId id, bool carried);
 
   // Dynamic bodies only; ignored for others. A force acts over the next step only.
   void setVelocity(BodyId id, const Vec3& velocity);
@@ -137,6 +142,11 @@ class PhysicsWorld {
   bool layersCollide(int a, int b) const;
 
   // Advances by dt (one internal step, no sub-stepping) and refreshes events().
+  // Takes every body out and puts it back in id order on an emptied broadphase and a reset
+  // solver. Removals leave the library's lists reordered and its tree shaped by what was there
+  // before; after this, what the world does depends only on the bodies it holds, so a scene
+  // loaded again plays as it did. Contacts under way are kept.
+  void startAfresh();
   void step(float dt);
   // What changed up to the end of the last step: first the exits caused by remove() and
   // setEnabled(false) in call order, then the step's own events sorted by kind, a, b.

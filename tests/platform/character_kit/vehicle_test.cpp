@@ -372,3 +372,76 @@ TEST(VehicleWorld, RejectsAChassisThatIsNotDynamicAndForgetsARemovedOne) {
 }
 
 }  // namespace
+
+namespace {
+
+bool finite(const engine::Vec3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// Walking into a parked car, from its side and from its nose, leans on it: the car may give a
+// little under a body's push but stays about where it is, on its wheels, finite and still.
+TEST_F(VehicleTest, ACharacterWalkingIntoTheParkedCarLeavesItWhereItIs) {
+  // A taller body raised on its box, as the shipped car's.
+  car->object().setActive(false);
+  auto* box = car->getComponent<engine::BoxCollider>();
+  box->size = {1.8f, 1.25f, 4.2f};
+  box->center = {0, 0.225f, 0};
+  car->object().setActive(true);
+  for (engine::Vec3 from : {engine::Vec3{-4, 0.95f, 0}, engine::Vec3{0, 0.95f, 6}}) {
+    SCOPED_TRACE(from.z);
+    player->transform().setPosition(from);
+    seconds(2);
+    const engine::Vec3 parked = carAt();
+    // Faces the car and walks at it, and on into it, for four seconds.
+    player->transform().setRotation(engine::Quat::euler(0, from.x < 0 ? 90 : 180, 0));
+    input->moveY = 1;
+    for (int i = 0; i < 200; ++i) {
+      e.step(kFrame);
+      ASSERT_TRUE(finite(carAt())) << "step " << i;
+      ASSERT_TRUE(finite(e.physics().velocity(chassis()))) << "step " << i;
+    }
+    input->moveY = 0;
+    seconds(1);
+    EXPECT_LT((carAt() - parked).length(), 1.0f) << "leaning on it does not carry it along";
+    EXPECT_LT(e.physics().velocity(chassis()).length(), 0.2f);
+    EXPECT_GT(car->transform().up().y, 0.95f);
+    EXPECT_GT((player->transform().position() - carAt()).length(), 0.9f)
+        << "the walker stays outside the car";
+  }
+}
+
+// Walks its object by its transform, as a walker without a character body of its own does.
+class TransformWalker : public engine::Component {
+ public:
+  static constexpr bool kMovesItsObject = true;
+  engine::Vec3 velocity;
+  void fixedUpdate() override {
+    transform().setPosition(transform().position() + velocity * engine().deltaTime());
+  }
+};
+
+// A walker whose box follows its transform walked across the parked car, as an enemy on a path
+// past it is: the box has no speed to give, so it passes and the car stays parked; shoved by the
+// overlap alone it was dragged along at walking pace, its velocity still 0.
+TEST_F(VehicleTest, ABoxWalkedAcrossTheParkedCarLeavesItParked) {
+  seconds(2);
+  const engine::Vec3 parked = carAt();
+  engine::Object& w = e.createObject("Walker");
+  w.transform().setPosition({-4, 0.9f, 0.3f});
+  w.setActive(false);
+  w.addComponent<engine::BoxCollider>().size = {0.6f, 1.8f, 0.6f};
+  w.addComponent<TransformWalker>().velocity = {1.5f, 0, 0};
+  w.setActive(true);
+  for (int i = 0; i < 300; ++i) {
+    e.step(kFrame);
+    ASSERT_TRUE(finite(carAt())) << "step " << i;
+    ASSERT_TRUE(finite(e.physics().velocity(chassis()))) << "step " << i;
+  }
+  EXPECT_GT(w.transform().position().x, 4) << "it walked right across";
+  EXPECT_LT((carAt() - parked).length(), 0.05f);
+  EXPECT_LT(e.physics().velocity(chassis()).length(), 0.2f);
+  EXPECT_GT(car->transform().up().y, 0.99f);
+}
+
+}  // namespace

@@ -569,6 +569,61 @@ TEST_F(ScenesTest, LoadReplacesTheSceneAtTheEndOfTheFrameAndKeepsPersistentObjec
   EXPECT_TRUE(only("Keep.destroy").empty());
 }
 
+// Destroys its own object as soon as it wakes, as a group that finds itself not needed does.
+class DestroyOnAwake : public Component {
+ public:
+  void awake() override { engine().destroy(&object()); }
+};
+
+// A group destroying itself from awake, woken by a scene change at the end of a frame, by a
+// direct load, or by being created mid-frame: the group and its children go, each once, and
+// later frames run on.
+TEST_F(ScenesTest, GroupDestroyingItselfInAwakeGoesWithItsChildren) {
+  auto group = [](Engine& en) {
+    Object& g = en.createObject("Group");
+    g.addComponent<Recorder>();
+    g.addComponent<DestroyOnAwake>();
+    for (const char* n : {"M1", "M2", "M3"}) en.createObject(n, &g).addComponent<Recorder>();
+  };
+  e.addScene("group", group);
+  e.addScene("other", [](Engine& en) { en.createObject("Other").addComponent<Recorder>(); });
+  for (int way = 0; way < 3; ++way) {
+    SCOPED_TRACE(way);
+    log.clear();
+    if (way == 0) {
+      e.loadScene("group");
+      e.step(0.02f);
+    } else if (way == 1) {
+      ASSERT_TRUE(e.loadSceneNow("group"));
+    } else {
+      group(e);
+    }
+    stepFrames(3, 0.02f);
+    EXPECT_EQ(e.find("Group"), nullptr);
+    EXPECT_EQ(e.find("M2"), nullptr);
+    std::vector<std::string> gone = only(".destroy");
+    std::erase_if(gone, [](const std::string& l) {
+      return l.starts_with("InOne") || l.starts_with("Other");
+    });
+    EXPECT_EQ(gone, (std::vector<std::string>{"M1.destroy", "M2.destroy", "M3.destroy",
+                                              "Group.destroy"}));
+    ASSERT_TRUE(e.loadSceneNow("other"));
+  }
+}
+
+// A load asked for directly with an object's destroy still queued: the object goes with the old
+// scene and the queue does not keep it.
+TEST_F(ScenesTest, DirectLoadWithADestroyQueuedRunsOn) {
+  Object& g = e.createObject("Group");
+  e.createObject("Child", &g).addComponent<Recorder>();
+  e.destroy(&g);
+  log.clear();
+  ASSERT_TRUE(e.loadSceneNow("two"));
+  stepFrames(2, 0.02f);
+  EXPECT_EQ(only("Child.destroy").size(), 1u);
+  EXPECT_NE(e.find("InTwo"), nullptr);
+}
+
 TEST_F(ScenesTest, BackgroundLoadHoldsAtNinetyPercentUntilReleased) {
   e.setSceneLoadRate(1.0f);  // progress 1.0 per real second, 0.9 at most while held
   auto load = e.loadSceneAsync("two");

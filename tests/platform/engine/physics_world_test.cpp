@@ -866,5 +866,52 @@ TEST(PhysicsWorldDeterminism, IdenticalWorldsGiveIdenticalEvents) {
   }
 }
 
+// A pile of boxes and balls dropped onto a floor, with more dropped halfway through (a wave
+// shown late): where each comes to lie, in the order they were added.
+std::vector<Vec3> dropPile(PhysicsWorld& world) {
+  world.add(boxDesc({6, 0.5f, 6}), {0, -0.5f, 0}, {});
+  std::vector<BodyId> pile;
+  auto drop = [&](int i, float height) {
+    const float f = static_cast<float>(i);
+    BodyDesc d =
+        i % 2 ? sphereDesc(0.3f, Motion::Dynamic) : boxDesc({0.3f, 0.3f, 0.3f}, Motion::Dynamic);
+    pile.push_back(world.add(d, {0.13f * (f - 6), height + 0.65f * f, 0.07f * f},
+                             Quat::euler(7 * f, 13 * f, 3 * f)));
+  };
+  for (int i = 0; i < 12; ++i) drop(i, 0.5f);
+  for (int k = 0; k < 240; ++k) {
+    if (k == 90)
+      for (int i = 0; i < 6; ++i) drop(i, 2);
+    world.step(kDt);
+  }
+  std::vector<Vec3> at;
+  for (BodyId b : pile) at.push_back(world.position(b));
+  return at;
+}
+
+// The same pile dropped in a world that held and lost another scene lies exactly as in a new
+// world, once the world has started afresh; the bodies kept through (persistent ones) too.
+TEST(PhysicsWorldDeterminism, AWorldStartedAfreshPlaysAsANewOne) {
+  PhysicsWorld fresh;
+  fresh.add(sphereDesc(0.5f, Motion::Kinematic), {20, 1, 20}, {});
+  const std::vector<Vec3> expected = dropPile(fresh);
+
+  PhysicsWorld used;
+  std::vector<BodyId> before;
+  for (int i = 0; i < 20; ++i)
+    before.push_back(used.add(sphereDesc(0.4f, Motion::Dynamic),
+                              {0.5f * static_cast<float>(i % 5), 1.0f + static_cast<float>(i), 0},
+                              {}));
+  used.add(sphereDesc(0.5f, Motion::Kinematic), {20, 1, 20}, {});
+  before.push_back(used.add(boxDesc({6, 0.5f, 6}), {0, -0.5f, 0}, {}));
+  for (int k = 0; k < 120; ++k) used.step(kDt);
+  for (BodyId b : before) used.remove(b);
+  used.startAfresh();
+  const std::vector<Vec3> got = dropPile(used);
+
+  ASSERT_EQ(got.size(), expected.size());
+  for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], expected[i]) << i;
+}
+
 }  // namespace
 }  // namespace engine
