@@ -1517,7 +1517,11 @@ void Renderer::drawSprites(const std::vector<Sprite>& sprites, const glm::mat4& 
   for (std::size_t i : spriteOrder_) {
     const Sprite& s = sprites[i];
     glm::vec3 a, b, centre = s.position;
-    if (s.flat) {
+    if (s.flat && s.along != glm::vec3(0)) {
+      // Lying on the ground, as long as `along` and `size` wide: a car's shadow.
+      a = glm::normalize(glm::vec3(-s.along.z, 0, s.along.x)) * (s.size * 0.5f);
+      b = s.along * 0.5f;
+    } else if (s.flat) {
       a = glm::vec3(s.size * 0.5f, 0, 0);
       b = glm::vec3(0, 0, s.size * 0.5f);
     } else if (s.along != glm::vec3(0)) {

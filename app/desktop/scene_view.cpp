@@ -132,6 +132,35 @@ bool drivingAmong(const engine::Engine& e, const std::unordered_set<const Object
   return driving;
 }
 
+// A car's soft shadow on the road under its body, long and narrow as the car, while the sun is
+// up, as people have theirs. The ground is where its wheels stand.
+void addCarShadow(SceneView& out, const kit::Vehicle& v) {
+  const engine::Transform& t = v.transform();
+  glm::vec3 forward = v3(t.forward());
+  forward.y = 0;
+  const float length = glm::length(forward);
+  if (length < 1e-3f) return;  // on its side or nose: no shadow worth the name
+  const glm::vec3 centre =
+      v3(t.position() + t.rotation() * engine::Vec3{0, 0, (v.frontAxle + v.rearAxle) / 2});
+  float ground = centre.y + v.axleHeight - v.suspensionRest - v.wheelRadius;
+  int wheels = 0;
+  float sum = 0;
+  for (const engine::Ref<Object>& w : v.wheelVisuals)
+    if (const Object* o = w.get()) {
+      sum += o->transform().position().y - v.wheelRadius;
+      ++wheels;
+    }
+  if (wheels > 0) ground = sum / static_cast<float>(wheels);
+  Sprite shadow;
+  shadow.position = {centre.x, ground + 0.03f, centre.z};
+  shadow.size = v.halfTrack * 2 + 1.6f;  // the blob fades to nothing at its rim
+  shadow.along = forward / length * (v.frontAxle - v.rearAxle + 3.0f);
+  shadow.color = {1, 1, 1, 0.7f};
+  shadow.picture = "sprites/shadow";
+  shadow.flat = true;
+  out.sprites.push_back(shadow);
+}
+
 // A character's mark, turned to the viewer: a yellow "!" as it notices something, a pale blue
 // diamond over a dot while it searches. Unlit, so it reads in the dark too.
 void addMark(SceneView& out, const kit::NPCMark& m) {
@@ -505,6 +534,9 @@ SceneView SceneViewBuilder::build(const engine::Engine& e, int width, int height
       item.standIn = true;
       out.items.push_back(std::move(item));
     }
+    if (out.lights.sun != glm::vec3(0))
+      root->forEachComponentInChildren<kit::Vehicle>(
+          [&out](const kit::Vehicle& v) { addCarShadow(out, v); });
     // Particles: sparks and puffs spreading from the system's object over their life.
     for (engine::ParticleSystem* p : root->getComponentsInChildren<engine::ParticleSystem>()) {
       if (!p->enabled() || !p->isAlive(false)) continue;

@@ -221,6 +221,30 @@ TEST(SceneViewDriving, TheWeaponInHandIsPutAwayWhileThePlayerDrives) {
   EXPECT_TRUE(builder.build(s.engine(), 1280, 720, materials).viewFigures.empty());
 }
 
+// The parked car, settled on its wheels, has a shadow lying on the road under it, as long as
+// the car and turned with it.
+TEST(SceneViewDriving, TheCarLaysItsShadowOnTheRoadUnderIt) {
+  const auto session = testSession("level6", 90);
+  MaterialLibrary materials(std::filesystem::path(CAMPAIGN_CONTENT_DIR));
+  SceneViewBuilder builder(CAMPAIGN_CONTENT_DIR);
+  const engine::Object* car = session->engine().findByPath("World/Car");
+  ASSERT_TRUE(car);
+  const SceneView v = builder.build(session->engine(), 1280, 720, materials);
+  const engine::Vec3 at = car->transform().position();
+  const Sprite* shadow = nullptr;
+  for (const Sprite& s : v.sprites)
+    if (s.flat && s.along != glm::vec3(0) && std::fabs(s.position.x - at.x) < 1 &&
+        std::fabs(s.position.z - at.z) < 1)
+      shadow = &s;
+  ASSERT_NE(shadow, nullptr);
+  EXPECT_LT(shadow->position.y, at.y - 0.3f) << "on the road, not at the body";
+  EXPECT_GT(glm::length(shadow->along), 4.0f);
+  const engine::Vec3 f = car->transform().forward();
+  EXPECT_GT(
+      std::fabs(glm::dot(glm::normalize(shadow->along), glm::normalize(glm::vec3(f.x, 0, f.z)))),
+      0.99f);
+}
+
 TEST_F(SceneViewTest, LiveParticlesAreSpritesAndSpentOnesAreNot) {
   engine::Object& fx = e.createObject("Sparks");
   fx.transform().setLocalPosition({0, 1, 5});

@@ -752,6 +752,10 @@ struct PhysicsWorld::Impl {
                                            v->tuning, w.steered);
       info.m_rollInfluence = desc.rollInfluence;
     }
+    // Until the first step a wheel has no place: put each at its rest length under the chassis,
+    // so a car shown before anything runs (a level frozen under its briefing) has its wheels on.
+    v->car->resetSuspension();
+    for (int i = 0; i < v->car->getNumWheels(); ++i) v->car->updateWheelTransform(i, false);
     v->wheels = desc.wheels;
     chassis.vehicle = true;
     world.addAction(v->car.get());

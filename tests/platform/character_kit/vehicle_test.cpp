@@ -110,6 +110,26 @@ TEST_F(VehicleTest, AParkedCarRestsOnItsWheels) {
   EXPECT_NEAR(car->speed, 0, 0.05f);
 }
 
+// A level frozen from its first frame (under its briefing) never steps the physics: the wheels
+// must still sit under the car, at their rest length, not wherever their memory held.
+TEST_F(VehicleTest, BeforeAnyStepTheWheelsHangAtRestUnderTheCar) {
+  e.setTimeScale(0);
+  seconds(0.5f);
+  ASSERT_EQ(car->wheelCount(), 4);
+  int front = 0, rear = 0;
+  for (int i = 0; i < car->wheelCount(); ++i) {
+    const engine::Vec3 at = car->wheel(i).position - carAt();
+    EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z)) << i;
+    EXPECT_LT(at.y, -0.2f) << i;
+    EXPECT_GT(at.y, -1.5f) << i;
+    EXPECT_NEAR(std::fabs(at.x), car->halfTrack, 0.2f) << i;
+    front += at.z > 0.5f;
+    rear += at.z < -0.5f;
+  }
+  EXPECT_EQ(front, 2);
+  EXPECT_EQ(rear, 2);
+}
+
 TEST_F(VehicleTest, ThrottleDrivesItForwardWithTheDriverSeatedAndTheCameraBehind) {
   board();
   ASSERT_TRUE(car->occupied);
