@@ -7,6 +7,7 @@
 #include <optional>
 #include <thread>
 
+#include "hash_unit.h"
 #include "model_file.h"
 #include "terrain_mesh.h"
 
@@ -21,15 +22,6 @@ constexpr float kGroundSize = 60;
 constexpr float kShadowMargin = 8;  // metres around the detail
 constexpr float kSunReach = 400;
 constexpr int kSkySectors = 8;  // the sky's rays go round in this many sectors
-
-float hashUnit(std::uint32_t x) {
-  x ^= x >> 16;
-  x *= 0x7feb352dU;
-  x ^= x >> 15;
-  x *= 0x846ca68bU;
-  x ^= x >> 16;
-  return static_cast<float>(x & 0xFFFFFF) / static_cast<float>(0x1000000);
-}
 
 struct Box {
   glm::vec3 lo{1e30f}, hi{-1e30f};

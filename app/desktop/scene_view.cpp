@@ -7,6 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <unordered_set>
 
+#include "hash_unit.h"
 #include "platform/character_kit/character_look.h"
 #include "platform/character_kit/damageable.h"
 #include "platform/character_kit/door.h"
@@ -76,15 +77,6 @@ Material standInMaterial(const engine::Collider& c) {
 
 bool hasVisual(const Object& o) {
   return !o.getComponentsInChildren<engine::MeshRenderer>(true).empty();
-}
-
-float hashUnit(std::uint32_t x) {
-  x ^= x >> 16;
-  x *= 0x7feb352dU;
-  x ^= x >> 15;
-  x *= 0x846ca68bU;
-  x ^= x >> 16;
-  return static_cast<float>(x & 0xFFFFFF) / static_cast<float>(0x1000000);
 }
 
 void addWireBox(std::vector<DebugLine>& out, const glm::mat4& m, glm::vec4 color) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "fake_player.h"
+#include "inactive_object.h"
 #include "platform/character_kit/bot_goal.h"
 #include "platform/character_kit/character_motor.h"
 #include "platform/character_kit/health_pickup.h"
@@ -23,12 +24,7 @@ namespace {
 
 constexpr float kFrame = 0.02f;
 
-engine::Object& inactive(engine::Engine& e, const char* name, engine::Vec3 at) {
-  engine::Object& o = e.createObject(name);
-  o.transform().setPosition(at);
-  o.setActive(false);  // as a scene builds it: bodies are made once every field is set
-  return o;
-}
+using kit_test::inactive;
 
 TEST(BotDriving, SeatedItDrivesTheCarToTheStepsDestination) {
   engine::Engine e;

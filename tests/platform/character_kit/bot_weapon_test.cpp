@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fake_player.h"
+#include "inactive_object.h"
 #include "platform/character_kit/bot.h"
 #include "platform/character_kit/input_control.h"
 #include "platform/character_kit/npc_ai.h"
@@ -18,12 +19,7 @@
 
 namespace {
 
-engine::Object& inactive(engine::Engine& e, const char* name, engine::Vec3 at) {
-  engine::Object& o = e.createObject(name);
-  o.transform().setPosition(at);
-  o.setActive(false);  // as a scene builds it: bodies are made once every field is set
-  return o;
-}
+using kit_test::inactive;
 
 struct WeaponCase {
   const char* what;
