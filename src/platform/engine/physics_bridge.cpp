@@ -75,7 +75,6 @@ void PhysicsBridge::attach(Collider& c) {
   c.syncedRotation_ = t.rotation();
   c.attached_ = true;
   c.follows_ = c.motion_ != Motion::Static || carried(c);
-  if (c.follows_ && c.motion_ == Motion::Static) world_->setCarried(c.body_, true);
   c.syncedLayer_ = c.object().layer();
   c.syncedTrigger_ = c.isTrigger;
   colliders_.push_back(&c);
@@ -113,7 +112,6 @@ void PhysicsBridge::refreshFollowing(Object& o) {
         settleCarrier(c);
         if (c.follows_ || !carried(c)) return;
         c.follows_ = true;
-        if (c.motion_ == Motion::Static) world_->setCarried(c.body_, true);
         following_.push_back(&c);
         syncOne(c);
       },

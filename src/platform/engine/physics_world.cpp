@@ -166,7 +166,6 @@ struct Body {
   bool character = false;
   bool grounded = false;
   bool vehicle = false;          // a car's chassis blocks characters although it is dynamic
-  bool carried = false;          // static, moved by its object: never shoves dynamic bodies
   std::vector<BodyId> ignoring;  // pairs switched off with setPairIgnored
   // The count of contact measurements when its pose, layer, trigger switch, pairs or presence
   // last changed: a pair of bodies that did not change since the last one measures the same.
@@ -198,7 +197,6 @@ bool interacts(const Body& a, const Body& b, const LayerMatrix& layers) {
 // Pairs the solver pushes apart; everything else only gets measured for events.
 bool resolves(const Body& a, const Body& b, const LayerMatrix& layers) {
   bool anyDynamic = a.motion == Motion::Dynamic || b.motion == Motion::Dynamic;
-  if (a.carried || b.carried) return false;  // it would drag by overlap alone (setCarried)
   return anyDynamic && !a.trigger && !b.trigger && interacts(a, b, layers);
 }
 
@@ -989,12 +987,6 @@ void PhysicsWorld::setTrigger(BodyId id, bool trigger) {
   body.trigger = trigger;
   impl_->changed(body);
   applyFlags(body);
-}
-
-void PhysicsWorld::setCarried(BodyId id, bool carried) {
-  Body& body = impl_->get(id);
-  body.carried = carried && body.motion == Motion::Static;
-  impl_->changed(body);
 }
 
 void PhysicsWorld::setVelocity(BodyId id, const Vec3& v) {

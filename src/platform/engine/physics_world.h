@@ -122,11 +122,6 @@ class PhysicsWorld {
   bool enabled(BodyId id) const;
   void setLayer(BodyId id, int layer);
   void setTrigger(BodyId id, bool trigger);
-  // A static body carried along by the transform of what it belongs to (a walker's hit zones,
-  // moved each step by setPose). It has no speed the solver could give on, only overlaps, so it
-  // does not shove dynamic bodies: they pass through it, and their contacts are still reported.
-  // Left to shove, it would drag what it walks into along by its overlap alone.
-  void setCarried(BodyId id, bool carried);
 
   // Dynamic bodies only; ignored for others. A force acts over the next step only.
   void setVelocity(BodyId id, const Vec3& velocity);
