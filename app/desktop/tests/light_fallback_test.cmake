@@ -12,8 +12,11 @@ file(COPY ${SCENES}/scenes/lightlevel.json DESTINATION ${OUT}/content/scenes)
 if(BAD)
   file(WRITE ${OUT}/content/scenes/lightlevel.light "${BAD}")
 endif()
+# Under the sanitizers the window is leak-checked as the screenshot tests check it.
 execute_process(COMMAND ${CMAKE_COMMAND} -E env XDG_DATA_HOME=${OUT}/data
                         XDG_CONFIG_HOME=${OUT}/config XDG_STATE_HOME=${OUT}/state
+                        "ASAN_OPTIONS=$ENV{ASAN_OPTIONS}:detect_leaks=1"
+                        "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp:print_suppressions=0"
                         ${XVFB_RUN} -a -s "-screen 0 1280x720x24" ${GAME} --content
                         ${OUT}/content --scene lightlevel --frames 30 --prefs ${OUT}/prefs.db
                         --no-sound --gl-debug
