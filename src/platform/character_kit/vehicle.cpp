@@ -61,6 +61,7 @@ bool Vehicle::attachWheels() {
 void Vehicle::fixedUpdate() {
   if (!attachWheels()) return;
   const engine::BodyId body = chassis_->body();
+  if (!keepWhole(body)) return;
   speed = world().vehicleSpeed(body);
   velocityBefore_ = world().velocity(body);
   weighCrash(velocityBefore_);
@@ -93,6 +94,32 @@ void Vehicle::fixedUpdate() {
   world().driveVehicle(body, force, brake, steer * maxSteerAngle * kDegToRad * steerScale,
                        rearBrake);
   seatDriver();
+}
+
+// A car squeezed between bodies the solver cannot part can come out of a step with a pose that
+// is not numbers, and would then never move again; it is put back where it last stood whole,
+// at rest, so the level can still be driven.
+bool Vehicle::keepWhole(engine::BodyId body) {
+  const auto finite = [](const engine::Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+  };
+  const engine::Vec3 at = transform().position();
+  const engine::Quat r = transform().rotation();
+  if (finite(at) && finite(world().velocity(body)) && std::isfinite(r.x + r.y + r.z + r.w)) {
+    wholeAt_ = at;
+    wholeRotation_ = r;
+    whole_ = true;
+    return true;
+  }
+  if (!whole_) return false;
+  const engine::Vec3 back = wholeAt_ + engine::Vec3{0, kRightLift, 0};
+  world().resetVehicle(body, back, wholeRotation_);
+  transform().setPosition(back);
+  transform().setRotation(wholeRotation_);
+  speed = 0;
+  velocityBefore_ = {};
+  engine().trace().emit(vehicle_trace::kRestored, {{"vehicle", object().name()}});
+  return false;
 }
 
 // Wheels up, a car goes nowhere; once it has come to rest so, it is put back on them.

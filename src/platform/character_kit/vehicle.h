@@ -27,6 +27,8 @@ inline constexpr std::string_view kCrash =
     "vehicle.crash";  // {vehicle, with, speed, change, damage}
 inline constexpr std::string_view kRunDown = "vehicle.rundown";  // {vehicle, npc, speed}
 inline constexpr std::string_view kRight = "vehicle.right";      // {vehicle}: back on its wheels
+// {vehicle}: its pose or motion stopped being numbers; put back where it last was whole
+inline constexpr std::string_view kRestored = "vehicle.restored";
 }  // namespace vehicle_trace
 
 class InputControl;
@@ -94,6 +96,7 @@ class Vehicle : public engine::Component, public Damageable {
   void strikeForDriver(const engine::Collision& collision);
   bool runDown(const engine::Collision& collision);
   void watchOverturn();
+  bool keepWhole(engine::BodyId body);
   void weighCrash(const engine::Vec3& velocity);
   engine::PhysicsWorld& world();
 
@@ -106,6 +109,10 @@ class Vehicle : public engine::Component, public Damageable {
   float boardedAt_ = -100;
   engine::Vec3 velocityBefore_;  // the chassis' velocity before this fixed step
   float overturnedSince_ = -1;   // when it went over; below 0 while upright
+  // Where it last stood with a pose and motion that were numbers.
+  engine::Vec3 wholeAt_;
+  engine::Quat wholeRotation_;
+  bool whole_ = false;
   // The crash being weighed: the velocity as it began, the most it has changed since, and when
   // the weighing ends (below 0: none).
   engine::Vec3 crashFrom_;

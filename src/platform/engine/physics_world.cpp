@@ -1095,6 +1095,21 @@ void PhysicsWorld::driveVehicle(BodyId chassis, float engineForce, float brake, 
   }
 }
 
+void PhysicsWorld::resetVehicle(BodyId chassis, const Vec3& pos, const Quat& rot) {
+  Vehicle& v = impl_->vehicle(chassis);
+  setPose(chassis, pos, rot);
+  setVelocity(chassis, {});
+  setAngularVelocity(chassis, {});
+  for (int i = 0; i < v.car->getNumWheels(); ++i) {
+    btWheelInfo& info = v.car->getWheelInfo(i);
+    info.m_rotation = 0;
+    info.m_deltaRotation = 0;
+    info.m_skidInfo = 1;
+  }
+  v.car->resetSuspension();
+  for (int i = 0; i < v.car->getNumWheels(); ++i) v.car->updateWheelTransform(i, false);
+}
+
 WheelPose PhysicsWorld::wheelPose(BodyId chassis, int wheel) const {
   const Vehicle& v = impl_->vehicle(chassis);
   if (wheel < 0 || wheel >= v.car->getNumWheels()) throw std::out_of_range("no such wheel");

@@ -176,6 +176,9 @@ class PhysicsWorld {
   void driveVehicle(BodyId chassis, float engineForce, float brake, float steering,
                     float unsteeredBrake = 0);
   WheelPose wheelPose(BodyId chassis, int wheel) const;
+  // Puts the chassis at a pose, at rest, with its wheels hanging at rest under it and their
+  // spin forgotten: what a car thrown into numbers that are not numbers comes back from.
+  void resetVehicle(BodyId chassis, const Vec3& pos, const Quat& rot);
   // Forward speed along the chassis' z axis, metres per second.
   float vehicleSpeed(BodyId chassis) const;
   // The pair neither collides nor blocks: a driver inside its car.

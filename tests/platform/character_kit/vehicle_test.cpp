@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "fake_player.h"
 #include "platform/character_kit/character_motor.h"
@@ -128,6 +129,28 @@ TEST_F(VehicleTest, BeforeAnyStepTheWheelsHangAtRestUnderTheCar) {
   }
   EXPECT_EQ(front, 2);
   EXPECT_EQ(rear, 2);
+}
+
+// A step that leaves the chassis' pose as not-a-number (a car squeezed between bodies the solver
+// cannot part) puts it back where it last stood whole, at rest and on its wheels, so it can be
+// driven again.
+TEST_F(VehicleTest, ACarThrownIntoNotANumberIsPutBackWhereItWasWhole) {
+  seconds(2);
+  const engine::Vec3 was = carAt();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  e.physics().setPose(chassis(), {nan, nan, nan}, engine::Quat::identity());
+  car->transform().setPosition({nan, nan, nan});
+  seconds(0.1f);
+  EXPECT_TRUE(std::isfinite(carAt().x) && std::isfinite(carAt().y) && std::isfinite(carAt().z));
+  seconds(2);
+  EXPECT_NEAR(carAt().x, was.x, 0.1f);
+  EXPECT_NEAR(carAt().z, was.z, 0.1f);
+  EXPECT_NEAR(carAt().y, was.y, 0.2f) << "back on its wheels";
+  for (int i = 0; i < car->wheelCount(); ++i) EXPECT_TRUE(car->wheel(i).onGround) << i;
+  board();
+  input->moveY = 1;
+  seconds(2);
+  EXPECT_GT(car->speed, 2) << "it drives again";
 }
 
 TEST_F(VehicleTest, ThrottleDrivesItForwardWithTheDriverSeatedAndTheCameraBehind) {
