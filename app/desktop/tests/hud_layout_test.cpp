@@ -34,6 +34,17 @@ bool overlap(const ScreenRect& a, const ScreenRect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
+// The last picture drawn over the whole 1280 × 720 window (a panel's backdrop), or the item
+// count where there is none.
+std::size_t topmostBackdrop(const UiFrame& f) {
+  std::size_t backdrop = f.items.size();
+  for (std::size_t i = 0; i < f.items.size(); ++i)
+    if (f.items[i].kind == UiKind::Image && f.items[i].rect.w >= 1280 && f.items[i].rect.h >= 720 &&
+        f.items[i].color.a > 0.1f)
+      backdrop = i;
+  return backdrop;
+}
+
 struct Level {
   const char* content;
   const char* scene;
@@ -208,11 +219,7 @@ TEST(HudLayout, TheMissionReadAgainFromThePausePanelHidesTheLevelsTexts) {
     ASSERT_TRUE(brief && brief->activeInHierarchy()) << "the mission text shows";
     const UiFrame f = layoutUi(e, 1280, 720, measure);
     // The backdrop is the topmost picture over the whole window; the panel's texts follow it.
-    std::size_t backdrop = f.items.size();
-    for (std::size_t i = 0; i < f.items.size(); ++i)
-      if (f.items[i].kind == UiKind::Image && f.items[i].rect.w >= 1280 &&
-          f.items[i].rect.h >= 720 && f.items[i].color.a > 0.1f)
-        backdrop = i;
+    const std::size_t backdrop = topmostBackdrop(f);
     ASSERT_LT(backdrop, f.items.size());
     const bool opaque = f.items[backdrop].color.a >= 0.99f;
     int beneath = 0;
@@ -239,11 +246,7 @@ TEST(HudLayout, TheNeedsReadoutsLieBeneathTheBriefAndThePausePanel) {
   const auto backdropAndNeeds = [&](const char* what) {
     SCOPED_TRACE(what);
     const UiFrame f = layoutUi(e, 1280, 720, measure);
-    std::size_t backdrop = f.items.size();
-    for (std::size_t i = 0; i < f.items.size(); ++i)
-      if (f.items[i].kind == UiKind::Image && f.items[i].rect.w >= 1280 &&
-          f.items[i].rect.h >= 720 && f.items[i].color.a > 0.1f)
-        backdrop = i;
+    const std::size_t backdrop = topmostBackdrop(f);
     ASSERT_LT(backdrop, f.items.size());
     int needs = 0;
     for (std::size_t i = 0; i < f.items.size(); ++i) {
