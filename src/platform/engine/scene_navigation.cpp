@@ -130,23 +130,32 @@ void addTerrain(TriangleSoup& soup, const Terrain& terrain, const Area& area) {
       }
 }
 
-void gatherTree(const Object& o, int layerMask, const Area& area, TriangleSoup& soup, int& count) {
+// Calls `fn(object, collider)` for each enabled static collider in the active tree of `o` on
+// `layerMask`, in the order of the tree: what the navmesh is built from and fingerprinted by.
+template <typename Fn>
+void forEachWalkableCollider(const Object& o, int layerMask, Fn&& fn) {
   if (!o.activeInHierarchy()) return;
   if ((layerMask >> o.layer()) & 1) {
     for (const auto& comp : o.components()) {
       auto* c = dynamic_cast<const Collider*>(comp.get());
-      if (!c || !c->enabled() || !staticForGood(*c)) continue;
-      ++count;
-      if (const auto* terrain = dynamic_cast<const Terrain*>(c)) {
-        addTerrain(soup, *terrain, area);
-        continue;
-      }
-      Vec3 corners[8];
-      boxCorners(o.transform(), c->shape(), corners);
-      if (area.reaches(corners)) addBox(soup, corners);
+      if (c && c->enabled() && staticForGood(*c)) fn(o, *c);
     }
   }
-  for (const Object* child : o.children()) gatherTree(*child, layerMask, area, soup, count);
+  for (const Object* child : o.children()) forEachWalkableCollider(*child, layerMask, fn);
+}
+
+void gatherTree(const Object& root, int layerMask, const Area& area, TriangleSoup& soup,
+                int& count) {
+  forEachWalkableCollider(root, layerMask, [&](const Object& o, const Collider& c) {
+    ++count;
+    if (const auto* terrain = dynamic_cast<const Terrain*>(&c)) {
+      addTerrain(soup, *terrain, area);
+      return;
+    }
+    Vec3 corners[8];
+    boxCorners(o.transform(), c.shape(), corners);
+    if (area.reaches(corners)) addBox(soup, corners);
+  });
 }
 
 // The box round the static colliders of `o` and below it on `layerMask`, active or not (what a
@@ -200,36 +209,30 @@ class Fingerprint {
   std::uint64_t h_ = 1469598103934665603ull;
 };
 
-void fingerprintTree(const Object& o, int layerMask, Fingerprint& f, int& count) {
-  if (!o.activeInHierarchy()) return;
-  if ((layerMask >> o.layer()) & 1) {
-    for (const auto& comp : o.components()) {
-      auto* c = dynamic_cast<const Collider*>(comp.get());
-      if (!c || !c->enabled() || !staticForGood(*c)) continue;
-      ++count;
-      const Transform& t = o.transform();
-      if (const auto* terrain = dynamic_cast<const Terrain*>(c)) {
-        const Heightfield& field = *terrain->field();
-        f.word(1);
-        f.word(static_cast<std::uint64_t>(field.columns));
-        f.word(static_cast<std::uint64_t>(field.rows));
-        f.mm(field.width);
-        f.mm(field.depth);
-        for (float h : field.heights) f.mm(h);
-        f.point(t.position());
-        f.point(terrain->center);
-        const Quat q = t.rotation();
-        f.point({q.x, q.y, q.z});
-        f.mm(q.w);
-        continue;
-      }
-      Vec3 corners[8];
-      boxCorners(t, c->shape(), corners);
-      f.word(2);
-      for (const Vec3& v : corners) f.point(v);
+void fingerprintTree(const Object& root, int layerMask, Fingerprint& f, int& count) {
+  forEachWalkableCollider(root, layerMask, [&](const Object& o, const Collider& c) {
+    ++count;
+    const Transform& t = o.transform();
+    if (const auto* terrain = dynamic_cast<const Terrain*>(&c)) {
+      const Heightfield& field = *terrain->field();
+      f.word(1);
+      f.word(static_cast<std::uint64_t>(field.columns));
+      f.word(static_cast<std::uint64_t>(field.rows));
+      f.mm(field.width);
+      f.mm(field.depth);
+      for (float h : field.heights) f.mm(h);
+      f.point(t.position());
+      f.point(terrain->center);
+      const Quat q = t.rotation();
+      f.point({q.x, q.y, q.z});
+      f.mm(q.w);
+      return;
     }
-  }
-  for (const Object* child : o.children()) fingerprintTree(*child, layerMask, f, count);
+    Vec3 corners[8];
+    boxCorners(t, c.shape(), corners);
+    f.word(2);
+    for (const Vec3& v : corners) f.point(v);
+  });
 }
 
 // Nothing, with `error` saying why, for a file that is missing or not a regular file of bounded
